@@ -1,0 +1,51 @@
+#include "res/StringTable.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zr415::res {
+namespace {
+
+const std::vector<StringResource>& SortedTable() {
+    static const std::vector<StringResource> table = [] {
+        std::vector<StringResource> v;
+        for (const StringResource* p = kStringResources; p->text != nullptr; ++p) v.push_back(*p);
+        std::stable_sort(v.begin(), v.end(),
+                         [](const StringResource& a, const StringResource& b) { return a.id < b.id; });
+        return v;
+    }();
+    return table;
+}
+
+const StringResource* Find(std::uint32_t id) {
+    const auto& t = SortedTable();
+    auto it = std::lower_bound(t.begin(), t.end(), id,
+                               [](const StringResource& r, std::uint32_t v) { return r.id < v; });
+    return (it != t.end() && it->id == id) ? &*it : nullptr;
+}
+
+}  // namespace
+
+std::string LoadString(std::uint32_t id) {
+    const StringResource* r = Find(id);
+    return r ? std::string(r->text) : std::string();
+}
+
+bool HasString(std::uint32_t id) { return Find(id) != nullptr; }
+
+std::string FormatMessage(const std::string& text, const std::string& insert1,
+                          const std::string& insert2) {
+    std::string out;
+    out.reserve(text.size() + insert1.size() + insert2.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += text[i + 1] == '1' ? insert1 : insert2;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace zr415::res

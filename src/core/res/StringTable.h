@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zr415::res {
+
+struct StringResource {
+    std::uint32_t id;
+    const char* text;
+};
+
+// The generated table, ended by an entry whose text is null.
+extern const StringResource kStringResources[];
+
+// The text of string resource `id`, or an empty string when the table has no such id.
+std::string LoadString(std::uint32_t id);
+
+// True when the table holds `id`.
+bool HasString(std::uint32_t id);
+
+// Replaces "%1" and "%2" by the inserts, as the message texts expect.
+std::string FormatMessage(const std::string& text, const std::string& insert1,
+                          const std::string& insert2 = std::string());
+
+}  // namespace zr415::res

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "res/StringTable.h"
+
+namespace zr415::res {
+namespace {
+
+TEST(StringTable, IdsAreUniqueAndTextsLoad) {
+    std::set<std::uint32_t> seen;
+    for (const StringResource* p = kStringResources; p->text != nullptr; ++p)
+        EXPECT_TRUE(seen.insert(p->id).second) << "string " << p->id << " defined twice";
+    EXPECT_EQ(LoadString(57344), "ZR415 Zidavuzuz Ozevez");
+    EXPECT_EQ(LoadString(1), "");
+    EXPECT_FALSE(HasString(1));
+}
+
+TEST(StringTable, FormatMessageFillsBothInserts) {
+    EXPECT_EQ(FormatMessage("a %1 b %2 c %3 %", "X", "Y"), "a X b Y c %3 %");
+    EXPECT_EQ(FormatMessage("%1%1", "ab"), "abab");
+}
+
+}  // namespace
+}  // namespace zr415::res
