@@ -104,18 +104,15 @@ bool DecodeFormat(std::string_view n, BitstreamEntry& e) {
 
 }  // namespace
 
-void DecodeBitstreamProperties(std::string_view name, BitstreamEntry& entry) {
-    if (!DecodeFormat(name, entry)) return;
+bool DecodeBitstreamProperties(std::string_view name, BitstreamEntry& entry) {
+    if (!DecodeFormat(name, entry)) return false;
     DecodeHzPerChan(name, entry);
     entry.levelDb = Level(name[11]);
+    return true;
 }
 
 void DecodeBitstreamName(const char* name, BitstreamEntry& entry) {
-    std::string_view n(name);
-    if (!DecodeFormat(n, entry)) return;
-    DecodeHzPerChan(n, entry);
-    ReadSize(entry);
-    entry.levelDb = Level(n[11]);
+    if (DecodeBitstreamProperties(name, entry)) ReadSize(entry);
 }
 
 bool IsBitstreamFileName(std::string_view name) {

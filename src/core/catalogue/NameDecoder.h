@@ -11,8 +11,9 @@ namespace zr415::catalogue {
 // Never fails: an unusable name gives format 0, "--".
 void DecodeBitstreamName(const char* name, BitstreamEntry& entry);
 
-// Properties only, without touching the file system (the size stays as it is).
-void DecodeBitstreamProperties(std::string_view name, BitstreamEntry& entry);
+// Properties only, without touching the file system. Returns true when the name is one whose
+// file size belongs in the record (an accepted name), false when decoding stopped early.
+bool DecodeBitstreamProperties(std::string_view name, BitstreamEntry& entry);
 
 // True for names of exactly 16 or 20 bytes containing "bin" or "dld" (case-sensitive).
 bool IsBitstreamFileName(std::string_view name);
