@@ -119,6 +119,15 @@ void UploadList::Clear() {
     requiredBytes_ = 0;
 }
 
+void UploadList::Relocate(std::size_t position, std::uint32_t dataOffset,
+                          const std::string& containerPath) {
+    if (position >= entries_.size() || containerPath.size() >= sizeof(BitstreamEntry::containerPath))
+        return;
+    BitstreamEntry& e = entries_[position];
+    catalogue::SetText(e.containerPath, containerPath);
+    e.dataOffset = dataOffset;
+}
+
 bool UploadList::AlreadyQueued(std::string_view fileName) const {
     for (const auto& e : entries_) {
         std::string_view text = TextOf(e.fileName);

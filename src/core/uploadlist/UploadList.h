@@ -57,6 +57,8 @@ public:
     // Appends an entry read from a list file.
     void AppendFromListFile(const BitstreamEntry& entry);
     void Clear();
+    // Points the entry at `position` at its bytes inside another list file.
+    void Relocate(std::size_t position, std::uint32_t dataOffset, const std::string& containerPath);
 
 private:
     bool AlreadyQueued(std::string_view fileName) const;
