@@ -1,0 +1,52 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "unit/SerialPort.h"
+
+namespace zr415::unit {
+
+// A tty opened exclusively: flock, TIOCEXCL and a UUCP lock file in /run/lock (where that
+// folder is writable), so a port in use by another program does not open. Raw 8N1 without
+// flow control; the original settings come back on Close. Pseudo-terminals work as well.
+class PosixSerialPort : public SerialPort {
+public:
+    PosixSerialPort();
+    ~PosixSerialPort() override;
+    PosixSerialPort(const PosixSerialPort&) = delete;
+    PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+    bool Open(const std::string& device) override;
+    bool Configure(const std::string& lineSettings) override;
+    std::ptrdiff_t Read(std::uint8_t* buf, std::size_t n) override;
+    std::ptrdiff_t ReadAvailable(std::uint8_t* buf, std::size_t max, int waitMs) override;
+    std::ptrdiff_t Write(const std::uint8_t* buf, std::size_t n) override;
+    void Close() override;
+    bool IsOpen() const override { return fd_ >= 0; }
+    const OpenError& LastOpenError() const override { return error_; }
+
+    // The folder for UUCP lock files; tests point it elsewhere. Empty switches lock files off.
+    void SetLockDirectory(const std::string& dir) { lockDir_ = dir; }
+    // A write that makes no progress for this long gives up (a line that never drains).
+    void SetWriteStallMs(int ms) { writeStallMs_ = ms; }
+
+private:
+    bool Fail(OpenFailure reason, const std::string& text);
+    bool TakeLockFile(const std::string& realDevice);
+    void ReleaseLockFile();
+    // Waits for `events` up to `ms` (may be fractional via ns); returns revents, 0 on
+    // time-out, -1 on error.
+    int Wait(short events, long long ns);
+
+    int fd_ = -1;
+    bool haveOriginal_ = false;
+    struct termios original_ {};
+    std::string lockDir_ = "/run/lock";
+    std::string lockPath_;
+    int writeStallMs_ = 10000;
+    OpenError error_;
+};
+
+}  // namespace zr415::unit
