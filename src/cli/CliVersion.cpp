@@ -1,5 +1,9 @@
 #include "CliVersion.h"
 
+#include "version/ProgramVersion.h"
+
 namespace zr415::cli {
-std::string VersionLine(const std::string& program) { return program + " " + ZR415_VERSION; }
+std::string VersionLine(const std::string& program) {
+    return version::ProgramVersionText(program);
+}
 }  // namespace zr415::cli

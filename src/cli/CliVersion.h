@@ -3,6 +3,6 @@
 #include <string>
 
 namespace zr415::cli {
-// "PROGRAM VERSION", the line --version prints.
+// What --version prints: "PROGRAM VERSION (PRODUCT)" and the copyright, from the version data.
 std::string VersionLine(const std::string& program);
 }

@@ -1,0 +1,203 @@
+#include "settings/RegistryStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "settings/FileLock.h"
+
+namespace zr415::settings {
+
+namespace {
+
+constexpr int kLockTimeoutMs = 10000;
+// Far beyond any real settings file; a bigger one is not ours.
+constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+
+std::string ParentOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool MakeDirectories(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (dir == "/" || dir == ".") return false;
+    if (!MakeDirectories(ParentOf(dir))) return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+RegistryStore::RegistryStore(std::string filePath) : path_(std::move(filePath)) {}
+
+std::string RegistryStore::UserFilePath() {
+    std::string base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string h = home && home[0] == '/' ? home : "";
+        if (h.empty()) {
+            struct passwd pw, *found = nullptr;
+            char buf[4096];
+            if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found &&
+                found->pw_dir)
+                h = found->pw_dir;
+        }
+        base = (h.empty() ? std::string("/tmp") : h) + "/.config";
+    }
+    return base + "/zr415/registry.reg";
+}
+
+bool RegistryStore::ReadUnlocked(RegistryData* data, bool* damaged) const {
+    *damaged = false;
+    *data = RegistryData();
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;  // no file yet: an empty registry
+        *damaged = true;
+        return false;
+    }
+    struct stat st;
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
+    if (ok) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            ssize_t r = ::read(fd, text.data() + got, text.size() - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        ok = got == text.size();
+    }
+    ::close(fd);
+    if (!ok || !data->Parse(text)) {
+        *data = RegistryData();
+        *damaged = true;
+        return false;
+    }
+    return true;
+}
+
+bool RegistryStore::MoveAside() const {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d",
+                  static_cast<long long>(std::time(nullptr)), static_cast<int>(::getpid()));
+    std::string target = path_ + suffix;
+    for (int i = 1; ::access(target.c_str(), F_OK) == 0; ++i)
+        target = path_ + suffix + "-" + std::to_string(i);
+    return ::rename(path_.c_str(), target.c_str()) == 0;
+}
+
+RegistryData RegistryStore::Read() const {
+    RegistryData data;
+    bool damaged = false;
+    if (ReadUnlocked(&data, &damaged) || !damaged) return data;
+    // Look again under the lock: a writer may have just replaced the file.
+    FileLock lock(path_ + ".lock", kLockTimeoutMs);
+    if (lock.Locked() && !ReadUnlocked(&data, &damaged) && damaged) MoveAside();
+    return data;
+}
+
+bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
+    if (!MakeDirectories(ParentOf(path_))) return false;
+    FileLock lock(path_ + ".lock", kLockTimeoutMs);
+    if (!lock.Locked()) return false;
+    RegistryData data;
+    bool damaged = false;
+    // A damaged file that cannot be moved aside must not be replaced by the new content.
+    if (!ReadUnlocked(&data, &damaged) && (!damaged || !MoveAside())) return false;
+    if (!change(data)) return true;
+    return WriteFile(data.Serialize());
+}
+
+bool RegistryStore::WriteFile(const std::string& text) const {
+    const std::string tmp = path_ + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    const std::size_t n = text.size() < writeLimit_ ? text.size() : writeLimit_;
+    bool ok = WriteAll(fd, text.data(), n) && n == text.size() && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), path_.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(ParentOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool RegistryStore::KeyExists(std::string_view key) const { return Read().KeyExists(key); }
+
+bool RegistryStore::ReadDword(std::string_view key, std::string_view name,
+                              std::uint32_t* out) const {
+    RegistryData data = Read();
+    const RegistryValue* v = data.Find(key, name);
+    return v && v->AsDword(out);
+}
+
+bool RegistryStore::ReadString(std::string_view key, std::string_view name, std::size_t maxBytes,
+                               std::string* out) const {
+    RegistryData data = Read();
+    const RegistryValue* v = data.Find(key, name);
+    return v && v->AsString(maxBytes, out);
+}
+
+bool RegistryStore::CreateKey(std::string_view key) {
+    return Update([&](RegistryData& d) {
+        if (d.KeyExists(key)) return false;
+        d.CreateKey(key);
+        return true;
+    });
+}
+
+bool RegistryStore::WriteDword(std::string_view key, std::string_view name, std::uint32_t value) {
+    return Update([&](RegistryData& d) {
+        d.Set(key, RegistryValue::Dword(std::string(name), value));
+        return true;
+    });
+}
+
+bool RegistryStore::WriteString(std::string_view key, std::string_view name,
+                                std::string_view value) {
+    return Update([&](RegistryData& d) {
+        d.Set(key, RegistryValue::String(std::string(name), value));
+        return true;
+    });
+}
+
+bool RegistryStore::DeleteValue(std::string_view key, std::string_view name) {
+    bool removed = false;
+    bool ok = Update([&](RegistryData& d) { return removed = d.Remove(key, name); });
+    return ok && removed;
+}
+
+}  // namespace zr415::settings

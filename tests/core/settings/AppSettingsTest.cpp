@@ -1,0 +1,158 @@
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TestPaths.h"
+#include "settings/PortMap.h"
+#include "settings/RegistryPaths.h"
+
+using namespace zr415::settings;
+using zr415::test::TempDir;
+
+namespace {
+
+class AppSettingsTest : public ::testing::Test {
+protected:
+    AppSettings Make() { return AppSettings(Store(), "/opt/zr415"); }
+    RegistryStore Store() { return RegistryStore(dir.File("registry.reg")); }
+    std::string FileText() {
+        std::ifstream in(dir.File("registry.reg"));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    TempDir dir;
+};
+
+TEST_F(AppSettingsTest, FirstRunWritesExactlyTheDefaults) {
+    AppSettings s = Make();
+    EXPECT_TRUE(s.Load());
+    EXPECT_EQ(FileText(),
+              "REGEDIT4\n\n"
+              "[HKEY_CURRENT_USER\\SOFTWARE\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Settings]\n"
+              "\"First Run\"=dword:00000000\n"
+              "\"GUI Serial Port Index\"=dword:00000000\n"
+              "\"Library Root Directory\"=\"/opt/zr415\"\n"
+              "\"Current Library Directory\"=\"/opt/zr415\"\n"
+              "\"Help Directory\"=\"/opt/zr415/Help\"\n"
+              "\"L1C0\"=dword:00000086\n\"L2C0\"=dword:00000086\n"
+              "\"L1C1\"=dword:0000003c\n\"L2C1\"=dword:0000003c\n"
+              "\"L1C2\"=dword:00000051\n\"L2C2\"=dword:00000051\n"
+              "\"L1C3\"=dword:00000051\n\"L2C3\"=dword:00000051\n"
+              "\"L1C4\"=dword:00000051\n\"L2C4\"=dword:00000051\n"
+              "\"L1C5\"=dword:00000051\n\"L2C5\"=dword:00000051\n"
+              "\"L1C6\"=dword:00000051\n\"L2C6\"=dword:00000051\n"
+              "\"L1C7\"=dword:0000004b\n\"L2C7\"=dword:0000003b\n\n");
+    EXPECT_EQ(s.portIndex, 0);
+    EXPECT_EQ(s.libraryRootDirectory, "/opt/zr415");
+    EXPECT_EQ(s.currentLibraryDirectory, "/opt/zr415");
+    EXPECT_EQ(s.helpDirectory, "/opt/zr415/Help");
+    EXPECT_FALSE(s.Load());  // each object loads once
+
+    AppSettings second = Make();
+    EXPECT_FALSE(second.Load());
+    EXPECT_EQ(second.currentLibraryDirectory, "/opt/zr415");
+}
+
+TEST_F(AppSettingsTest, MissingFirstRunResetsEverything) {
+    {
+        AppSettings s = Make();
+        s.Load();
+        s.SetPortIndex(2);
+        s.SetLibraryRootDirectory("/media/cdrom");
+        s.SetCurrentLibraryDirectory("/home/u/lib");
+        s.WriteColumnWidth(2, 7, 300);
+    }
+    {
+        AppSettings s = Make();
+        EXPECT_FALSE(s.Load());
+        EXPECT_EQ(s.portIndex, 2);
+        EXPECT_EQ(s.libraryRootDirectory, "/media/cdrom");
+        EXPECT_EQ(s.currentLibraryDirectory, "/home/u/lib");
+        EXPECT_EQ(s.ReadColumnWidth(2, 7), 300);
+    }
+    TempDir other;
+    AppSettings(RegistryStore(other.File("r.reg")), "/opt/zr415").Load();
+    const RegistryData defaults = RegistryStore(other.File("r.reg")).Read();
+    ASSERT_TRUE(Store().DeleteValue(kSettingsKey, "First Run"));
+    AppSettings s = Make();
+    EXPECT_TRUE(s.Load());
+    EXPECT_EQ(s.portIndex, 0);
+    EXPECT_EQ(s.currentLibraryDirectory, "/opt/zr415");
+    const RegistryData now = Store().Read();
+    ASSERT_EQ(now.Keys().size(), 1u);
+    const auto& values = defaults.Keys().at(0).values;
+    EXPECT_EQ(now.Keys()[0].values.size(), values.size());
+    for (const auto& v : values) {
+        const RegistryValue* got = now.Find(kSettingsKey, v.name);
+        ASSERT_TRUE(got) << v.name;
+        EXPECT_EQ(got->data, v.data) << v.name;
+    }
+}
+
+TEST_F(AppSettingsTest, ColumnWidthDefaults) {
+    AppSettings none = Make();  // no key at all: defaults, and writes are dropped
+    EXPECT_EQ(none.ReadColumnWidth(2, 7), 59);
+    EXPECT_EQ(none.ReadColumnWidth(1, 7), 75);
+    EXPECT_EQ(none.ReadColumnWidth(1, 0), 134);
+    EXPECT_EQ(none.ReadColumnWidth(3, 0), 81);
+    EXPECT_EQ(none.ReadColumnWidth(1, 9), 81);
+    none.WriteColumnWidth(1, 0, 10);
+    none.SetPortIndex(3);
+    EXPECT_FALSE(Store().KeyExists(kSettingsKey));
+
+    ASSERT_TRUE(Store().CreateKey(kSettingsKey));
+    AppSettings s = Make();
+    s.WriteColumnWidth(1, 0, 10);
+    s.WriteColumnWidth(3, 0, 99);
+    s.SetPortIndex(-1);
+    EXPECT_EQ(s.ReadColumnWidth(1, 0), 10);
+    EXPECT_EQ(s.ReadColumnWidth(3, 0), 99);
+    EXPECT_EQ(s.ReadColumnWidth(2, 7), 59);
+    std::uint32_t v = 0;
+    ASSERT_TRUE(Store().ReadDword(kSettingsKey, "GUI Serial Port Index", &v));
+    EXPECT_EQ(v, 0xFFFFFFFFu);
+}
+
+TEST_F(AppSettingsTest, FoldersOfTwoHundredBytesAreNotReadBack) {
+    AppSettings first = Make();
+    first.Load();
+    first.SetCurrentLibraryDirectory(std::string(200, 'c'));
+    first.SetLibraryRootDirectory(std::string(199, 'r'));
+    AppSettings s = Make();
+    s.Load();
+    EXPECT_EQ(s.currentLibraryDirectory, "");
+    EXPECT_EQ(s.libraryRootDirectory, std::string(199, 'r'));
+}
+
+TEST_F(AppSettingsTest, PortIndexStaysNoneWhenUnreadable) {
+    ASSERT_TRUE(Store().WriteDword(kSettingsKey, "First Run", 0));
+    ASSERT_TRUE(Store().WriteString(kSettingsKey, "GUI Serial Port Index", "1"));
+    AppSettings s = Make();
+    EXPECT_FALSE(s.Load());
+    EXPECT_EQ(s.portIndex, -1);
+}
+
+TEST_F(AppSettingsTest, PortMap) {
+    PortMap map(Store());
+    EXPECT_EQ(map.DevicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(map.DevicePath(4), "/dev/ttyS3");
+    EXPECT_EQ(map.DevicePath(5), "");
+    EXPECT_FALSE(map.IsMapped(1));
+    EXPECT_TRUE(map.SetDevicePath(1, "/dev/ttyUSB0"));
+    EXPECT_EQ(PortMap(Store()).DevicePath(1), "/dev/ttyUSB0");
+    EXPECT_TRUE(map.IsMapped(1));
+    EXPECT_EQ(map.DevicePath(2), "/dev/ttyS1");
+    for (const char* bad : {"ttyUSB0", "/dev/tty\nx"}) EXPECT_FALSE(map.SetDevicePath(2, bad)) << bad;
+    EXPECT_FALSE(map.SetDevicePath(0, "/dev/x"));
+    EXPECT_TRUE(map.SetDevicePath(1, ""));  // back to the default
+    EXPECT_EQ(map.DevicePath(1), "/dev/ttyS0");
+    // A hand-edited value that is no device path falls back to the default.
+    ASSERT_TRUE(Store().WriteString(kPortsKey, "COM3", "relative"));
+    EXPECT_EQ(map.DevicePath(3), "/dev/ttyS2");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "settings/RegistryStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TestPaths.h"
+
+using namespace zr415::settings;
+using zr415::test::TempDir;
+
+namespace {
+
+const char* kKey = "HKEY_CURRENT_USER\\Software\\Test";
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Damaged(const TempDir& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().find(".damaged-") != std::string::npos)
+            found.push_back(e.path().string());
+    return found;
+}
+
+TEST(RegistryStore, MissingFileReadsEmptyAndWritesCreateFolders) {
+    TempDir dir;
+    RegistryStore store(dir.File("a/b/registry.reg"));
+    EXPECT_FALSE(store.KeyExists(kKey));
+    std::uint32_t v;
+    EXPECT_FALSE(store.ReadDword(kKey, "x", &v));
+    ASSERT_TRUE(store.WriteDword(kKey, "x", 5));
+    ASSERT_TRUE(store.WriteString("HKEY_CURRENT_USER\\SOFTWARE\\TEST", "s", "text"));
+    EXPECT_TRUE(store.ReadDword(kKey, "X", &v));
+    EXPECT_EQ(v, 5u);
+    EXPECT_EQ(Slurp(store.FilePath()),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Test]\n\"x\"=dword:00000005\n"
+              "\"s\"=\"text\"\n\n");
+    struct stat st;
+    ASSERT_EQ(::stat(store.FilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(store.DeleteValue(kKey, "x"));
+    EXPECT_FALSE(store.DeleteValue(kKey, "x"));
+}
+
+TEST(RegistryStore, DamagedFileIsMovedAsideNotOverwritten) {
+    TempDir dir;
+    RegistryStore store(dir.File("registry.reg"));
+    const std::string garbage = "REGEDIT4\n[K]\n\"v\"=\"cut in the midd";
+    std::ofstream(store.FilePath()) << garbage;
+    EXPECT_FALSE(store.KeyExists("K"));  // treated as missing
+    auto aside = Damaged(dir);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Slurp(aside[0]), garbage);
+
+    // A write after damage found during the write also keeps the damaged copy.
+    std::ofstream(store.FilePath()) << "not a registry file";
+    ASSERT_TRUE(store.WriteDword(kKey, "x", 1));
+    EXPECT_EQ(Damaged(dir).size(), 2u);
+    std::uint32_t v = 0;
+    EXPECT_TRUE(store.ReadDword(kKey, "x", &v));
+}
+
+TEST(RegistryStore, FailedWriteLeavesTheOldFileWhole) {
+    TempDir dir;
+    RegistryStore store(dir.File("registry.reg"));
+    ASSERT_TRUE(store.WriteString(kKey, "keep", "me"));
+    const std::string before = Slurp(store.FilePath());
+    for (std::size_t limit : {std::size_t{0}, std::size_t{10}, before.size()}) {
+        store.SetWriteLimitForTesting(limit);
+        EXPECT_FALSE(store.WriteString(kKey, "new", "value that makes the file longer"));
+        EXPECT_EQ(Slurp(store.FilePath()), before) << limit;
+    }
+    EXPECT_FALSE(std::filesystem::exists(store.FilePath() + ".tmp"));
+    EXPECT_TRUE(Damaged(dir).empty());
+}
+
+TEST(RegistryStore, ConcurrentWritersLoseNothing) {
+    TempDir dir;
+    const std::string path = dir.File("registry.reg");
+    constexpr int kWriters = 3, kWrites = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            RegistryStore store(path);
+            bool ok = true;
+            for (int i = 0; i < kWrites; ++i)
+                ok = store.WriteDword(kKey, "w" + std::to_string(w) + "_" + std::to_string(i),
+                                      static_cast<std::uint32_t>(i)) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    // Reads running alongside never see a broken file.
+    RegistryStore reader(path);
+    for (int i = 0; i < 50; ++i) reader.Read();
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    RegistryData d = reader.Read();
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kWrites; ++i) {
+            std::uint32_t v = 999;
+            const RegistryValue* val = d.Find(kKey, "w" + std::to_string(w) + "_" + std::to_string(i));
+            ASSERT_TRUE(val && val->AsDword(&v)) << w << " " << i;
+            EXPECT_EQ(v, static_cast<std::uint32_t>(i));
+        }
+    }
+    EXPECT_TRUE(Damaged(dir).empty());
+}
+
+TEST(RegistryStore, UserFilePathFollowsXdg) {
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = oldXdg ? oldXdg : "";
+    ::setenv("XDG_CONFIG_HOME", "/x/conf", 1);
+    EXPECT_EQ(RegistryStore::UserFilePath(), "/x/conf/zr415/registry.reg");
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored: must be absolute
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') {
+        EXPECT_EQ(RegistryStore::UserFilePath(), std::string(home) + "/.config/zr415/registry.reg");
+    }
+    if (oldXdg)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
