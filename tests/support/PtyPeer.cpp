@@ -56,7 +56,9 @@ void PtyPeer::AckEverything() {
     OnData([](const std::vector<std::uint8_t>&) { return Answer{{0, {unit::kAckOk}}}; });
 }
 
-void PtyPeer::Send(const std::vector<std::uint8_t>& bytes) { WriteBytes(bytes.data(), bytes.size()); }
+void PtyPeer::Send(const std::vector<std::uint8_t>& bytes) {
+    WriteBytes(bytes.data(), bytes.size());
+}
 
 void PtyPeer::StartChatter() { chatter_ = true; }
 void PtyPeer::StopChatter() { chatter_ = false; }
@@ -157,7 +159,8 @@ void PtyPeer::Run() {
     auto lastInput = clock::now();
     std::uint8_t buf[4096];
     std::uint8_t noise[256];
-    for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<std::uint8_t>('a' + i % 26);
+    for (std::size_t i = 0; i < sizeof noise; ++i)
+        noise[i] = static_cast<std::uint8_t>('a' + i % 26);
     while (!stop_) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
