@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -373,6 +374,31 @@ TEST(PosixSerialPortLock, StaleLockIsReplacedAndALiveOwnerRespected) {
     EXPECT_EQ(port.LastOpenError().reason, OpenFailure::Busy);
     EXPECT_EQ(port.LastOpenError().ownerPid, static_cast<long>(getppid()));
     EXPECT_TRUE(std::ifstream(lockFile).good());  // not ours to remove
+}
+
+TEST(PosixSerialPortOpen, PermissionProblemNamesTheDevicesGroup) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    // A bare pty, no peer thread: the child below must be the only thread that forks.
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        PosixSerialPort port;
+        port.SetLockDirectory("");
+        bool ok = !port.Open(slave) && port.LastOpenError().reason == OpenFailure::Permission &&
+                  !port.LastOpenError().group.empty() &&
+                  port.LastOpenError().text.find(port.LastOpenError().group) != std::string::npos;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PosixSerialPortSettings, OriginalSettingsComeBackOnClose) {
