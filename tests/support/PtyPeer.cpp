@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -155,6 +156,9 @@ void PtyPeer::ProcessPending(bool idle) {
 }
 
 void PtyPeer::Run() {
+    // Replies have tight windows (a 17-byte reply must arrive within 67 ms); on a busy machine
+    // the peer asks to be scheduled first where it may.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     using clock = std::chrono::steady_clock;
     auto lastInput = clock::now();
     std::uint8_t buf[4096];
