@@ -1,14 +1,13 @@
 // The zr415 unit commands against zr415-sim over a real pseudo-terminal.
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "SimProcess.h"
 #include "TestPaths.h"
@@ -50,8 +49,9 @@ TEST(UnitCommands, InfoAndListReportWhatTheUnitHolds) {
 
     auto info = Cli(sim.DevicePath(), {"info", "--json"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out,
-              "{\"freeBytes\": 4096, \"totalBytes\": 65536, \"usedPercent\": 94, \"streamLimit\": 5}\n");
+    EXPECT_EQ(
+        info.out,
+        "{\"freeBytes\": 4096, \"totalBytes\": 65536, \"usedPercent\": 94, \"streamLimit\": 5}\n");
 
     auto text = Cli(sim.DevicePath(), {"info"});
     EXPECT_THAT(text.out, HasSubstr("65536"));
@@ -75,7 +75,8 @@ TEST(UnitCommands, UploadListEraseRoundTrip) {
     EXPECT_THAT(up.out, HasSubstr("Uploaded D3_2L448___K_1k_.bin (3000 bytes)"));
     EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
     EXPECT_EQ(Cli(sim.DevicePath(), {"info", "--json"}).out,
-              "{\"freeBytes\": 16774146, \"totalBytes\": 16777216, \"usedPercent\": 1, \"streamLimit\": 32}\n");
+              "{\"freeBytes\": 16774146, \"totalBytes\": 16777216, \"usedPercent\": 1, "
+              "\"streamLimit\": 32}\n");
 
     // A name already on the unit (compared without case) stops the upload before any byte.
     std::string again = dir.File("d3_2l448___k_1k_.bin");
