@@ -16,12 +16,6 @@ namespace zr415::test {
 namespace {
 using ::testing::HasSubstr;
 
-ProgramResult Cli(const std::string& device, std::vector<std::string> args) {
-    std::vector<std::string> argv{CliPath(), "--device", device};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv);
-}
-
 std::string WriteFile(const TempDir& dir, const std::string& name, const std::string& bytes) {
     std::string path = dir.File(name);
     std::ofstream(path, std::ios::binary) << bytes;
@@ -55,11 +49,11 @@ TEST(Simulator, NamesStreamsByTheirFirstSixteenBytes) {
     int i = 0;
     for (const auto& c : cases) {
         std::string path = WriteFile(dir, "file" + std::to_string(i++) + ".bin", c.content);
-        auto r = Cli(sim.DevicePath(), {"upload", path});
+        auto r = RunCli(sim.DevicePath(), {"upload", path});
         EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
         expected += c.name + "\n";
     }
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, expected);
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, expected);
 }
 
 TEST(Simulator, StoreKeepsStreamsAcrossRunsAndLinkAndLogWork) {
@@ -76,7 +70,7 @@ TEST(Simulator, StoreKeepsStreamsAcrossRunsAndLinkAndLogWork) {
         char target[256] = {};
         ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
         EXPECT_EQ(std::string(target), sim.DevicePath());
-        auto r = Cli(link, {"upload", file});  // through the link
+        auto r = RunCli(link, {"upload", file});  // through the link
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(sim.Stop(), 0);  // SIGTERM ends it cleanly
         struct stat st {};
@@ -89,16 +83,16 @@ TEST(Simulator, StoreKeepsStreamsAcrossRunsAndLinkAndLogWork) {
         // --names only fills an empty store; the stored bytes are the ones sent.
         SimProcess sim({"--store", store, "--names", "D1_0__96___B____"});
         ASSERT_TRUE(sim.Started());
-        EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
-        EXPECT_EQ(Cli(sim.DevicePath(), {"info", "--json"}).out,
+        EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
+        EXPECT_EQ(RunCli(sim.DevicePath(), {"info", "--json"}).out,
                   "{\"freeBytes\": 16776100, \"totalBytes\": 16777216, \"usedPercent\": 1, "
                   "\"streamLimit\": 32}\n");
         EXPECT_EQ(ReadFile(store + "/000002-E5.1+2__P20C_400.bin"), payload);
-        ASSERT_EQ(Cli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
+        ASSERT_EQ(RunCli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
     }
     SimProcess sim({"--store", store});
     ASSERT_TRUE(sim.Started());
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "");
 }
 
 TEST(Simulator, PacingHoldsTransfersToTheLineRate) {
@@ -109,7 +103,7 @@ TEST(Simulator, PacingHoldsTransfersToTheLineRate) {
     std::string file =
         WriteFile(dir, "D3_2L448___K_1k_.bin", "D3_2L448___K_1k_" + std::string(11504, 'x'));
     auto start = std::chrono::steady_clock::now();
-    auto r = Cli(sim.DevicePath(), {"upload", file});
+    auto r = RunCli(sim.DevicePath(), {"upload", file});
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -158,4 +158,11 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     return result;
 }
 
+ProgramResult RunCli(const std::string& device, const std::vector<std::string>& args,
+                     const std::string& input) {
+    std::vector<std::string> argv{CliPath(), "--device", device};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, input);
+}
+
 }  // namespace zr415::test
