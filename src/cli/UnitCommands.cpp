@@ -200,6 +200,25 @@ void OnInterrupt(int) {
     }
 }
 
+// Ctrl+C handling for the length of an upload, the checks before it included.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        struct sigaction sa {};
+        sa.sa_handler = OnInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        g_stopRequested = false;
+        ::sigaction(SIGINT, &sa, &old_);
+    }
+    ~InterruptGuard() { ::sigaction(SIGINT, &old_, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
 struct UploadFile {
     std::string path;
     std::string name;  // file name without folder
@@ -237,6 +256,7 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
         files.push_back(f);
     }
 
+    InterruptGuard interrupts;
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
     UnitLink& link = session.Link();
@@ -281,14 +301,6 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
     CliProgressBar bar;
     link.SetProgressHook(
         [&bar](std::uint64_t sent, std::uint64_t total) { bar.Update(sent, total); });
-    struct sigaction sa {
-    }, old{};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, &old);
-    g_stopRequested = false;
-
     int result = 0;
     std::size_t sentCount = 0;
     for (const auto& f : files) {
@@ -307,7 +319,6 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
                     static_cast<unsigned long long>(f.size));
         std::fflush(stdout);
     }
-    ::sigaction(SIGINT, &old, nullptr);
     if (result == 0 && sentCount < files.size()) {
         std::fprintf(
             stderr,

@@ -120,6 +120,7 @@ const char* SimUsage() {
            "  --ack-byte BYTE      send BYTE as the acknowledgement (a foreign acknowledgement)\n"
            "  --late-ack MS        hold the acknowledgement back for MS milliseconds\n"
            "  --no-ack             never send the acknowledgement\n"
+           "  --garble-reply       reply text of the right length that is not a number\n"
            "  --slow-reply MS      pause MS milliseconds before each byte of a reply text\n"
            "  --truncate-reply N   send only N bytes of a reply (acknowledgement included)\n"
            "  --stale N            leave N junk bytes on the line after the exchange, and at "
@@ -144,6 +145,10 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv, SimOptions* o, s
         }
         if (a == "--chatter") {
             o->chatter = true;
+            continue;
+        }
+        if (a == "--garble-reply") {
+            o->fault.garbleReply = true;
             continue;
         }
         if (a == "--no-ack") {

@@ -30,14 +30,15 @@ struct FaultPlan {
     std::optional<std::uint8_t> failCode;  // the unit reports this error code instead of success
     std::optional<std::uint8_t> ackByte;   // the acknowledgement byte is replaced by this one
     bool noAck = false;                    // the acknowledgement is never sent
+    bool garbleReply = false;              // reply text of the right length that does not parse
     unsigned lateAckMs = 0;                // the acknowledgement is held back this long
     unsigned slowReplyMs = 0;              // pause before each byte of a reply text
     std::optional<std::size_t> truncateReply;  // only this many bytes of the reply, then nothing
     std::size_t staleBytes = 0;  // junk left on the line after the exchange (and at start)
     std::optional<std::size_t> hangupAfter;  // hang up after this many bytes of a transfer
     bool Any() const {
-        return failCode || ackByte || noAck || lateAckMs || slowReplyMs || truncateReply ||
-               staleBytes || hangupAfter;
+        return failCode || ackByte || noAck || garbleReply || lateAckMs || slowReplyMs ||
+               truncateReply || staleBytes || hangupAfter;
     }
 };
 

@@ -312,6 +312,9 @@ void SimUnit::Answer(ExchangeKind kind, std::vector<std::uint8_t> reply, std::ui
         if (kind == ExchangeKind::List) reply.clear();
     }
     if (faulted && f.ackByte) ack = *f.ackByte;
+    if (faulted && f.garbleReply)
+        for (auto& b : reply)
+            if (b != '\n' && b != 0x00) b = 'G';
     std::vector<std::uint8_t> out = reply;
     if (!(faulted && f.noAck)) out.push_back(ack);
     if (faulted && f.truncateReply) out.resize(std::min(out.size(), *f.truncateReply));

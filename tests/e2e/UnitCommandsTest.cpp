@@ -2,20 +2,26 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimProcess.h"
 #include "TestPaths.h"
 
+extern "C" char** environ;
+
 namespace zr415::test {
 namespace {
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 // A bitstream file whose bytes begin with its 16-character name stem, as real ones do.
 std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size) {
@@ -138,6 +144,8 @@ TEST(UnitCommands, FaultsYieldTheirStatusCodes) {
         {{"--truncate-reply", "10", "--fault-on", "memory"}, {"info"}, 1, "(status -6)"},
         {{"--truncate-reply", "5", "--fault-on", "limit"}, {"info"}, 1, "(status -6)"},
         {{"--fail", "5", "--fault-on", "list"}, {"list"}, 1, "(status 5)"},
+        {{"--truncate-reply", "0", "--fault-on", "list"}, {"list"}, 1, "(status -6)"},
+        {{"--garble-reply", "--fault-on", "memory"}, {"info"}, 1, "(status -1)"},
         // A list reply without its final 0x4C still ends in 0x00: success after the silence.
         {{"--no-ack", "--fault-on", "list"}, {"list"}, 0, nullptr},
         {{"--no-ack", "--fault-on", "list", "--fault-count", "0"}, {"list"}, 0, nullptr},
@@ -183,6 +191,43 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
         EXPECT_THAT(r.err, HasSubstr("Check"));
         EXPECT_EQ(sim.Stop(), 0);
     }
+}
+
+// Ctrl+C stops an upload after the file being sent, which still arrives whole.
+TEST(UnitCommands, InterruptStopsAfterTheCurrentFile) {
+    TempDir dir;
+    std::string log = dir.File("sim.log");
+    SimProcess sim({"--pace", "--log", log});
+    ASSERT_TRUE(sim.Started());
+    std::vector<std::string> files = {MakeBitstream(dir, "D3_2L448___K_1k_", 5760),
+                                      MakeBitstream(dir, "DP2_0__96__Z____", 5760),
+                                      MakeBitstream(dir, "E5.1+2__P20C_400", 5760)};
+    std::vector<std::string> args{CliPath(), "--device", sim.DevicePath(), "upload"};
+    args.insert(args.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string errPath = dir.File("err.txt");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+
+    // Interrupt once the first file is on its way.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(log).find("bitstream transfer started") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_THAT(ReadFile(errPath), HasSubstr("stopped after 1 of 3 files"));
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
+    EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 5760 bytes stored as D3_2L448___K_1k_"));
 }
 
 TEST(UnitCommands, TraceRecordsBothDirectionsInHex) {
