@@ -147,12 +147,14 @@ bool SimLine::Send(std::span<const std::uint8_t> bytes, unsigned gapMs) {
             if (!Sleep(gapMs)) return false;
             upTo = sent + 1;
         } else if (pace_) {
-            // The first byte leaves at once; each further one a byte time later.
-            upTo = static_cast<std::size_t>(
-                std::min<std::uint64_t>(bytes.size(), 1 + BytesIn(SimClock::now() - start)));
-            if (upTo <= sent) {
+            // A chunk goes out once the line would have carried all of it, in one write: a
+            // reader that allows only 10 ms between bytes never sees a gap inside a chunk,
+            // however late the simulator is scheduled.
+            upTo = std::min(bytes.size(), sent + kPaceChunk);
+            auto due = start + ByteTime(upTo);
+            if (SimClock::now() < due) {
                 pollfd fds[1] = {{stop_, POLLIN, 0}};
-                Ppoll(fds, 1, start + ByteTime(sent), false);
+                Ppoll(fds, 1, due, false);
                 if (fds[0].revents & POLLIN) stopped_ = true;
                 continue;
             }

@@ -226,7 +226,8 @@ TEST(UnitCommands, InterruptStopsAfterTheCurrentFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_THAT(ReadFile(errPath), HasSubstr("stopped after 1 of 3 files"));
-    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
+    auto list = RunCli(sim.DevicePath(), {"list"});
+    EXPECT_EQ(list.out, "D3_2L448___K_1k_\n") << list.err;
     EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 5760 bytes stored as D3_2L448___K_1k_"));
 }
 
