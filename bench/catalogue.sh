@@ -12,6 +12,7 @@ python3 - "$out" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 med = {r["run_name"]: r["real_time"] for r in runs if r.get("aggregate_name") == "median"}
+cpu = {r["run_name"]: r["cpu_time"] for r in runs if r.get("aggregate_name") == "median"}
 pairs = [("scan 100,000 files", "BM_ScanFolder", "BM_ScanReference_find", 1.3),
          ("walk 100,000 files / 1,000 folders", "BM_WalkTree", "BM_WalkReference_find", 1.0),
          ("write 100 MiB list file, flushed", "BM_WriteListFile", "BM_WriteReference_cat_sync", 1.2)]
@@ -22,5 +23,5 @@ for label, ours, ref, target in pairs:
     print("%-38s %10.1f %10.1f %7.2f %7.1f" % (label, a, b, a / b, target))
 for k, v in sorted(med.items()):
     if k.startswith("BM_ReadListFile") or k.startswith("BM_Sort100k"):
-        print("%-38s %10.2f ms" % (k, v))
+        print("%-38s %10.2f ms real %10.2f ms cpu" % (k, v, cpu[k]))
 PY
