@@ -15,6 +15,9 @@
 #include "CliJson.h"
 #include "CliProgressBar.h"
 #include "CliUnitSession.h"
+#include "TerminalMessageHook.h"
+#include "catalogue/BitstreamEntry.h"
+#include "uploadlist/ListFileReader.h"
 
 namespace zr415::cli {
 namespace {
@@ -223,7 +226,38 @@ struct UploadFile {
     std::string path;
     std::string name;  // file name without folder
     std::uint64_t size = 0;
+    std::uint64_t offset = 0;  // not 0: the bytes lie at this offset of the list file at `path`
 };
+
+bool IsListFile(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".bsl";
+}
+
+// The entries of a bitstream list file, each sent from its place in the file.
+bool AddListFileEntries(const std::string& path, std::vector<UploadFile>& files, std::uint64_t& required) {
+    uploadlist::UploadList list;
+    TerminalMessageHook hook;
+    if (!uploadlist::ReadListFile(list, path, {}, hook)) {
+        if (::access(path.c_str(), R_OK) != 0)
+            std::fprintf(stderr, "zr415: cannot upload %s: the file cannot be opened (status %d).\n"
+                                 "Check that %s exists and that you may read it.\n",
+                         path.c_str(), StatusFileError, path.c_str());
+        return false;
+    }
+    if (list.Empty()) {
+        std::fprintf(stderr, "zr415: %s holds no bitstreams; nothing was sent.\n", path.c_str());
+        return false;
+    }
+    for (const auto& e : list.entries()) {
+        files.push_back({std::string(catalogue::TextOf(e.containerPath)), std::string(catalogue::TextOf(e.fileName)),
+                         e.fileSize, e.dataOffset});
+        required += e.fileSize;
+    }
+    return true;
+}
 
 int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
     if (args.empty()) {
@@ -233,6 +267,10 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
     std::vector<UploadFile> files;
     std::uint64_t required = 0;
     for (const auto& path : args) {
+        if (IsListFile(path)) {
+            if (!AddListFileEntries(path, files, required)) return kExitFailed;
+            continue;
+        }
         UploadFile f{path, path.substr(path.find_last_of('/') + 1), 0};
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -306,8 +344,15 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
     for (const auto& f : files) {
         if (g_stopRequested) break;
         bar.Start(f.name);
-        session.Trace().Note("upload " + f.path);
-        s = link.SendFile(f.path);
+        session.Trace().Note("upload " + f.name + (f.offset ? " from " + f.path : std::string()));
+        if (f.offset == 0) {
+            s = link.SendFile(f.path);
+        } else if (std::FILE* in = std::fopen(f.path.c_str(), "rb")) {
+            s = link.SendFileSection(in, static_cast<std::int64_t>(f.offset), static_cast<std::int64_t>(f.size));
+            std::fclose(in);
+        } else {
+            s = StatusFileError;
+        }
         bar.Finish();
         if (s != StatusOk) {
             session.ReportFailure("upload " + f.name, s, f.path);
@@ -337,7 +382,8 @@ const CliRegistrar kInfo({"info", "[--json]", "free and total memory, used %, st
 const CliRegistrar kList({"list", "[--json]", "names of the bitstreams on the unit", RunList});
 const CliRegistrar kErase({"erase", "[--yes]", "erase all bitstreams on the unit (asks first)",
                            RunErase});
-const CliRegistrar kUpload({"upload", "FILE...", "send bitstream files to the unit", RunUpload});
+const CliRegistrar kUpload({"upload", "FILE|LIST.bsl...",
+                            "send bitstream files (or a list file's) to the unit", RunUpload});
 
 }  // namespace
 }  // namespace zr415::cli
