@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace zr415::cli {
+
+// Writes every byte that crosses the line to a text file in hex, each run of bytes on lines
+// stamped with the seconds since the trace began: what a user attaches to a bug report.
+class CliTrace {
+public:
+    CliTrace() = default;
+    ~CliTrace();
+    CliTrace(const CliTrace&) = delete;
+    CliTrace& operator=(const CliTrace&) = delete;
+
+    bool Open(const std::string& path, const std::string& device, std::string* error);
+    bool IsOpen() const { return file_ != nullptr; }
+    void Record(bool sent, std::span<const std::uint8_t> bytes,
+                std::chrono::steady_clock::time_point when);
+    void Note(const std::string& text);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::chrono::steady_clock::time_point start_{};
+};
+
+}  // namespace zr415::cli

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CliCommand.h"
+#include "CliTrace.h"
+#include "unit/PortResolver.h"
+#include "unit/UnitLink.h"
+
+namespace zr415::cli {
+
+// The unit link as the global options describe it (--port, --device, --trace), and the
+// sentences that tell a user what a failed status means and what to check.
+class CliUnitSession {
+public:
+    explicit CliUnitSession(const GlobalOptions& options);
+
+    // Opens the trace file and the port. On failure prints why and returns false.
+    bool Open();
+    unit::UnitLink& Link() { return link_; }
+    const std::string& Device() const { return device_; }
+    CliTrace& Trace() { return trace_; }
+
+    // Prints "zr415: cannot WHAT: REASON (status N)." and a line on what to check.
+    void ReportFailure(const std::string& what, unit::UnitStatus status,
+                       const std::string& file = {}) const;
+
+    // The sentence on what to check for `status`, naming the device (and file, for -3).
+    std::string Advice(unit::UnitStatus status, const std::string& file = {}) const;
+
+private:
+    GlobalOptions options_;
+    unit::UnitLink link_;
+    CliTrace trace_;
+    std::string device_;
+    int port_ = 1;
+};
+
+// The port mapping the command line uses for --port.
+unit::PortResolver CliPortResolver();
+
+}  // namespace zr415::cli

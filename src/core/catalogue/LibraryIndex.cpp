@@ -1,0 +1,55 @@
+#include "catalogue/LibraryIndex.h"
+
+#include <strings.h>
+
+namespace zr415::catalogue {
+
+void LibraryIndex::Clear() {
+    std::vector<LibraryFileRecord> old;
+    {
+        std::lock_guard lock(mutex_);
+        old.swap(records_);
+    }
+    // Records are released outside the lock so readers are not held up by the frees.
+}
+
+void LibraryIndex::Append(LibraryFileRecord record) {
+    std::lock_guard lock(mutex_);
+    records_.push_back(std::move(record));
+}
+
+std::size_t LibraryIndex::Count() const {
+    std::lock_guard lock(mutex_);
+    return records_.size();
+}
+
+std::optional<LibraryFileRecord> LibraryIndex::At(std::size_t position) const {
+    std::lock_guard lock(mutex_);
+    if (position >= records_.size()) return std::nullopt;
+    return records_[position];
+}
+
+std::optional<LibraryFileRecord> LibraryIndex::FindByFileName(std::string_view fileName) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& r : records_) {
+        std::string_view path = r.fullPath;
+        std::size_t slash = path.rfind('/');
+        std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (name.size() == fileName.size() &&
+            ::strncasecmp(name.data(), fileName.data(), name.size()) == 0)
+            return r;
+    }
+    return std::nullopt;
+}
+
+std::vector<LibraryFileRecord> LibraryIndex::Snapshot() const {
+    std::lock_guard lock(mutex_);
+    return records_;
+}
+
+std::string FileNameOf(const LibraryFileRecord& record) {
+    std::size_t slash = record.fullPath.rfind('/');
+    return slash == std::string::npos ? record.fullPath : record.fullPath.substr(slash + 1);
+}
+
+}  // namespace zr415::catalogue

@@ -1,0 +1,67 @@
+#include "catalogue/WalkDirectory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+namespace zr415::catalogue {
+namespace {
+
+enum class Kind { Folder, File, Skip };
+
+Kind KindOf(DIR* dir, const dirent* d) {
+    unsigned char type = d->d_type;
+    if (type == DT_DIR) return Kind::Folder;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+        struct stat st;
+        if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::File;
+        if (S_ISDIR(st.st_mode)) return Kind::Folder;
+        if (S_ISLNK(st.st_mode)) {
+            // A link to a folder is neither walked nor listed; any other link is a file.
+            if (::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+                return Kind::Skip;
+        }
+    }
+    return Kind::File;
+}
+
+bool Aborted(const std::atomic<std::int32_t>& flag) {
+    return flag.load(std::memory_order_relaxed) != 0;
+}
+
+}  // namespace
+
+std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder, const std::string& pattern,
+                          const std::atomic<std::int32_t>& abortFlag) {
+    std::size_t count = 0;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return 0;
+    // One listing serves both passes: subfolders are walked as they come, the folder's own
+    // files are kept in listing order and added after them.
+    std::vector<std::string> files;
+    while (const dirent* d = ::readdir(dir)) {
+        const char* name = d->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+            Kind kind = KindOf(dir, d);
+            if (kind == Kind::Folder)
+                count += WalkDirectory(index, folder + name + "/", pattern, abortFlag);
+            else if (kind == Kind::File && ::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0)
+                files.emplace_back(name);
+        }
+        if (Aborted(abortFlag)) break;
+    }
+    ::closedir(dir);
+    if (Aborted(abortFlag)) return count;
+    for (const auto& name : files) {
+        index.Append(LibraryFileRecord{folder + name});
+        ++count;
+        if (Aborted(abortFlag)) break;
+    }
+    return count;
+}
+
+}  // namespace zr415::catalogue

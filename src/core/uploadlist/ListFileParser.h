@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zr415::uploadlist {
+
+// Random access to the bytes of a list file, so the parser can be fed from memory.
+class ListFileSource {
+public:
+    virtual ~ListFileSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Reads up to `n` bytes at `offset`; returns how many were read (fewer at the end).
+    virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const = 0;
+};
+
+// One entry of a list file whose bytes lie wholly inside the file.
+struct ListFileRecord {
+    std::string name;           // at most 259 characters
+    std::uint32_t length;       // N > 0
+    std::uint32_t dataOffset;   // offset of the first byte
+};
+
+// The entries of a list file in order, or nothing when the header is not a list file's.
+// Entries of length 0 or less, and entries whose bytes are not all in the file, add nothing.
+// Reading stops at the end of the file however many entries the header promises.
+std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source);
+
+}  // namespace zr415::uploadlist

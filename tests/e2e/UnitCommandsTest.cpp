@@ -1,0 +1,236 @@
+// The zr415 unit commands against zr415-sim over a real pseudo-terminal.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "SimProcess.h"
+#include "TestPaths.h"
+
+namespace zr415::test {
+namespace {
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+ProgramResult Cli(const std::string& device, std::vector<std::string> args,
+                  const std::string& input = {}) {
+    std::vector<std::string> argv{CliPath(), "--device", device};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, input);
+}
+
+// A bitstream file whose bytes begin with its 16-character name stem, as real ones do.
+std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size) {
+    std::string path = dir.File(stem + ".bin");
+    std::string bytes = stem;
+    for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>(i * 7);
+    bytes.resize(size);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(UnitCommands, InfoAndListReportWhatTheUnitHolds) {
+    SimProcess sim({"--total", "65536", "--free", "4096", "--limit", "5", "--names",
+                    "DP2_0__96__Z____,E5.1+2__P20C_400"});
+    ASSERT_TRUE(sim.Started());
+
+    auto ping = Cli(sim.DevicePath(), {"ping"});
+    EXPECT_EQ(ping.exitCode, 0) << ping.err;
+
+    auto info = Cli(sim.DevicePath(), {"info", "--json"});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "{\"freeBytes\": 4096, \"totalBytes\": 65536, \"usedPercent\": 94, \"streamLimit\": 5}\n");
+
+    auto text = Cli(sim.DevicePath(), {"info"});
+    EXPECT_THAT(text.out, HasSubstr("65536"));
+    EXPECT_THAT(text.out, HasSubstr("94 %"));
+
+    auto list = Cli(sim.DevicePath(), {"list", "--json"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "[{\"name\": \"DP2_0__96__Z____\"}, {\"name\": \"E5.1+2__P20C_400\"}]\n");
+    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
+}
+
+TEST(UnitCommands, UploadListEraseRoundTrip) {
+    TempDir dir;
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    std::string a = MakeBitstream(dir, "D3_2L448___K_1k_", 3000);
+    std::string b = MakeBitstream(dir, "DP2_0__96__Z____", 70);
+
+    auto up = Cli(sim.DevicePath(), {"upload", a, b});
+    EXPECT_EQ(up.exitCode, 0) << up.err;
+    EXPECT_THAT(up.out, HasSubstr("Uploaded D3_2L448___K_1k_.bin (3000 bytes)"));
+    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
+    EXPECT_EQ(Cli(sim.DevicePath(), {"info", "--json"}).out,
+              "{\"freeBytes\": 16774146, \"totalBytes\": 16777216, \"usedPercent\": 1, \"streamLimit\": 32}\n");
+
+    // A name already on the unit (compared without case) stops the upload before any byte.
+    std::string again = dir.File("d3_2l448___k_1k_.bin");
+    std::ofstream(again, std::ios::binary) << "D3_2L448___K_1k_ again";
+    auto dup = Cli(sim.DevicePath(), {"upload", again});
+    EXPECT_NE(dup.exitCode, 0);
+    EXPECT_THAT(dup.err, HasSubstr("already on the ZR415"));
+
+    auto declined = Cli(sim.DevicePath(), {"erase"}, "n\n");
+    EXPECT_NE(declined.exitCode, 0);
+    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
+
+    auto confirmed = Cli(sim.DevicePath(), {"erase"}, "y\n");
+    EXPECT_EQ(confirmed.exitCode, 0) << confirmed.err;
+    EXPECT_EQ(Cli(sim.DevicePath(), {"list", "--json"}).out, "[]\n");
+    EXPECT_EQ(Cli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
+}
+
+TEST(UnitCommands, UploadRefusesWhatCannotFitOrBeRead) {
+    TempDir dir;
+    SimProcess sim({"--total", "10000", "--limit", "2", "--names", "E5.1+2__P20C_400"});
+    ASSERT_TRUE(sim.Started());
+    std::string big = MakeBitstream(dir, "D3_2L448___K_1k_", 20000);
+    std::string small1 = MakeBitstream(dir, "D2_0_192___A_1k_", 100);
+    std::string small2 = MakeBitstream(dir, "D1_0__96___B____", 100);
+    std::string empty = dir.File("DP1_0__64___C____.bin");
+    std::ofstream(empty).close();
+
+    struct Case {
+        std::vector<std::string> files;
+        const char* message;
+    } cases[] = {
+        {{big}, "bytes free"},
+        {{small1, small2}, "at most 2 bitstreams"},
+        {{dir.File("missing.bin")}, "(status -3)"},
+        {{empty}, "is empty"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"upload"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        auto r = Cli(sim.DevicePath(), args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "E5.1+2__P20C_400\n");
+}
+
+// Each fault of the simulator, and the status the command line reports for it.
+TEST(UnitCommands, FaultsYieldTheirStatusCodes) {
+    struct Case {
+        std::vector<std::string> sim;
+        std::vector<std::string> command;
+        int exitCode;
+        const char* status;  // expected in the error text; nullptr for success
+    } cases[] = {
+        {{"--fail", "7"}, {"info"}, 1, "(status 7)"},
+        {{"--fail", "3", "--fault-on", "erase"}, {"erase", "--yes"}, 1, "(status 3)"},
+        {{"--ack-byte", "0x13", "--fault-on", "ping"}, {"ping"}, 1, "(status 19)"},
+        {{"--ack-byte", "0x14", "--fault-on", "ping"}, {"ping"}, 1, "(status -4)"},
+        {{"--ack-byte", "0x0A", "--fault-on", "ping"}, {"ping"}, 1, "(status 10)"},
+        {{"--ack-byte", "0x00", "--fault-on", "ping"}, {"ping"}, 0, nullptr},
+        {{"--ack-byte", "0x41", "--fault-on", "ping"}, {"ping"}, 1, "(status -4)"},
+        {{"--late-ack", "600", "--fault-on", "ping"}, {"ping"}, 1, "(status -6)"},
+        {{"--no-ack", "--fault-on", "ping"}, {"ping"}, 1, "(status -6)"},
+        {{"--slow-reply", "20", "--fault-on", "memory"}, {"info"}, 1, "(status -6)"},
+        {{"--truncate-reply", "10", "--fault-on", "memory"}, {"info"}, 1, "(status -6)"},
+        {{"--truncate-reply", "5", "--fault-on", "limit"}, {"info"}, 1, "(status -6)"},
+        {{"--fail", "5", "--fault-on", "list"}, {"list"}, 1, "(status 5)"},
+        // A list reply without its final 0x4C still ends in 0x00: success after the silence.
+        {{"--no-ack", "--fault-on", "list"}, {"list"}, 0, nullptr},
+        {{"--no-ack", "--fault-on", "list", "--fault-count", "0"}, {"list"}, 0, nullptr},
+        {{"--stale", "40", "--fault-on", "memory,limit"}, {"info"}, 0, nullptr},
+        {{"--chatter"}, {"ping"}, 1, "(status -4)"},
+    };
+    for (const auto& c : cases) {
+        SimProcess sim(c.sim);
+        ASSERT_TRUE(sim.Started());
+        auto r = Cli(sim.DevicePath(), c.command);
+        std::string what = ::testing::PrintToString(c.sim);
+        EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
+        if (c.status) {
+            EXPECT_THAT(r.err, HasSubstr(c.status)) << what;
+            EXPECT_THAT(r.err, HasSubstr("Check")) << what;  // says what to check
+        }
+    }
+}
+
+TEST(UnitCommands, FailedTransferReportsAndStops) {
+    TempDir dir;
+    std::string a = MakeBitstream(dir, "D3_2L448___K_1k_", 500);
+    std::string b = MakeBitstream(dir, "DP2_0__96__Z____", 500);
+    std::string c = MakeBitstream(dir, "E5.1+2__P20C_400", 500);
+    {
+        // The second transfer is refused: the first stays on the unit, the third is not sent.
+        SimProcess sim({"--fail", "9", "--fault-on", "data", "--fault-skip", "1"});
+        ASSERT_TRUE(sim.Started());
+        auto r = Cli(sim.DevicePath(), {"upload", a, b, c});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_THAT(r.err, HasSubstr("cannot upload DP2_0__96__Z____.bin"));
+        EXPECT_THAT(r.err, HasSubstr("(status 9)"));
+        EXPECT_THAT(r.err, HasSubstr("1 file(s) after it were not sent"));
+        EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
+    }
+    {
+        // The unit drops the line in the middle of the file.
+        SimProcess sim({"--hangup-after", "200", "--fault-on", "data"});
+        ASSERT_TRUE(sim.Started());
+        auto r = Cli(sim.DevicePath(), {"upload", a});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_THAT(r.err, HasSubstr("cannot upload D3_2L448___K_1k_.bin"));
+        EXPECT_THAT(r.err, HasSubstr("Check"));
+        EXPECT_EQ(sim.Stop(), 0);
+    }
+}
+
+TEST(UnitCommands, TraceRecordsBothDirectionsInHex) {
+    TempDir dir;
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    std::string trace = dir.File("trace.txt");
+    auto r = RunProgram({CliPath(), "--device", sim.DevicePath(), "--trace", trace, "info"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string t = ReadFile(trace);
+    EXPECT_THAT(t, HasSubstr(sim.DevicePath()));
+    EXPECT_THAT(t, HasSubstr("TX 1A 00 5A 52 34 31 35 00 00 00 00 00 00 0A 43 4D\n"
+                             "               44 00 00 00 00 00 00 00 00 00 C2 00 00 00\n"));
+    EXPECT_THAT(t, HasSubstr("RX 4C\n"));
+    // The memory reply: "00FFFC00/01000000" minus nothing stored.
+    EXPECT_THAT(t, HasSubstr("RX 30 31 30 30 30 30 30 30 2F 30 31 30 30 30 30 30"));
+}
+
+TEST(UnitCommands, PortProblemsAreExplained) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    // Another program holds the port.
+    int fd = open(sim.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    for (int i = 0; i < 2; ++i) {
+        auto busy = Cli(sim.DevicePath(), {"ping"});
+        EXPECT_EQ(busy.exitCode, 1);
+        EXPECT_THAT(busy.err, HasSubstr("(status -5)"));
+    }
+    close(fd);
+    EXPECT_EQ(Cli(sim.DevicePath(), {"ping"}).exitCode, 0);
+
+    auto missing = Cli("/dev/zr415-no-such-port", {"ping"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(missing.err, HasSubstr("(status -5)"));
+    EXPECT_THAT(missing.err, HasSubstr("/dev/zr415-no-such-port"));
+
+    auto usage = RunProgram({CliPath(), "--device", sim.DevicePath(), "info", "--bogus"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(RunProgram({CliPath(), "--port", "9", "ping"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace zr415::test
