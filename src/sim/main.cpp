@@ -10,6 +10,7 @@
 #include "SimStore.h"
 #include "SimUnit.h"
 #include "StopSignal.h"
+#include "version/ProgramVersion.h"
 
 using namespace zr415::sim;
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     std::string error;
     switch (ParseSimOptions(argc, argv, &options, &error)) {
         case ParseOutcome::Help: std::fputs(SimUsage(), stdout); return 0;
-        case ParseOutcome::Version: std::printf("zr415-sim %s\n", ZR415_VERSION); return 0;
+        case ParseOutcome::Version: std::printf("%s\n", zr415::version::ProgramVersionText("zr415-sim").c_str()); return 0;
         case ParseOutcome::Error:
             std::fprintf(stderr, "zr415-sim: %s\n\n%s", error.c_str(), SimUsage());
             return 2;
