@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "settings/SettingsPortResolver.h"
+
 namespace zr415::cli {
 using namespace zr415::unit;
 
@@ -9,7 +11,8 @@ namespace {
 constexpr int kBaud = 115200;
 }
 
-PortResolver CliPortResolver() { return DefaultPortDevice; }
+// --port N opens COMN through the user's Ports map, as the desktop tool does.
+PortResolver CliPortResolver() { return settings::SettingsPortResolver(); }
 
 CliUnitSession::CliUnitSession(const GlobalOptions& options) : options_(options) {
     if (!options_.device.empty()) {

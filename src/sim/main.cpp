@@ -10,6 +10,7 @@
 #include "SimStore.h"
 #include "SimUnit.h"
 #include "StopSignal.h"
+#include "version/ProgramVersion.h"
 
 using namespace zr415::sim;
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
             std::fputs(SimUsage(), stdout);
             return 0;
         case ParseOutcome::Version:
-            std::printf("zr415-sim %s\n", ZR415_VERSION);
+            std::printf("%s\n", zr415::version::ProgramVersionText("zr415-sim").c_str());
             return 0;
         case ParseOutcome::Error:
             std::fprintf(stderr, "zr415-sim: %s\n\n%s", error.c_str(), SimUsage());
