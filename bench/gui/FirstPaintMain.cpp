@@ -14,7 +14,7 @@
 #include "app/MainDialog.h"
 #include "app/QtFileDialogs.h"
 #include "msgbox/MessageHook.h"
-#include "settings/PortMap.h"
+#include "settings/SettingsPortResolver.h"
 #include "unit/UnitLink.h"
 #include "unit/UnitShellLink.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     zr415::gui::InitGuiResources();
     static zr415::unit::UnitLink unitLink;
     zr415::gui::UnitShellLink link(unitLink);
-    link.SetPortResolver([](int port) { return zr415::settings::PortMap().DevicePath(port); });
+    link.SetPortResolver(zr415::settings::SettingsPortResolver());
     zr415::gui::AppShellSettings settings;
     zr415::gui::QtFileDialogs dialogs;
     zr415::gui::LoaderApp loader(link, settings, dialogs);
