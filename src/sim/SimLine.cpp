@@ -131,8 +131,8 @@ bool SimLine::Sleep(unsigned ms) {
     return !stopped_;
 }
 
-void SimLine::SendNoWait(std::uint8_t byte) {
-    [[maybe_unused]] ssize_t n = ::write(master_, &byte, 1);
+void SimLine::SendNoWait(std::span<const std::uint8_t> bytes) {
+    [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
 }
 
 bool SimLine::Send(std::span<const std::uint8_t> bytes, unsigned gapMs) {

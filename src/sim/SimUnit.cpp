@@ -17,6 +17,9 @@ using std::chrono::milliseconds;
 constexpr std::uint8_t kStaleByte = 0x3F;
 constexpr std::uint8_t kChatterByte = 0x7E;
 constexpr milliseconds kChatterInterval{5};
+// Each tick fills the line up (what does not fit is dropped), so a client still finds bytes
+// waiting when the simulator is not scheduled for a while.
+constexpr std::size_t kChatterBurst = 64 * 1024;
 
 const char* KindName(ExchangeKind k) {
     switch (k) {
@@ -96,7 +99,8 @@ SimUnit::End SimUnit::Run() {
         if (line_.Stopped()) return End::Stopped;
         now = SimClock::now();
         if (options_.chatter && now >= nextChatter) {
-            line_.SendNoWait(kChatterByte);
+            static const std::vector<std::uint8_t> burst(kChatterBurst, kChatterByte);
+            line_.SendNoWait(burst);
             nextChatter = now + kChatterInterval;
         }
         if (Waiting() && now - lastRx_ >= idle && line_.Pending() == 0) {
@@ -304,7 +308,7 @@ void SimUnit::Answer(ExchangeKind kind, std::vector<std::uint8_t> reply, std::ui
 
 void SimUnit::SendStale() {
     std::vector<std::uint8_t> junk(options_.fault.staleBytes, kStaleByte);
-    for (auto b : junk) line_.SendNoWait(b);
+    line_.SendNoWait(junk);
 }
 
 }  // namespace zr415::sim

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 
@@ -26,6 +28,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zr415-sim: cannot install signal handlers\n");
         return 1;
     }
+    // A real unit answers within microseconds and the protocol's reply windows are tens of
+    // milliseconds; on a busy machine a better priority keeps the simulator within them.
+    // Not being allowed one is fine.
+    ::setpriority(PRIO_PROCESS, 0, -10);
+
     SimStore store;
     SimLog log;
     SimPty pty;

@@ -37,6 +37,9 @@ public:
     std::string OpenProblem(int port) const override {
         return opens[port] ? std::string() : "The device does not exist.";
     }
+    std::string OpenProblemBrief(int port) const override {
+        return opens[port] ? std::string() : "not present";
+    }
 };
 
 class FakeSettings : public ShellSettings {

@@ -49,6 +49,8 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     EXPECT_NE(shell.OpenProblem(2).find(missing), std::string::npos);
     EXPECT_NE(shell.OpenProblem(4).find("in use"), std::string::npos);
     EXPECT_EQ(shell.OpenProblem(1), "");
+    EXPECT_EQ(shell.OpenProblemBrief(2), "not present");
+    EXPECT_EQ(shell.OpenProblemBrief(4).rfind("in use", 0), 0u);
 }
 
 }  // namespace

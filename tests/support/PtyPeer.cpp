@@ -175,8 +175,10 @@ void PtyPeer::Run() {
             continue;
         }
         if (chatter_) {
-            ssize_t w = write(fd, noise, sizeof noise);
-            (void)w;
+            // Keeps the line's buffer full, so even a peer thread that is not scheduled for a
+            // while leaves the other side no quiet moment.
+            for (int i = 0; i < 256 && write(fd, noise, sizeof noise) > 0; ++i) {
+            }
         }
         struct pollfd pf = {fd, POLLIN, 0};
         int r = poll(&pf, 1, chatter_ ? 1 : 5);

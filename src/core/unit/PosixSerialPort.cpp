@@ -310,12 +310,11 @@ std::ptrdiff_t PosixSerialPort::Write(const std::uint8_t* buf, std::size_t n) {
             long long left = lastProgress + writeStallMs_ * kMs - NowNs();
             if (left <= 0) break;
             int ev = Wait(POLLOUT, left);
-            if (ev < 0 || (ev & (POLLERR | POLLHUP | POLLNVAL))) break;
+            if (ev < 0 || (ev & (POLLERR | POLLHUP | POLLNVAL))) return -1;
             continue;
         }
-        break;
+        return -1;  // hang-up or I/O error: whatever was taken is lost with the device
     }
-    if (done == 0 && n > 0) return -1;
     return static_cast<std::ptrdiff_t>(done);
 }
 

@@ -68,13 +68,8 @@ MainDialog::~MainDialog() {
 }
 
 void MainDialog::CreateControls() {
-    const QSize client = units().Size(kClientWidthUnits, kClientHeightUnits);
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
-    const int menuHeight = menuBar_->sizeHint().height();
-    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
-    host_->setGeometry(0, menuHeight, client.width(), client.height());
-    setFixedSize(client.width(), client.height() + menuHeight);
 
     auto* line = MakeFrame(host_, QFrame::HLine, QFrame::Sunken);
     Place(line, -1, 0, 0, 485, 1);
@@ -177,6 +172,12 @@ void MainDialog::Initialise() {
     const QIcon icon = ApplicationIcon();
     setWindowIcon(icon);
     CreateMenu();
+    // The template's size is the client area; the menu bar sits above it.
+    const QSize client = units().Size(kClientWidthUnits, kClientHeightUnits);
+    const int menuHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
+    host_->setGeometry(0, menuHeight, client.width(), client.height());
+    setFixedSize(client.width(), client.height() + menuHeight);
 
     for (int i = 0; i < 4; ++i) {
         QAction* a = CommandAction(cmd::kCom1 + i);

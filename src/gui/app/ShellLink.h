@@ -17,6 +17,8 @@ public:
     // Why the last attempt to open COM`port` failed, in a sentence; empty when it opened or
     // was not tried.
     virtual std::string OpenProblem(int port) const = 0;
+    // The same in a few words ("in use", "not present", "no permission (group dialout)").
+    virtual std::string OpenProblemBrief(int port) const = 0;
 };
 
 }  // namespace zr415::gui

@@ -67,7 +67,9 @@ void ComPortDialog::ShowProbeResults() {
         const QString problem = available ? QString() : QString::fromStdString(link_.OpenProblem(i + 1));
         radios_[i]->setToolTip(problem.isEmpty() ? device : device + QStringLiteral("\n") + problem);
         reasons_[i]->setToolTip(radios_[i]->toolTip());
-        const QString shown = available ? device : (problem.isEmpty() ? device : problem);
+        const QString brief =
+            available ? QString() : QString::fromStdString(link_.OpenProblemBrief(i + 1));
+        const QString shown = brief.isEmpty() ? device : brief;
         reasons_[i]->setText(
             reasons_[i]->fontMetrics().elidedText(shown, Qt::ElideMiddle, reasons_[i]->width()));
         if (available && !firstAvailable) firstAvailable = radios_[i];

@@ -22,6 +22,7 @@ public:
     int Ping() override;
     std::string DevicePath(int port) const override;
     std::string OpenProblem(int port) const override;
+    std::string OpenProblemBrief(int port) const override;
 
     unit::UnitLink& Link() { return link_; }
 
@@ -29,6 +30,7 @@ private:
     unit::UnitLink& link_;
     unit::PortResolver resolver_;
     std::array<std::string, 5> problems_;  // by port number 1..4
+    std::array<std::string, 5> briefs_;
 };
 
 }  // namespace zr415::gui

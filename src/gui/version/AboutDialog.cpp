@@ -6,6 +6,7 @@
 
 #include "app/GuiResources.h"
 #include "uploadlist/TransparentBitmapStatic.h"
+#include "version/VersionInfo.h"
 
 namespace zr415::gui {
 
@@ -17,8 +18,18 @@ AboutDialog::AboutDialog(const AboutTexts& texts, QWidget* parent)
 }
 
 AboutTexts AboutDialog::ReadVersionTexts() {
-    // Filled from the executable's version data once its reader is in the core.
-    return AboutTexts{};
+    AboutTexts texts;
+    version::VersionInfo info;
+    if (!info.Load()) return texts;
+    // A string the version data lacks contributes nothing.
+    auto get = [&info](const char* name) {
+        const char* value = info.GetString(name);
+        return value ? QString::fromUtf8(value) : QString();
+    };
+    texts.nameAndVersion = get("ProductName") + QStringLiteral(" Version ") + get("ProductVersion");
+    texts.copyright = get("LegalCopyright");
+    texts.trademarks = get("LegalTrademarks");
+    return texts;
 }
 
 void AboutDialog::Build(const AboutTexts& texts) {

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "TestPaths.h"
+
+namespace zr415 {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;  // standard output and error together
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliRun Zr415(const std::vector<std::string>& args, const std::string& cwd = ".") {
+    std::string cmd = "cd " + Quote(cwd) + " && " + Quote(test::CliPath());
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " </dev/null 2>&1";
+    CliRun r{-1, ""};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CatalogueCli, DecodeJsonCarriesFieldsAndRow) {
+    CliRun r = Zr415({"decode", "--json", "D3_2L448___K_1k_.bin", "DP2_0__96__Z____"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("{\"fileName\": \"D3_2L448___K_1k_.bin\", \"formatCode\": 1, \"formatText\": \"MZ\", "
+                         "\"configText\": \"3_2L\", \"dataRate\": 448, \"bitDepth\": 0, \"hzPerChan\": 1000, "
+                         "\"hzPerChanText\": \"1k \", \"videoText\": \"\", \"levelDb\": -20, \"fileSize\": 0, "
+                         "\"row\": [\"MZ\", \"3_2L\", \"448\", \"\", \"1000\", \"\", \"-20\"]}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"row\": [\"QZ\", \"2_0\", \"96\", \"\", \"   \", \"\", \"silence\"]"), std::string::npos);
+    EXPECT_EQ(Zr415({"decode"}).status, 2);
+}
+
+TEST(CatalogueCli, ScanSortsWithAlternatingClicks) {
+    test::TempDir dir;
+    WriteFile(dir.File("D3_2L448___K_1k_.bin"), "1234");
+    WriteFile(dir.File("DP2_0__96__Z____.bin"), "1");
+    WriteFile(dir.File("E5.1+2__P20C_400.bin"), "");
+    WriteFile(dir.File("notes.txt"), "");
+    auto order = [&](const std::string& sort) {
+        CliRun r = Zr415({"scan", "--sort", sort, dir.path()});
+        EXPECT_EQ(r.status, 0) << r.out;
+        return r.out;
+    };
+    auto firstOf = [](const std::string& out) {
+        std::size_t line = out.find('\n') + 1;
+        return out.substr(line, 3);
+    };
+    EXPECT_EQ(firstOf(order("dbfs")), "DP2");      // silence first ascending
+    EXPECT_EQ(firstOf(order("rate,dbfs")), "E5.");  // second click: level descending
+    EXPECT_EQ(firstOf(order("1,1")), "E5.");        // format code descending
+    EXPECT_EQ(Zr415({"scan", "--sort", "bogus", dir.path()}).status, 2);
+
+    CliRun json = Zr415({"scan", "--json", dir.path()});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"filePath\": \"" + dir.File("D3_2L448___K_1k_.bin") + "\""), std::string::npos);
+    EXPECT_NE(json.out.find("\"fileSize\": 4"), std::string::npos);
+    EXPECT_EQ(json.out.find("notes.txt"), std::string::npos);
+    EXPECT_EQ(Zr415({"scan", dir.File("missing")}).status, 1);
+}
+
+TEST(CatalogueCli, WalkListsSubfolderFilesFirst) {
+    test::TempDir dir;
+    ::mkdir(dir.File("cd").c_str(), 0755);
+    WriteFile(dir.File("top.bin"), "");
+    WriteFile(dir.File("cd/inner.BIN"), "");
+    CliRun r = Zr415({"walk", dir.path()});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, dir.File("cd/inner.BIN") + "\n" + dir.File("top.bin") + "\n");
+}
+
+TEST(CatalogueCli, ListFileCreateShowExtract) {
+    test::TempDir dir;
+    WriteFile(dir.File("a.bin"), "alpha");
+    WriteFile(dir.File("b.bin"), std::string(3000, 'b'));
+    CliRun created = Zr415({"bsl", "create", "l.bsl", "a.bin", "b.bin"}, dir.path());
+    ASSERT_EQ(created.status, 0) << created.out;
+    EXPECT_EQ(ReadAll(dir.File("l.bsl")).size(), 288u + 268 + 5 + 268 + 3000 + 4);
+
+    CliRun shown = Zr415({"bsl", "show", "--json", dir.File("l.bsl")});
+    ASSERT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out.find("{\"fileName\": \"a.bin\", \"fileSize\": 5, \"dataOffset\": 552}"), std::string::npos)
+        << shown.out;
+
+    ::mkdir(dir.File("out").c_str(), 0755);
+    CliRun extracted = Zr415({"bsl", "extract", dir.File("l.bsl"), dir.File("out")});
+    ASSERT_EQ(extracted.status, 0) << extracted.out;
+    EXPECT_EQ(ReadAll(dir.File("out/b.bin")), std::string(3000, 'b'));
+    // Extracting again would overwrite: refused.
+    EXPECT_EQ(Zr415({"bsl", "extract", dir.File("l.bsl"), dir.File("out")}).status, 1);
+
+    WriteFile(dir.File("bad.bsl"), "not a list");
+    CliRun bad = Zr415({"bsl", "show", dir.File("bad.bsl")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("not a valid bitstream"), std::string::npos);
+}
+
+TEST(CatalogueCli, ExtractNeverLeavesTheTargetFolder) {
+    test::TempDir dir;
+    ::mkdir(dir.File("out").c_str(), 0755);
+    // Hand-made list naming "../escape.bin" and "ok.bin".
+    std::string file(288, '\0');
+    file.replace(0, 19, "ZR415 Bistream List");
+    file[20] = 1;
+    file[284] = 2;
+    auto entry = [](const std::string& name, const std::string& data) {
+        std::string r(260, '\0');
+        r.replace(0, name.size(), name);
+        r += std::string{char(data.size()), 0, 0, 0} + data + "00EF";
+        return r;
+    };
+    file += entry("../escape.bin", "evil") + entry("ok.bin", "fine") + "00FF";
+    WriteFile(dir.File("t.bsl"), file);
+    CliRun r = Zr415({"bsl", "extract", dir.File("t.bsl"), dir.File("out")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("not a plain file name"), std::string::npos);
+    struct stat st;
+    EXPECT_NE(::stat(dir.File("escape.bin").c_str(), &st), 0);
+    EXPECT_EQ(ReadAll(dir.File("out/ok.bin")), "fine");
+}
+
+}  // namespace
+}  // namespace zr415
