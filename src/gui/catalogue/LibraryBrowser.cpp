@@ -1,6 +1,7 @@
 #include "catalogue/LibraryBrowser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::uint32_t kBrowseTitle = 57605;
 constexpr std::uint32_t kRootTitle = 57606;
+constexpr qint64 kRepaintMs = 50;
 
 QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
 
@@ -35,12 +37,19 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
     // A folder that cannot be made current gives an empty list, without a message.
     if (!QDir::setCurrent(folder)) return;
     InlineOperation operation;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
     catalogue::FolderScanResult result =
         catalogue::ScanFolder(folder.toStdString(), [&] {
             ++lastScanPolls_;
             const bool escape = operation.PollEscape();
-            progress.repaint();
-            if (window) window->repaint();
+            // Both windows stay drawn; redrawing them at every poll of a fast disk would
+            // cost more than the scan itself.
+            if (sinceRepaint.elapsed() >= kRepaintMs) {
+                sinceRepaint.restart();
+                progress.repaint();
+                if (window) window->repaint();
+            }
             return escape;
         });
     f_.libraryModel().SetRows(std::move(result.entries));
