@@ -5,7 +5,7 @@
 #include "app/GuiResources.h"
 #include "app/LoaderApp.h"
 #include "app/QtFileDialogs.h"
-#include "settings/PortMap.h"
+#include "settings/SettingsPortResolver.h"
 #include "unit/UnitLink.h"
 #include "unit/UnitShellLink.h"
 
@@ -21,7 +21,7 @@ int main(int, char** argv) {
     // The only link to the unit, closed until start-up chooses a port.
     static zr415::unit::UnitLink unitLink;
     zr415::gui::UnitShellLink link(unitLink);
-    link.SetPortResolver([](int port) { return zr415::settings::PortMap().DevicePath(port); });
+    link.SetPortResolver(zr415::settings::SettingsPortResolver());
     zr415::gui::AppShellSettings settings;
     zr415::gui::QtFileDialogs dialogs;
     zr415::gui::LoaderApp loader(link, settings, dialogs);
