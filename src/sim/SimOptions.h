@@ -39,10 +39,6 @@ struct FaultPlan {
     // The exchanges the fault can hit: the selected ones that the faults asked for can change,
     // so that a transfer-only fault is not used up by the queries before the transfer.
     unsigned Reach() const;
-    bool Any() const {
-        return failCode || ackByte || noAck || garbleReply || lateAckMs || slowReplyMs ||
-               truncateReply || staleBytes || hangupAfter;
-    }
 };
 
 struct InitialStream {
