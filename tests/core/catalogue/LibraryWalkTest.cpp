@@ -67,30 +67,48 @@ TEST(WalkDirectory, AbortAtDepthStopsEveryLevelAndCountsWhatWasAdded) {
         folder += "sub/";
         ::mkdir(folder.c_str(), 0755);
     }
-    for (int i = 0; i < 20000; ++i) Touch(folder + "deep" + std::to_string(i) + ".bin");
+    // The deep files are spread over many folders: while the walker lists each one it leaves
+    // the index's lock alone long enough for the stopper to get in. Appending thousands in a
+    // row would take the lock back each time before the waiting stopper could.
+    for (int d = 0; d < 100; ++d) {
+        const std::string leaf = folder + "d" + std::to_string(d) + "/";
+        ::mkdir(leaf.c_str(), 0755);
+        for (int i = 0; i < 200; ++i) Touch(leaf + "deep" + std::to_string(i) + ".bin");
+    }
 
     LibraryIndex full;
     std::atomic<std::int32_t> never{0};
     const std::size_t total = WalkDirectory(full, dir.path() + "/", "*.bin", never);
     ASSERT_EQ(total, 20200u);
 
-    LibraryIndex index;
-    std::atomic<std::int32_t> abort{0};
-    std::size_t seenAfterAbort = 0;
-    std::thread stopper([&] {
-        while (index.Count() == 0) std::this_thread::yield();
-        abort.store(1);
-        seenAfterAbort = index.Count();
-    });
-    const std::size_t count = WalkDirectory(index, dir.path() + "/", "*.bin", abort);
-    stopper.join();
-    EXPECT_EQ(count, index.Count());
-    // Once the flag is visible the walker adds at most the record it is on, and no level
-    // above goes on to list its own files; what was added is the start of a full walk.
-    EXPECT_LE(count, seenAfterAbort + 1);
-    const auto all = Paths(full), some = Paths(index);
-    ASSERT_LE(some.size(), all.size());
-    EXPECT_TRUE(std::equal(some.begin(), some.end(), all.begin()));
+    const auto all = Paths(full);
+    // The bounds below hold however the threads interleave. Only where the flag lands is left
+    // to the scheduler: a round in which the walk was already over before the stopper ran
+    // proves nothing about stopping, so it is tried again.
+    bool stoppedEarly = false;
+    for (int round = 0; round < 5 && !stoppedEarly; ++round) {
+        LibraryIndex index;
+        std::atomic<std::int32_t> abort{0};
+        std::atomic<bool> walked{false};
+        std::size_t seenAfterAbort = 0;
+        std::thread stopper([&] {
+            while (index.Count() == 0 && !walked.load()) std::this_thread::yield();
+            abort.store(1);
+            seenAfterAbort = index.Count();
+        });
+        const std::size_t count = WalkDirectory(index, dir.path() + "/", "*.bin", abort);
+        walked.store(true);
+        stopper.join();
+        EXPECT_EQ(count, index.Count());
+        // Once the flag is visible the walker adds at most the record it is on, and no level
+        // above goes on to list its own files; what was added is the start of a full walk.
+        EXPECT_LE(count, seenAfterAbort + 1);
+        const auto some = Paths(index);
+        ASSERT_LE(some.size(), all.size());
+        EXPECT_TRUE(std::equal(some.begin(), some.end(), all.begin()));
+        stoppedEarly = count < total;
+    }
+    EXPECT_TRUE(stoppedEarly) << "the stopper never ran before the walk was over";
 }
 
 TEST(WalkDirectory, AbortSetBeforehandAddsNothing) {
