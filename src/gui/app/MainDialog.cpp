@@ -19,6 +19,7 @@
 #include "app/MenuResource.h"
 #include "app/ShellLink.h"
 #include "app/ShellSettings.h"
+#include "app/WindowKeys.h"
 #include "msgbox/MessageHook.h"
 #include "msgbox/MessageStyle.h"
 #include "res/StringTable.h"
@@ -264,14 +265,8 @@ bool MainDialog::MatchAccelerator(const QKeyEvent* key) {
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    // Only keys meant for this window; a message box or dialog on top handles its own.
-    if (!w || w->window() != this) return false;
-    // A key event travels from the focused control up to this window; act on its first stop.
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (w != first) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent* key = KeyPressForWindow(this, watched, event);
+    if (!key) return false;
     if (!key->isAutoRepeat() || key->key() == Qt::Key_Delete) MatchAccelerator(key);
     // Escape never closes this window and reaches no control.
     return key->key() == Qt::Key_Escape;

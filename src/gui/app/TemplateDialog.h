@@ -32,6 +32,9 @@ public:
 
     // Moves the dialog so it is centred over `over`, or over its screen when there is none.
     void CentreOver(QWidget* over);
+    // For a window shown while an operation keeps the thread busy: show it centred over its
+    // owner and paint it now, since no event loop will run to paint it later.
+    void OpenNow();
 
 protected:
     QWidget* host_;  // where controls go; the dialog itself unless a subclass adds a menu bar

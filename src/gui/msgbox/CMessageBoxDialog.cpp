@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app/DialogUnits.h"
+#include "app/WindowKeys.h"
 #include "msgbox/MessageStyle.h"
 #include "msgbox/RememberedAnswers.h"
 #include "msgbox/WrappedTextStatic.h"
@@ -170,13 +171,8 @@ void CMessageBoxDialog::showEvent(QShowEvent* event) {
 }
 
 bool CMessageBoxDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this) return false;
-    // Act once, on the event's first stop: the focused control, or the dialog itself.
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (w != first) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent* key = KeyPressForWindow(this, watched, event);
+    if (!key) return false;
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {

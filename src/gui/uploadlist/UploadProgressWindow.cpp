@@ -21,12 +21,6 @@ UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     bar_->setValue(0);
 }
 
-void UploadProgressWindow::Open() {
-    show();
-    CentreOver(parentWidget());
-    repaint();
-}
-
 void UploadProgressWindow::SetRange(int fileCount) {
     // A range of 0 .. 0 would make the bar spin; an empty upload shows an empty bar instead.
     bar_->setRange(0, fileCount > 0 ? fileCount : 1);
