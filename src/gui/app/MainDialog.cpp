@@ -106,9 +106,10 @@ void MainDialog::CreateControls() {
         int swatchId;
         int swatchY;
     };
-    for (const Legend& l : {Legend{cmd::kFreeText, "Free:", 144, cmd::kFreeSwatch, 142},
-                            Legend{cmd::kUsedText, "Used:", 158, cmd::kUsedSwatch, 156},
-                            Legend{cmd::kRequiredText, "Required:", 172, cmd::kRequiredSwatch, 170}}) {
+    for (const Legend& l :
+         {Legend{cmd::kFreeText, "Free:", 144, cmd::kFreeSwatch, 142},
+          Legend{cmd::kUsedText, "Used:", 158, cmd::kUsedSwatch, 156},
+          Legend{cmd::kRequiredText, "Required:", 172, cmd::kRequiredSwatch, 170}}) {
         auto* text = AddText(l.textId, QString::fromLatin1(l.text), 300, l.y, 40, 8);
         text->setWordWrap(false);
         auto* swatch = MakeFrame(host_, QFrame::Box, QFrame::Plain);
@@ -228,7 +229,8 @@ void MainDialog::RunStartupWork() {
     if (context_.link) context_.link->Ping();
     statusTimer_ = startTimer(250);
     if (statusTimer_ == 0 && context_.messages) {
-        context_.messages->DoMessageBox(0, kTimerMissing, msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
+        context_.messages->DoMessageBox(0, kTimerMissing,
+                                        msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
     }
     // The quiet Refresh and the library scanner start here once the unit operations land.
     startupDone_ = true;

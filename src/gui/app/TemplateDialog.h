@@ -23,7 +23,8 @@ public:
 
     const DialogUnits& units() const { return units_; }
 
-    // Places `w` (a child of `host`, or of the dialog) at a dialog-unit rectangle and gives it `id`.
+    // Places `w` (a child of `host`, or of the dialog) at a dialog-unit rectangle and gives it
+    // `id`.
     void Place(QWidget* w, int id, int x, int y, int cx, int cy);
     QLabel* AddText(int id, const QString& text, int x, int y, int cx, int cy,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);

@@ -31,10 +31,14 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 
 QStyle::StandardPixmap IconPixmap(int iconId) {
     switch (iconId) {
-        case msgbox::IDI_HAND: return QStyle::SP_MessageBoxCritical;
-        case msgbox::IDI_QUESTION: return QStyle::SP_MessageBoxQuestion;
-        case msgbox::IDI_EXCLAMATION: return QStyle::SP_MessageBoxWarning;
-        default: return QStyle::SP_MessageBoxInformation;
+        case msgbox::IDI_HAND:
+            return QStyle::SP_MessageBoxCritical;
+        case msgbox::IDI_QUESTION:
+            return QStyle::SP_MessageBoxQuestion;
+        case msgbox::IDI_EXCLAMATION:
+            return QStyle::SP_MessageBoxWarning;
+        default:
+            return QStyle::SP_MessageBoxInformation;
     }
 }
 
@@ -65,7 +69,8 @@ QPushButton* CMessageBoxDialog::Button(int id) const {
 
 int CMessageBoxDialog::ShowModal() {
     if (model_.HasRememberBit()) {
-        const int stored = msgbox::RememberedAnswers().Lookup(model_.Style(), RememberedValueName());
+        const int stored =
+            msgbox::RememberedAnswers().Lookup(model_.Style(), RememberedValueName());
         if (stored != -1) return stored;
     }
     Build();
@@ -77,8 +82,8 @@ void CMessageBoxDialog::Build() {
     built_ = true;
     const std::uint32_t style = model_.Style();
 
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint;
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     // Without a cancel button nothing may close the box but its buttons: no close box.
     if (model_.CancelButtonId() != -1) flags |= Qt::WindowCloseButtonHint;
     if (style & msgbox::MB_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -99,7 +104,8 @@ void CMessageBoxDialog::Build() {
         const int side =
             QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon_ = new QLabel(this);
-        icon_->setPixmap(QApplication::style()->standardIcon(IconPixmap(iconId), nullptr, this)
+        icon_->setPixmap(QApplication::style()
+                             ->standardIcon(IconPixmap(iconId), nullptr, this)
                              .pixmap(side, side));
         icon_->setEnabled(true);
         measures_.icon = {side, side};
@@ -109,7 +115,8 @@ void CMessageBoxDialog::Build() {
     const QString text = FromUtf8(model_.Text());
     const QScreen* scr = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
     const int screenWidth = scr ? scr->geometry().width() : 1024;
-    const int maxWidth = msgbox::MaxTextWidth(u, screenWidth, measures_.hasIcon, measures_.icon.width);
+    const int maxWidth =
+        msgbox::MaxTextWidth(u, screenWidth, measures_.hasIcon, measures_.icon.width);
     measures_.text = ToCore(WrappedTextStatic::Measure(font(), text, maxWidth));
     Qt::Alignment align = (style & msgbox::MB_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     text_ = new WrappedTextStatic(text, align, this);
@@ -142,7 +149,8 @@ void CMessageBoxDialog::Build() {
     if (icon_) icon_->setGeometry(ToQt(layout_.icon));
     text_->setGeometry(ToQt(layout_.text));
     if (checkBox_) checkBox_->setGeometry(ToQt(layout_.checkBox));
-    for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setGeometry(ToQt(layout_.buttons[i]));
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setGeometry(ToQt(layout_.buttons[i]));
     setFixedSize(layout_.client.width, layout_.client.height);
 
     if (QPushButton* def = Button(model_.DefaultButtonId())) {
