@@ -114,7 +114,8 @@ void BM_PacedUpload256K(benchmark::State& state) {
         state.counters["wall_s"] = run.wall;
         state.counters["line_limit_s"] = limit;
         state.counters["fixed_cost_s"] = fixed.wall;
-        state.counters["over_limit_pct"] = (run.wall - (limit + fixed.wall)) / (limit + fixed.wall) * 100;
+        state.counters["over_limit_pct"] =
+            (run.wall - (limit + fixed.wall)) / (limit + fixed.wall) * 100;
         state.counters["tool_cpu_pct"] = run.cpu / run.wall * 100;
         state.SetIterationTime(run.wall);
     }
@@ -168,6 +169,9 @@ void BM_UnpacedUpload256KVersusCat(benchmark::State& state) {
     }
     std::remove(big.c_str());
 }
-BENCHMARK(BM_UnpacedUpload256KVersusCat)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpacedUpload256KVersusCat)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,28 +2,12 @@
 
 #include <algorithm>
 
+#include "CliJson.h"
 #include "catalogue/BitstreamRow.h"
 
 namespace zr415::cli {
 
 using catalogue::TextOf;
-
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 void PrintBitstreamTable(FILE* out, const std::vector<catalogue::BitstreamEntry>& entries,
                          const std::vector<std::string>& names) {
@@ -52,7 +36,7 @@ void PrintBitstreamTable(FILE* out, const std::vector<catalogue::BitstreamEntry>
 }
 
 std::string BitstreamJson(const catalogue::BitstreamEntry& e, bool withPath) {
-    auto text = [](std::string_view v) { return JsonText(std::string(v)); };
+    auto text = [](std::string_view v) { return JsonString(std::string(v)); };
     std::string json = "{\"fileName\": " + text(TextOf(e.fileName));
     if (withPath) json += ", \"filePath\": " + text(TextOf(e.filePath));
     json += ", \"formatCode\": " + std::to_string(e.formatCode) +
@@ -66,7 +50,7 @@ std::string BitstreamJson(const catalogue::BitstreamEntry& e, bool withPath) {
             ", \"levelDb\": " + std::to_string(e.levelDb) +
             ", \"fileSize\": " + std::to_string(e.fileSize) + ", \"row\": [";
     const auto row = catalogue::BitstreamRow(e);
-    for (std::size_t i = 0; i < row.size(); ++i) json += (i ? ", " : "") + JsonText(row[i]);
+    for (std::size_t i = 0; i < row.size(); ++i) json += (i ? ", " : "") + JsonString(row[i]);
     return json + "]}";
 }
 

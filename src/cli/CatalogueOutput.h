@@ -16,7 +16,4 @@ void PrintBitstreamTable(FILE* out, const std::vector<catalogue::BitstreamEntry>
 // `withPath` adds "filePath".
 std::string BitstreamJson(const catalogue::BitstreamEntry& entry, bool withPath);
 
-// `text` as a JSON string literal; bytes from 0x80 up are taken as Latin-1.
-std::string JsonText(const std::string& text);
-
 }  // namespace zr415::cli

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueOutput.h"
+#include "CliJson.h"
 #include "CliCommand.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/NameDecoder.h"
@@ -82,7 +82,7 @@ int Show(const std::vector<std::string>& args) {
         for (std::size_t i = 0; i < list.Count(); ++i) {
             const BitstreamEntry& e = list.entries()[i];
             std::printf("%s\n  {\"fileName\": %s, \"fileSize\": %u, \"dataOffset\": %u}", i ? "," : "",
-                        JsonText(std::string(TextOf(e.fileName))).c_str(), e.fileSize, e.dataOffset);
+                        JsonString(std::string(TextOf(e.fileName))).c_str(), e.fileSize, e.dataOffset);
         }
         std::printf("%s]\n", list.Empty() ? "" : "\n");
         return 0;

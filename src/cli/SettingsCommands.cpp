@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CliCommand.h"
+#include "CliJson.h"
 #include "settings/PortMap.h"
 #include "settings/RegistryData.h"
 #include "settings/RegistryPaths.h"
@@ -17,23 +18,6 @@ namespace {
 
 using settings::PortMap;
 using settings::RegistryStore;
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 const char* ReasonWord(unit::OpenFailure r) {
     switch (r) {

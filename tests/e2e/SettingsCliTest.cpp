@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "SimProcess.h"
 #include "TestPaths.h"
 
 namespace {
@@ -69,6 +70,16 @@ TEST(SettingsCli, PortsMapAndProbe) {
     EXPECT_EQ(RunCli(dir.path(), "ports --set COM1=").status, 0);
     EXPECT_TRUE(Contains(RunCli(dir.path(), "ports").out, "COM1  /dev/ttyS0"));
     ::close(master);
+}
+
+TEST(SettingsCli, PortOptionOpensTheMappedDevice) {
+    zr415::test::TempDir dir;
+    zr415::test::SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    EXPECT_NE(RunCli(dir.path(), "--port 3 ping").status, 0);  // /dev/ttyS2: no unit there
+    ASSERT_EQ(RunCli(dir.path(), "ports --set COM3=" + sim.DevicePath()).status, 0);
+    auto ping = RunCli(dir.path(), "--port 3 ping");
+    EXPECT_EQ(ping.status, 0) << ping.out;
 }
 
 TEST(SettingsCli, RejectsBadAssignments) {

@@ -112,7 +112,7 @@ bool DecodeBitstreamProperties(std::string_view name, BitstreamEntry& entry) {
 }
 
 void DecodeBitstreamName(const char* name, BitstreamEntry& entry) {
-    if (DecodeBitstreamProperties(name, entry)) ReadSize(entry);
+    if (DecodeBitstreamProperties(name ? std::string_view(name) : std::string_view(), entry)) ReadSize(entry);
 }
 
 bool IsBitstreamFileName(std::string_view name) {

@@ -44,12 +44,21 @@ void MergeSortRows(std::vector<Row>& rows, LaterFirst laterFirst) {
     if (from != &rows) rows = std::move(*from);
 }
 
+// The order that sorting `rows` under `key` gives, as positions in `rows`: the same result as
+// MergeSortRows with CompareRows, computed on keys taken out of the records once.
+std::vector<std::size_t> SortOrder(const std::vector<const BitstreamEntry*>& rows, SortKey key);
+
 // Sorts rows that yield their record through `entryOf(row)`.
 template <typename Row, typename EntryOf>
 void SortRowsBy(std::vector<Row>& rows, SortKey key, EntryOf entryOf) {
-    MergeSortRows(rows, [&](const Row& earlier, const Row& later) {
-        return CompareRows(entryOf(earlier), entryOf(later), key) == 1;
-    });
+    std::vector<const BitstreamEntry*> entries;
+    entries.reserve(rows.size());
+    for (const auto& r : rows) entries.push_back(&entryOf(r));
+    const std::vector<std::size_t> order = SortOrder(entries, key);
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 void SortRows(std::vector<const BitstreamEntry*>& rows, SortKey key);

@@ -19,11 +19,11 @@ enum class OpenFailure {
 
 struct OpenError {
     OpenFailure reason = OpenFailure::None;
-    std::string device;    // the path that was tried
-    std::string text;      // one sentence for the user, naming the device
-    long ownerPid = 0;     // Busy: the holder named by the lock file, when known
-    std::string owner;     // Busy: that process's command name, when known
-    std::string group;     // Permission: the device's group, e.g. "dialout"
+    std::string device;  // the path that was tried
+    std::string text;    // one sentence for the user, naming the device
+    long ownerPid = 0;   // Busy: the holder named by the lock file, when known
+    std::string owner;   // Busy: that process's command name, when known
+    std::string group;   // Permission: the device's group, e.g. "dialout"
 };
 
 // The byte channel under UnitLink. The POSIX implementation talks to a tty; tests and tools

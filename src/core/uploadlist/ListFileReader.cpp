@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "catalogue/RowSort.h"
 #include "msgbox/MessageStyle.h"
@@ -15,11 +17,25 @@
 namespace zr415::uploadlist {
 namespace {
 
+// Reads through a small window, so a list of many short entries costs few system calls.
 class FileSource : public ListFileSource {
 public:
     FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const override {
+        if (offset < windowStart_ || offset + n > windowStart_ + windowLength_) {
+            if (n > sizeof window_) return ReadDirect(offset, buffer, n);
+            windowStart_ = offset;
+            windowLength_ = ReadDirect(offset, window_, sizeof window_);
+        }
+        const std::uint64_t available = windowStart_ + windowLength_ > offset ? windowStart_ + windowLength_ - offset : 0;
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, available));
+        std::memcpy(buffer, window_ + (offset - windowStart_), count);
+        return count;
+    }
+
+private:
+    std::size_t ReadDirect(std::uint64_t offset, void* buffer, std::size_t n) const {
         std::size_t done = 0;
         while (done < n) {
             ssize_t r = ::pread(fd_, static_cast<char*>(buffer) + done, n - done,
@@ -31,9 +47,11 @@ public:
         return done;
     }
 
-private:
     int fd_;
     std::uint64_t size_;
+    mutable char window_[16384];
+    mutable std::uint64_t windowStart_ = 0;
+    mutable std::size_t windowLength_ = 0;
 };
 
 }  // namespace
@@ -63,6 +81,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
         return false;
     }
     list.Clear();
+    list.Reserve(records->size());
     bool yesToAll = false;
     for (const auto& r : *records) {
         if (!yesToAll && catalogue::IsOnUnit(loadedNames, r.name)) {

@@ -159,6 +159,8 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
         ::unlink(temp.c_str());
         return false;
     };
+    // The replacement keeps the permissions the user gave the old file.
+    if (targetExists) ::fchmod(out, targetStat.st_mode & 07777);
 
     unsigned char header[kHeaderSize] = {};
     std::memcpy(header, kSignature, sizeof kSignature);

@@ -57,6 +57,7 @@ public:
     // Appends an entry read from a list file.
     void AppendFromListFile(const BitstreamEntry& entry);
     void Clear();
+    void Reserve(std::size_t count) { entries_.reserve(count); }
     // Points the entry at `position` at its bytes inside another list file.
     void Relocate(std::size_t position, std::uint32_t dataOffset, const std::string& containerPath);
 

@@ -69,19 +69,39 @@ TEST(WalkDirectory, AbortAtDepthStopsEveryLevelAndCountsWhatWasAdded) {
     }
     for (int i = 0; i < 20000; ++i) Touch(folder + "deep" + std::to_string(i) + ".bin");
 
+    LibraryIndex full;
+    std::atomic<std::int32_t> never{0};
+    const std::size_t total = WalkDirectory(full, dir.path() + "/", "*.bin", never);
+    ASSERT_EQ(total, 20200u);
+
     LibraryIndex index;
     std::atomic<std::int32_t> abort{0};
+    std::size_t seenAfterAbort = 0;
     std::thread stopper([&] {
         while (index.Count() == 0) std::this_thread::yield();
         abort.store(1);
+        seenAfterAbort = index.Count();
     });
-    std::size_t count = WalkDirectory(index, dir.path() + "/", "*.bin", abort);
+    const std::size_t count = WalkDirectory(index, dir.path() + "/", "*.bin", abort);
     stopper.join();
     EXPECT_EQ(count, index.Count());
-    EXPECT_GT(count, 0u);
-    EXPECT_LT(count, 20200u);
-    // The top level lists its own files last, so none of them may be in the index.
-    for (const auto& p : Paths(index)) EXPECT_EQ(p.find(dir.path() + "/f"), std::string::npos) << p;
+    // Once the flag is visible the walker adds at most the record it is on, and no level
+    // above goes on to list its own files; what was added is the start of a full walk.
+    EXPECT_LE(count, seenAfterAbort + 1);
+    const auto all = Paths(full), some = Paths(index);
+    ASSERT_LE(some.size(), all.size());
+    EXPECT_TRUE(std::equal(some.begin(), some.end(), all.begin()));
+}
+
+TEST(WalkDirectory, AbortSetBeforehandAddsNothing) {
+    test::TempDir dir;
+    ::mkdir(dir.File("sub").c_str(), 0755);
+    Touch(dir.File("sub/a.bin"));
+    Touch(dir.File("b.bin"));
+    LibraryIndex index;
+    std::atomic<std::int32_t> abort{1};
+    EXPECT_EQ(WalkDirectory(index, dir.path() + "/", "*.bin", abort), 0u);
+    EXPECT_EQ(index.Count(), 0u);
 }
 
 TEST(LibraryScanner, WalksOnStartAgainOnRequestAndStops) {

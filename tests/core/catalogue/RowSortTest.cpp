@@ -104,6 +104,39 @@ TEST(RowSort, SortsLargeListsLikeAStableSort) {
     EXPECT_EQ(rows, expected);
 }
 
+// The fast path sorts on extracted keys; it must give exactly what the pairwise rule gives.
+TEST(RowSort, KeyedSortAgreesWithThePairwiseRule) {
+    const char* const kPieces[] = {"a", "B", "_", "b", "A_", "", "z", "Z"};
+    std::vector<BitstreamEntry> entries(400);
+    unsigned seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (auto& e : entries) {
+        e = BitstreamEntry{};
+        SetText(e.fileName, std::string(kPieces[next() % 8]) + kPieces[next() % 8]);
+        SetText(e.configText, kPieces[next() % 8]);
+        SetText(e.videoText, kPieces[next() % 8]);
+        SetText(e.hzPerChanText, kPieces[next() % 8]);
+        e.formatCode = static_cast<int>(next() % 4);
+        e.dataRate = static_cast<int>(next() % 5);
+        e.bitDepth = static_cast<int>(next() % 3);
+        e.hzPerChan = next() % 3 == 0 ? static_cast<int>(next() % 4) * 1000 : 0;
+        e.levelDb = next() % 5 == 0 ? kLevelSilence : -static_cast<int>(next() % 4);
+    }
+    for (int column = 0; column < 9; ++column) {
+        for (bool descending : {false, true}) {
+            std::vector<const BitstreamEntry*> expected, actual;
+            for (const auto& e : entries) expected.push_back(&e);
+            actual = expected;
+            SortKey key{column, descending};
+            MergeSortRows(expected, [&](const BitstreamEntry* a, const BitstreamEntry* b) {
+                return CompareRows(*a, *b, key) == 1;
+            });
+            SortRows(actual, key);
+            EXPECT_EQ(actual, expected) << "column " << column << (descending ? " descending" : "");
+        }
+    }
+}
+
 TEST(IsOnUnit, ComparesTheStemIgnoringCase) {
     const std::vector<std::string> unit = {"d3_2l448___k_1k_", "SHORT"};
     EXPECT_TRUE(IsOnUnit(unit, "D3_2L448___K_1k_.bin"));

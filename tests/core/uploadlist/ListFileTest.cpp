@@ -258,7 +258,11 @@ TEST(ListFile, RewritingInPlaceKeepsEntriesPointingAtTheirBytes) {
     UploadList read;
     ASSERT_TRUE(ReadListFile(read, path, {}, hook));
     ASSERT_TRUE(read.RemoveSelected({0}));
+    ::chmod(path.c_str(), 0640);
     ASSERT_TRUE(WriteListFile(read, path, hook));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replacement keeps the file's permissions
     // The entries now lie earlier in the rewritten file; a later upload or save must
     // still find "second" and "third".
     ASSERT_EQ(read.Count(), 2u);

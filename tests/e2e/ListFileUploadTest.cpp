@@ -1,0 +1,86 @@
+// Uploading a bitstream list file: each entry is sent from its place in the file.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "SimProcess.h"
+#include "TestPaths.h"
+
+namespace zr415::test {
+namespace {
+using ::testing::HasSubstr;
+
+ProgramResult Zr415(std::vector<std::string> args) {
+    args.insert(args.begin(), CliPath());
+    return RunProgram(args);
+}
+
+// Bytes that begin with the name stem, as the unit expects of a bitstream.
+std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size) {
+    std::string path = dir.File(stem + ".bin");
+    std::string bytes = stem;
+    for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>(i * 13);
+    bytes.resize(size);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ListFileUpload, SendsEveryEntryFromTheListFile) {
+    TempDir dir;
+    SimProcess sim({"--store", dir.path()});
+    ASSERT_TRUE(sim.Started());
+    const std::string a = MakeBitstream(dir, "D3_2L448___K_1k_", 2000);
+    const std::string b = MakeBitstream(dir, "E5.1+2__P20C_400", 300);
+    const std::string bytesA = ReadFile(a), bytesB = ReadFile(b);
+    ASSERT_EQ(Zr415({"bsl", "create", dir.File("l.bsl"), a, b}).exitCode, 0);
+    // The list must not depend on the files it was made from.
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+
+    auto up = Zr415({"--device", sim.DevicePath(), "upload", dir.File("l.bsl")});
+    EXPECT_EQ(up.exitCode, 0) << up.err;
+    EXPECT_THAT(up.out, HasSubstr("Uploaded D3_2L448___K_1k_.bin (2000 bytes)"));
+    EXPECT_THAT(up.out, HasSubstr("Uploaded E5.1+2__P20C_400.bin (300 bytes)"));
+    auto list = Zr415({"--device", sim.DevicePath(), "list"});
+    EXPECT_EQ(list.out, "D3_2L448___K_1k_\nE5.1+2__P20C_400\n");
+    // The unit received exactly the bytes of each bitstream.
+    EXPECT_EQ(ReadFile(dir.File("000001-D3_2L448___K_1k_.bin")), bytesA);
+    EXPECT_EQ(ReadFile(dir.File("000002-E5.1+2__P20C_400.bin")), bytesB);
+
+    // Sending it again meets the names already on the unit and sends nothing.
+    auto again = Zr415({"--device", sim.DevicePath(), "upload", dir.File("l.bsl")});
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_THAT(again.err, HasSubstr("already on the ZR415"));
+}
+
+TEST(ListFileUpload, RefusesForeignAndEmptyListFiles) {
+    TempDir dir;
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    std::ofstream(dir.File("x.BSL"), std::ios::binary) << "not a list file";
+    auto foreign = Zr415({"--device", sim.DevicePath(), "upload", dir.File("x.BSL")});
+    EXPECT_NE(foreign.exitCode, 0);
+    EXPECT_THAT(foreign.err, HasSubstr("not a valid bitstream"));
+
+    std::string empty(288, '\0');
+    empty.replace(0, 19, "ZR415 Bistream List");
+    empty[20] = 1;
+    std::ofstream(dir.File("e.bsl"), std::ios::binary) << empty << "00FF";
+    auto none = Zr415({"--device", sim.DevicePath(), "upload", dir.File("e.bsl")});
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_THAT(none.err, HasSubstr("holds no bitstreams"));
+    EXPECT_EQ(Zr415({"--device", sim.DevicePath(), "list"}).out, "");
+}
+
+}  // namespace
+}  // namespace zr415::test
