@@ -49,7 +49,7 @@ QGroupBox* TemplateDialog::AddGroupBox(int id, const QString& title, int x, int 
     return box;
 }
 
-void TemplateDialog::OpenNow() {
+void TemplateDialog::Open() {
     show();
     CentreOver(parentWidget());
     repaint();

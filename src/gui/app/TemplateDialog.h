@@ -35,7 +35,7 @@ public:
     void CentreOver(QWidget* over);
     // For a window shown while an operation keeps the thread busy: show it centred over its
     // owner and paint it now, since no event loop will run to paint it later.
-    void OpenNow();
+    void Open();
 
 protected:
     QWidget* host_;  // where controls go; the dialog itself unless a subclass adds a menu bar
