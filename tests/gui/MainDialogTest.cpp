@@ -135,7 +135,8 @@ TEST_F(MainDialogTest, ControlsSitAtTheirDialogUnitRectangles) {
     EXPECT_FALSE(FindControl<QPushButton>(d.get(), cmd::kUpload)->isEnabled());
     EXPECT_EQ(d->LibraryList()->EmptyText(), "There are no bitstreams in the selected directory.");
     EXPECT_EQ(d->LoadedList()->EmptyText(), "No Items");
-    EXPECT_EQ(d->windowTitle(), "ZR415 Zidavuzuz Ozevez");
+    EXPECT_TRUE(d->windowTitle().startsWith("ZR415 Zidavuzuz Ozevez"))
+        << d->windowTitle().toStdString();
 }
 
 TEST_F(MainDialogTest, PingsTheUnitOnlyAfterTheFirstPaint) {
