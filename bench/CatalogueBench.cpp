@@ -36,14 +36,18 @@ public:
     int DoMessageBox(std::uint32_t, const std::string&, std::uint32_t) override { return msgbox::IDNO; }
 };
 
+// Kept alive to the very end (never destroyed), so the exit handler can still remove it.
 const std::string& Root() {
-    static const std::string root = [] {
-        char tmpl[] = "/tmp/zr415-bench-XXXXXX";
-        std::string dir = ::mkdtemp(tmpl);
-        std::atexit([] { std::filesystem::remove_all(Root()); });
+    static const std::string* root = [] {
+        char tmpl[] = "/tmp/zr415-catalogue-bench-XXXXXX";
+        auto* dir = new std::string(::mkdtemp(tmpl));
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Root(), ignored);
+        });
         return dir;
     }();
-    return root;
+    return *root;
 }
 
 void Touch(const std::string& path, std::size_t size = 0) {
@@ -137,9 +141,10 @@ int RunCommand(const std::vector<std::string>& args) {
 
 void BM_ScanFolder(benchmark::State& state) {
     const std::string& dir = FlatFolder();
-    std::size_t n = 0;
-    for (auto _ : state) n = catalogue::ScanFolder(dir).entries.size();
-    state.counters["entries"] = static_cast<double>(n);
+    for (auto _ : state) {
+        // 90,000 of the 100,000 files are listed.
+        if (catalogue::ScanFolder(dir).entries.size() != 90000) state.SkipWithError("wrong count");
+    }
 }
 BENCHMARK(BM_ScanFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -151,13 +156,11 @@ BENCHMARK(BM_ScanReference_find)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void BM_WalkTree(benchmark::State& state) {
     const std::string root = Tree() + "/";
-    std::size_t n = 0;
     for (auto _ : state) {
         catalogue::LibraryIndex index;
         std::atomic<std::int32_t> abort{0};
-        n = catalogue::WalkDirectory(index, root, "*.bin", abort);
+        if (catalogue::WalkDirectory(index, root, "*.bin", abort) != 100000) state.SkipWithError("wrong count");
     }
-    state.counters["files"] = static_cast<double>(n);
 }
 BENCHMARK(BM_WalkTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
