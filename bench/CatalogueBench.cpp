@@ -180,8 +180,13 @@ void BM_WriteListFile(benchmark::State& state) {
     }
     Silent hook;
     const std::string out = Root() + "/out.bsl";
-    for (auto _ : state)
+    for (auto _ : state) {
+        // A fresh target on both sides: replacing an old file adds the release of its blocks.
+        state.PauseTiming();
+        ::unlink(out.c_str());
+        state.ResumeTiming();
         if (!uploadlist::WriteListFile(list, out, hook)) state.SkipWithError("write failed");
+    }
 }
 BENCHMARK(BM_WriteListFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -190,7 +195,12 @@ void BM_WriteReference_cat_sync(benchmark::State& state) {
     for (const auto& p : Sources()) script += " " + p;
     const std::string out = Root() + "/out.cat";
     script += " > " + out + " && sync " + out;
-    for (auto _ : state) RunCommand({"sh", "-c", script});
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::unlink(out.c_str());
+        state.ResumeTiming();
+        RunCommand({"sh", "-c", script});
+    }
 }
 BENCHMARK(BM_WriteReference_cat_sync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
