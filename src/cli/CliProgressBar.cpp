@@ -24,8 +24,10 @@ std::string ProgressLine(const std::string& name, std::uint64_t sent, std::uint6
     bar.resize(kBarWidth, '.');
     unsigned percent = total ? static_cast<unsigned>(sent * 100 / total) : 100;
     double rate = elapsedSeconds > 0 ? static_cast<double>(sent) / elapsedSeconds : 0;
-    std::string left = rate > 0 ? Minutes(static_cast<double>(total - sent) / rate) + " left"
-                                : "--:-- left";
+    // The port takes the last bytes into its buffer before the unit has them all.
+    std::string left = sent >= total ? "waiting for the unit"
+                       : rate > 0    ? Minutes(static_cast<double>(total - sent) / rate) + " left"
+                                     : "--:-- left";
     char buf[512];
     std::snprintf(buf, sizeof buf, "%s [%s] %3u%% %llu/%llu B %.1f KB/s %s", name.c_str(),
                   bar.c_str(), percent, static_cast<unsigned long long>(sent),

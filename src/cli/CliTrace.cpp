@@ -25,8 +25,9 @@ bool CliTrace::Open(const std::string& path, const std::string& device, std::str
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::fprintf(file_, "# zr415 %s trace of %s, started %s\n# seconds  TX=sent RX=received  bytes in hex\n",
-                 ZR415_VERSION, device.c_str(), stamp);
+    std::fprintf(
+        file_, "# zr415 %s trace of %s, started %s\n# seconds  TX=sent RX=received  bytes in hex\n",
+        ZR415_VERSION, device.c_str(), stamp);
     return true;
 }
 
@@ -48,7 +49,8 @@ void CliTrace::Record(bool sent, std::span<const std::uint8_t> bytes,
 
 void CliTrace::Note(const std::string& text) {
     if (!file_) return;
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::fprintf(file_, "%11.6f # %s\n", seconds, text.c_str());
     std::fflush(file_);
 }

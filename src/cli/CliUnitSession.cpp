@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "settings/SettingsPortResolver.h"
+
 namespace zr415::cli {
 using namespace zr415::unit;
 
@@ -9,7 +11,8 @@ namespace {
 constexpr int kBaud = 115200;
 }
 
-PortResolver CliPortResolver() { return DefaultPortDevice; }
+// --port N opens COMN through the user's Ports map, as the desktop tool does.
+PortResolver CliPortResolver() { return settings::SettingsPortResolver(); }
 
 CliUnitSession::CliUnitSession(const GlobalOptions& options) : options_(options) {
     if (!options_.device.empty()) {
@@ -36,7 +39,9 @@ bool CliUnitSession::Open() {
         });
     }
     if (device_.empty()) {
-        std::fprintf(stderr, "zr415: COM%d has no device. Check the port number (--port) or name the device with --device.\n",
+        std::fprintf(stderr,
+                     "zr415: COM%d has no device. Check the port number (--port) or name the "
+                     "device with --device.\n",
                      port_);
         return false;
     }
@@ -58,14 +63,17 @@ std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) c
             if (!why.empty()) why += ' ';
             switch (e.reason) {
                 case OpenFailure::Missing:
-                    return why + "Check that the ZR415's serial cable or adapter is plugged in, and the port number (--port) or device (--device).";
+                    return why +
+                           "Check that the ZR415's serial cable or adapter is plugged in, and the "
+                           "port number (--port) or device (--device).";
                 case OpenFailure::Busy:
                     return why + "Close the other program that uses " + dev + ", then try again.";
                 case OpenFailure::Permission:
                     return why + "Check that your user may open " + dev +
                            (e.group.empty() ? "" : " (member of group '" + e.group + "')") + ".";
                 default:
-                    return why + "Check that " + dev + " is the serial port the ZR415 is connected to.";
+                    return why + "Check that " + dev +
+                           " is the serial port the ZR415 is connected to.";
             }
         }
         case StatusFileError:
@@ -76,15 +84,18 @@ std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) c
                    ", switched on, and in the Firmware Upgrade mode.";
         case StatusBadReply:
             return "Check that " + dev +
-                   " is the port the ZR415 is connected to and that the unit is in the Firmware Upgrade mode.";
+                   " is the port the ZR415 is connected to and that the unit is in the Firmware "
+                   "Upgrade mode.";
         case StatusFailed:
             return "Check the cable to the ZR415 on " + dev + " and try again.";
         default:
             break;
     }
     if (IsUnitErrorCode(status))
-        return "Check that the ZR415 is in the Firmware Upgrade mode and has room for the bitstream; erasing the unit may help.";
-    return "Check that the ZR415 is connected to " + dev + " and that it is in the Firmware Upgrade mode.";
+        return "Check that the ZR415 is in the Firmware Upgrade mode and has room for the "
+               "bitstream; erasing the unit may help.";
+    return "Check that the ZR415 is connected to " + dev +
+           " and that it is in the Firmware Upgrade mode.";
 }
 
 void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,

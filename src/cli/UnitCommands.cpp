@@ -129,13 +129,15 @@ int RunInfo(const GlobalOptions& g, const std::vector<std::string>& argsIn) {
         return kExitFailed;
     }
     if (json) {
-        std::printf("{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
-                    f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit);
+        std::printf(
+            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
+            f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit);
     } else {
-        std::printf("Free memory:  %u bytes\nTotal memory: %u bytes\nUsed:         %d %%\n"
-                    "Stream limit: %u%s\n",
-                    f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit,
-                    f.streamLimit ? "" : " (none reported)");
+        std::printf(
+            "Free memory:  %u bytes\nTotal memory: %u bytes\nUsed:         %d %%\n"
+            "Stream limit: %u%s\n",
+            f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit,
+            f.streamLimit ? "" : " (none reported)");
     }
     return 0;
 }
@@ -173,7 +175,8 @@ int RunErase(const GlobalOptions& g, const std::vector<std::string>& argsIn) {
         std::fprintf(stderr, "Erase all bitstreams on the ZR415? [y/N] ");
         std::fflush(stderr);
         std::string answer;
-        if (!std::getline(std::cin, answer) || (answer != "y" && answer != "Y" && answer != "yes")) {
+        if (!std::getline(std::cin, answer) ||
+            (answer != "y" && answer != "Y" && answer != "yes")) {
             std::fprintf(stderr, "Nothing was erased.\n");
             return kExitFailed;
         }
@@ -199,6 +202,25 @@ void OnInterrupt(int) {
         ::raise(SIGINT);
     }
 }
+
+// Ctrl+C handling for the length of an upload, the checks before it included.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        struct sigaction sa {};
+        sa.sa_handler = OnInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        g_stopRequested = false;
+        ::sigaction(SIGINT, &sa, &old_);
+    }
+    ~InterruptGuard() { ::sigaction(SIGINT, &old_, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
 
 struct UploadFile {
     std::string path;
@@ -250,17 +272,21 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
             continue;
         }
         UploadFile f{path, path.substr(path.find_last_of('/') + 1), 0};
-        struct stat st{};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) {
-            std::fprintf(stderr, "zr415: cannot upload %s: the file cannot be opened (status %d).\n"
-                                 "Check that %s exists and that you may read it.\n",
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::access(path.c_str(), R_OK) != 0) {
+            std::fprintf(stderr,
+                         "zr415: cannot upload %s: the file cannot be opened (status %d).\n"
+                         "Check that %s exists and that you may read it.\n",
                          path.c_str(), StatusFileError, path.c_str());
             return kExitFailed;
         }
         // An empty transfer leaves the unit waiting for bytes and the tool for an answer.
         if (st.st_size == 0) {
-            std::fprintf(stderr, "zr415: cannot upload %s: the file is empty.\n"
-                                 "Check that it is the bitstream you meant.\n", path.c_str());
+            std::fprintf(stderr,
+                         "zr415: cannot upload %s: the file is empty.\n"
+                         "Check that it is the bitstream you meant.\n",
+                         path.c_str());
             return kExitFailed;
         }
         f.size = static_cast<std::uint64_t>(st.st_size);
@@ -268,6 +294,7 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
         files.push_back(f);
     }
 
+    InterruptGuard interrupts;
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
     UnitLink& link = session.Link();
@@ -285,35 +312,33 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
         std::string stem = f.name.substr(0, kNameStemLength);
         for (const auto& n : onUnit) {
             if (SameNameIgnoringCase(n, stem)) {
-                std::fprintf(stderr, "zr415: %s is already on the ZR415 (as %s); nothing was sent.\n"
-                                     "Leave it out of the upload, or erase the unit first.\n",
+                std::fprintf(stderr,
+                             "zr415: %s is already on the ZR415 (as %s); nothing was sent.\n"
+                             "Leave it out of the upload, or erase the unit first.\n",
                              f.name.c_str(), n.c_str());
                 return kExitFailed;
             }
         }
     }
     if (required > fig.freeBytes) {
-        std::fprintf(stderr, "zr415: the files need %llu bytes but the ZR415 has %u bytes free; nothing was sent.\n"
-                             "Upload fewer files, or erase the unit first.\n",
-                     static_cast<unsigned long long>(required), fig.freeBytes);
+        std::fprintf(
+            stderr,
+            "zr415: the files need %llu bytes but the ZR415 has %u bytes free; nothing was sent.\n"
+            "Upload fewer files, or erase the unit first.\n",
+            static_cast<unsigned long long>(required), fig.freeBytes);
         return kExitFailed;
     }
     if (fig.streamLimit > 0 && onUnit.size() + files.size() > fig.streamLimit) {
-        std::fprintf(stderr, "zr415: the ZR415 holds at most %u bitstreams and has %zu; nothing was sent.\n"
-                             "Upload fewer files, or erase the unit first.\n",
+        std::fprintf(stderr,
+                     "zr415: the ZR415 holds at most %u bitstreams and has %zu; nothing was sent.\n"
+                     "Upload fewer files, or erase the unit first.\n",
                      fig.streamLimit, onUnit.size());
         return kExitFailed;
     }
 
     CliProgressBar bar;
-    link.SetProgressHook([&bar](std::uint64_t sent, std::uint64_t total) { bar.Update(sent, total); });
-    struct sigaction sa{}, old{};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, &old);
-    g_stopRequested = false;
-
+    link.SetProgressHook(
+        [&bar](std::uint64_t sent, std::uint64_t total) { bar.Update(sent, total); });
     int result = 0;
     std::size_t sentCount = 0;
     for (const auto& f : files) {
@@ -335,13 +360,15 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
             break;
         }
         ++sentCount;
-        std::printf("Uploaded %s (%llu bytes)\n", f.name.c_str(), static_cast<unsigned long long>(f.size));
+        std::printf("Uploaded %s (%llu bytes)\n", f.name.c_str(),
+                    static_cast<unsigned long long>(f.size));
         std::fflush(stdout);
     }
-    ::sigaction(SIGINT, &old, nullptr);
     if (result == 0 && sentCount < files.size()) {
-        std::fprintf(stderr, "zr415: stopped after %zu of %zu files; %s and the files after it were not sent.\n",
-                     sentCount, files.size(), files[sentCount].name.c_str());
+        std::fprintf(
+            stderr,
+            "zr415: stopped after %zu of %zu files; %s and the files after it were not sent.\n",
+            sentCount, files.size(), files[sentCount].name.c_str());
         return kExitInterrupted;
     }
     if (result != 0 && sentCount + 1 < files.size())
@@ -350,11 +377,13 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
 }
 
 const CliRegistrar kPing({"ping", "", "check that the unit answers", RunPing});
-const CliRegistrar kInfo({"info", "[--json]", "free and total memory, used %, stream limit", RunInfo});
+const CliRegistrar kInfo({"info", "[--json]", "free and total memory, used %, stream limit",
+                          RunInfo});
 const CliRegistrar kList({"list", "[--json]", "names of the bitstreams on the unit", RunList});
-const CliRegistrar kErase({"erase", "[--yes]", "erase all bitstreams on the unit (asks first)", RunErase});
-const CliRegistrar kUpload({"upload", "FILE|LIST.bsl...", "send bitstream files (or a list file's) to the unit",
-                            RunUpload});
+const CliRegistrar kErase({"erase", "[--yes]", "erase all bitstreams on the unit (asks first)",
+                           RunErase});
+const CliRegistrar kUpload({"upload", "FILE|LIST.bsl...",
+                            "send bitstream files (or a list file's) to the unit", RunUpload});
 
 }  // namespace
 }  // namespace zr415::cli

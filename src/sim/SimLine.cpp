@@ -31,8 +31,8 @@ int Ppoll(pollfd* fds, nfds_t n, SimClock::time_point deadline, bool forever) {
     timespec ts{};
     timespec* tsp = nullptr;
     if (!forever) {
-        auto left = std::max(nanoseconds(0), std::chrono::duration_cast<nanoseconds>(
-                                                   deadline - SimClock::now()));
+        auto left = std::max(nanoseconds(0),
+                             std::chrono::duration_cast<nanoseconds>(deadline - SimClock::now()));
         ts.tv_sec = static_cast<time_t>(left.count() / 1000000000);
         ts.tv_nsec = static_cast<long>(left.count() % 1000000000);
         tsp = &ts;
@@ -44,7 +44,8 @@ int Ppoll(pollfd* fds, nfds_t n, SimClock::time_point deadline, bool forever) {
 }
 }  // namespace
 
-SimLine::SimLine(int masterFd, int stopFd, bool pace) : master_(masterFd), stop_(stopFd), pace_(pace) {}
+SimLine::SimLine(int masterFd, int stopFd, bool pace)
+    : master_(masterFd), stop_(stopFd), pace_(pace) {}
 
 std::size_t SimLine::Pending() const {
     int n = 0;
@@ -83,7 +84,8 @@ SimLine::Wait SimLine::WaitReadable(int timeoutMs, int extraFd) {
                 rxRanEmpty_ = false;
             }
             std::size_t want = std::min(Pending(), kPaceChunk);
-            std::uint64_t allowed = BytesIn(now - rxStart_) - std::min(BytesIn(now - rxStart_), rxTaken_);
+            std::uint64_t allowed =
+                BytesIn(now - rxStart_) - std::min(BytesIn(now - rxStart_), rxTaken_);
             if (want > 0 && allowed >= want) return Wait::Readable;
             rxNextAllowed_ = rxStart_ + ByteTime(rxTaken_ + std::max<std::size_t>(want, 1));
             continue;
@@ -116,8 +118,8 @@ std::size_t SimLine::Read(std::uint8_t* buf, std::size_t size) {
 
 bool SimLine::WaitFor(int fd, short events, int timeoutMs) {
     pollfd fds[2] = {{stop_, POLLIN, 0}, {fd, events, 0}};
-    int r = Ppoll(fds, fd == stop_ ? 1 : 2,
-                  SimClock::now() + std::chrono::milliseconds(timeoutMs), false);
+    int r = Ppoll(fds, fd == stop_ ? 1 : 2, SimClock::now() + std::chrono::milliseconds(timeoutMs),
+                  false);
     if (r > 0 && (fds[0].revents & POLLIN)) {
         stopped_ = true;
         return false;
@@ -131,8 +133,8 @@ bool SimLine::Sleep(unsigned ms) {
     return !stopped_;
 }
 
-void SimLine::SendNoWait(std::uint8_t byte) {
-    [[maybe_unused]] ssize_t n = ::write(master_, &byte, 1);
+void SimLine::SendNoWait(std::span<const std::uint8_t> bytes) {
+    [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
 }
 
 bool SimLine::Send(std::span<const std::uint8_t> bytes, unsigned gapMs) {
@@ -145,12 +147,14 @@ bool SimLine::Send(std::span<const std::uint8_t> bytes, unsigned gapMs) {
             if (!Sleep(gapMs)) return false;
             upTo = sent + 1;
         } else if (pace_) {
-            // The first byte leaves at once; each further one a byte time later.
-            upTo = static_cast<std::size_t>(
-                std::min<std::uint64_t>(bytes.size(), 1 + BytesIn(SimClock::now() - start)));
-            if (upTo <= sent) {
+            // A chunk goes out once the line would have carried all of it, in one write: a
+            // reader that allows only 10 ms between bytes never sees a gap inside a chunk,
+            // however late the simulator is scheduled.
+            upTo = std::min(bytes.size(), sent + kPaceChunk);
+            auto due = start + ByteTime(upTo);
+            if (SimClock::now() < due) {
                 pollfd fds[1] = {{stop_, POLLIN, 0}};
-                Ppoll(fds, 1, start + ByteTime(sent), false);
+                Ppoll(fds, 1, due, false);
                 if (fds[0].revents & POLLIN) stopped_ = true;
                 continue;
             }

@@ -27,7 +27,7 @@ public:
     // nobody takes the bytes for a long time.
     bool Send(std::span<const std::uint8_t> bytes, unsigned gapMs = 0);
     // Sends without waiting; bytes that do not fit are dropped (for a line that never goes quiet).
-    void SendNoWait(std::uint8_t byte);
+    void SendNoWait(std::span<const std::uint8_t> bytes);
     // Sleeps, unless stopped (then false).
     bool Sleep(unsigned ms);
     bool Stopped() const { return stopped_; }

@@ -1,10 +1,10 @@
 #include "SimLog.h"
 
+#include <sys/time.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-
-#include <sys/time.h>
 
 namespace zr415::sim {
 

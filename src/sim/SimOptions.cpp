@@ -33,10 +33,10 @@ const struct {
     const char* word;
     ExchangeKind kind;
 } kKindWords[] = {
-    {"ping", ExchangeKind::Ping},     {"erase", ExchangeKind::Erase},
-    {"05", ExchangeKind::Command05},  {"memory", ExchangeKind::Memory},
+    {"ping", ExchangeKind::Ping},         {"erase", ExchangeKind::Erase},
+    {"05", ExchangeKind::Command05},      {"memory", ExchangeKind::Memory},
     {"limit", ExchangeKind::StreamLimit}, {"list", ExchangeKind::List},
-    {"data", ExchangeKind::Data},     {"unknown", ExchangeKind::Unknown},
+    {"data", ExchangeKind::Data},         {"unknown", ExchangeKind::Unknown},
 };
 
 bool ParseSelector(const std::string& text, unsigned* out) {
@@ -44,8 +44,8 @@ bool ParseSelector(const std::string& text, unsigned* out) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t comma = text.find(',', start);
-        std::string word = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+        std::string word =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool found = false;
         if (word == "any") {
             mask |= kAllExchanges;
@@ -73,8 +73,8 @@ bool ParseNames(const std::string& text, std::vector<InitialStream>* out) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t comma = text.find(',', start);
-        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+        std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         InitialStream s;
         std::size_t colon = item.find(':');
         s.name = item.substr(0, colon);
@@ -120,9 +120,11 @@ const char* SimUsage() {
            "  --ack-byte BYTE      send BYTE as the acknowledgement (a foreign acknowledgement)\n"
            "  --late-ack MS        hold the acknowledgement back for MS milliseconds\n"
            "  --no-ack             never send the acknowledgement\n"
+           "  --garble-reply       reply text of the right length that is not a number\n"
            "  --slow-reply MS      pause MS milliseconds before each byte of a reply text\n"
            "  --truncate-reply N   send only N bytes of a reply (acknowledgement included)\n"
-           "  --stale N            leave N junk bytes on the line after the exchange, and at start\n"
+           "  --stale N            leave N junk bytes on the line after the exchange, and at "
+           "start\n"
            "  --hangup-after N     hang up after N bytes of a bitstream transfer and exit\n"
            "  --chatter            send junk all the time: the line never goes quiet\n"
            "  --fault-on KINDS     comma list of ping, erase, 05, memory, limit, list, data,\n"
@@ -131,16 +133,28 @@ const char* SimUsage() {
            "  --fault-count N      exchanges the fault hits (default 1, 0 for every one)\n";
 }
 
-ParseOutcome ParseSimOptions(int argc, const char* const* argv, SimOptions* o,
-                             std::string* error) {
+ParseOutcome ParseSimOptions(int argc, const char* const* argv, SimOptions* o, std::string* error) {
     const std::uint64_t u32 = std::numeric_limits<std::uint32_t>::max();
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") return ParseOutcome::Help;
         if (a == "--version") return ParseOutcome::Version;
-        if (a == "--pace") { o->pace = true; continue; }
-        if (a == "--chatter") { o->chatter = true; continue; }
-        if (a == "--no-ack") { o->fault.noAck = true; continue; }
+        if (a == "--pace") {
+            o->pace = true;
+            continue;
+        }
+        if (a == "--chatter") {
+            o->chatter = true;
+            continue;
+        }
+        if (a == "--garble-reply") {
+            o->fault.garbleReply = true;
+            continue;
+        }
+        if (a == "--no-ack") {
+            o->fault.noAck = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             *error = a.rfind("--", 0) == 0 ? "option " + a + " needs a value or is unknown"
                                            : "unexpected argument '" + a + "'";

@@ -24,20 +24,21 @@ inline constexpr unsigned kAllButPing = kAllExchanges & ~static_cast<unsigned>(E
 
 // What goes wrong with the exchanges a fault selects. Every field off means a well-behaved unit.
 struct FaultPlan {
-    unsigned selector = kAllButPing;  // exchanges the fault may hit
-    unsigned skip = 0;                // matching exchanges answered normally first
-    unsigned count = 1;               // matching exchanges hit; 0 means every one
+    unsigned selector = kAllButPing;       // exchanges the fault may hit
+    unsigned skip = 0;                     // matching exchanges answered normally first
+    unsigned count = 1;                    // matching exchanges hit; 0 means every one
     std::optional<std::uint8_t> failCode;  // the unit reports this error code instead of success
     std::optional<std::uint8_t> ackByte;   // the acknowledgement byte is replaced by this one
     bool noAck = false;                    // the acknowledgement is never sent
+    bool garbleReply = false;              // reply text of the right length that does not parse
     unsigned lateAckMs = 0;                // the acknowledgement is held back this long
     unsigned slowReplyMs = 0;              // pause before each byte of a reply text
     std::optional<std::size_t> truncateReply;  // only this many bytes of the reply, then nothing
-    std::size_t staleBytes = 0;            // junk left on the line after the exchange (and at start)
+    std::size_t staleBytes = 0;  // junk left on the line after the exchange (and at start)
     std::optional<std::size_t> hangupAfter;  // hang up after this many bytes of a transfer
     bool Any() const {
-        return failCode || ackByte || noAck || lateAckMs || slowReplyMs || truncateReply ||
-               staleBytes || hangupAfter;
+        return failCode || ackByte || noAck || garbleReply || lateAckMs || slowReplyMs ||
+               truncateReply || staleBytes || hangupAfter;
     }
 };
 
@@ -47,17 +48,17 @@ struct InitialStream {
 };
 
 struct SimOptions {
-    std::string linkPath;                 // --link: symlink placed at this path
-    std::uint32_t totalBytes = 16u << 20; // --total
+    std::string linkPath;                    // --link: symlink placed at this path
+    std::uint32_t totalBytes = 16u << 20;    // --total
     std::optional<std::uint32_t> freeBytes;  // --free: reported instead of the derived figure
-    std::uint32_t streamLimit = 32;       // --limit
-    std::vector<InitialStream> names;     // --names: content when the store is empty
-    std::string storeDir;                 // --store: streams kept across runs
-    bool pace = false;                    // --pace: the line rate of 115200 8N1
-    std::string logPath;                  // --log: what the unit received
-    unsigned idleMs = 200;                // --idle: line silence that ends a transfer
-    unsigned eraseMs = 0;                 // --erase-ms: time an erase takes
-    bool chatter = false;                 // --chatter: the line never goes quiet
+    std::uint32_t streamLimit = 32;          // --limit
+    std::vector<InitialStream> names;        // --names: content when the store is empty
+    std::string storeDir;                    // --store: streams kept across runs
+    bool pace = false;                       // --pace: the line rate of 115200 8N1
+    std::string logPath;                     // --log: what the unit received
+    unsigned idleMs = 200;                   // --idle: line silence that ends a transfer
+    unsigned eraseMs = 0;                    // --erase-ms: time an erase takes
+    bool chatter = false;                    // --chatter: the line never goes quiet
     FaultPlan fault;
 };
 

@@ -21,8 +21,9 @@ void SimPty::CloseAll() {
         *fd = -1;
     }
     if (!linkPath_.empty()) {
-        struct stat st{};
-        if (::lstat(linkPath_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(linkPath_.c_str());
+        struct stat st {};
+        if (::lstat(linkPath_.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            ::unlink(linkPath_.c_str());
         linkPath_.clear();
     }
 }
@@ -63,8 +64,7 @@ bool SimPty::Open(std::string* error) {
     ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
 
     watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_ >= 0 &&
-        ::inotify_add_watch(watch_, name, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+    if (watch_ >= 0 && ::inotify_add_watch(watch_, name, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
         ::close(watch_);
         watch_ = -1;
     }
@@ -83,7 +83,7 @@ void SimPty::OnWatchEvent() {
 }
 
 bool SimPty::PlaceLink(const std::string& path, std::string* error) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
             *error = path + " exists and is not a symbolic link; not replacing it";

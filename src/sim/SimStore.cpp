@@ -136,8 +136,8 @@ bool SimStore::BeginTransfer() {
     transferSize_ = 0;
     transferOpen_ = true;
     if (dir_.empty()) return true;
-    transferFd_ = ::open((dir_ + "/" + kIncoming).c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    transferFd_ =
+        ::open((dir_ + "/" + kIncoming).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (transferFd_ < 0) transferOpen_ = false;
     return transferOpen_;
 }

@@ -17,29 +17,46 @@ using std::chrono::milliseconds;
 constexpr std::uint8_t kStaleByte = 0x3F;
 constexpr std::uint8_t kChatterByte = 0x7E;
 constexpr milliseconds kChatterInterval{5};
+// Each tick fills the line up (what does not fit is dropped), so a client still finds bytes
+// waiting when the simulator is not scheduled for a while.
+constexpr std::size_t kChatterBurst = 64 * 1024;
 
 const char* KindName(ExchangeKind k) {
     switch (k) {
-        case ExchangeKind::Ping: return "ping";
-        case ExchangeKind::Erase: return "erase";
-        case ExchangeKind::Command05: return "command 05";
-        case ExchangeKind::Memory: return "memory query";
-        case ExchangeKind::StreamLimit: return "stream limit query";
-        case ExchangeKind::List: return "list";
-        case ExchangeKind::Data: return "bitstream data";
-        case ExchangeKind::Unknown: return "unknown";
+        case ExchangeKind::Ping:
+            return "ping";
+        case ExchangeKind::Erase:
+            return "erase";
+        case ExchangeKind::Command05:
+            return "command 05";
+        case ExchangeKind::Memory:
+            return "memory query";
+        case ExchangeKind::StreamLimit:
+            return "stream limit query";
+        case ExchangeKind::List:
+            return "list";
+        case ExchangeKind::Data:
+            return "bitstream data";
+        case ExchangeKind::Unknown:
+            return "unknown";
     }
     return "?";
 }
 
 ExchangeKind KindOf(std::uint8_t code) {
     switch (static_cast<unit::UnitCommand>(code)) {
-        case unit::UnitCommand::Ping: return ExchangeKind::Ping;
-        case unit::UnitCommand::EraseAll: return ExchangeKind::Erase;
-        case unit::UnitCommand::Command05: return ExchangeKind::Command05;
-        case unit::UnitCommand::QueryMemory: return ExchangeKind::Memory;
-        case unit::UnitCommand::QueryStreamLimit: return ExchangeKind::StreamLimit;
-        case unit::UnitCommand::ListBitstreams: return ExchangeKind::List;
+        case unit::UnitCommand::Ping:
+            return ExchangeKind::Ping;
+        case unit::UnitCommand::EraseAll:
+            return ExchangeKind::Erase;
+        case unit::UnitCommand::Command05:
+            return ExchangeKind::Command05;
+        case unit::UnitCommand::QueryMemory:
+            return ExchangeKind::Memory;
+        case unit::UnitCommand::QueryStreamLimit:
+            return ExchangeKind::StreamLimit;
+        case unit::UnitCommand::ListBitstreams:
+            return ExchangeKind::List;
     }
     return ExchangeKind::Unknown;
 }
@@ -57,7 +74,8 @@ SimUnit::SimUnit(const SimOptions& options, SimStore& store, SimLine& line, SimL
 }
 
 std::uint32_t SimUnit::FreeBytes() const {
-    if (freeOverride_) return static_cast<std::uint32_t>(std::min<std::uint64_t>(*freeOverride_, UINT32_MAX));
+    if (freeOverride_)
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(*freeOverride_, UINT32_MAX));
     std::uint64_t used = store_.UsedBytes();
     return used >= options_.totalBytes ? 0 : static_cast<std::uint32_t>(options_.totalBytes - used);
 }
@@ -75,13 +93,16 @@ SimUnit::End SimUnit::Run() {
             timeout = static_cast<int>(std::max<std::int64_t>(
                 1, (idle - duration_cast<milliseconds>(now - lastRx_)).count() + 1));
         if (options_.chatter) {
-            int c = static_cast<int>(std::max<std::int64_t>(
-                0, duration_cast<milliseconds>(nextChatter - now).count()));
+            int c = static_cast<int>(
+                std::max<std::int64_t>(0, duration_cast<milliseconds>(nextChatter - now).count()));
             timeout = timeout < 0 ? c : std::min(timeout, c);
         }
         switch (line_.WaitReadable(timeout, pty_.WatchFd())) {
-            case SimLine::Wait::Stop: return End::Stopped;
-            case SimLine::Wait::Extra: pty_.OnWatchEvent(); break;
+            case SimLine::Wait::Stop:
+                return End::Stopped;
+            case SimLine::Wait::Extra:
+                pty_.OnWatchEvent();
+                break;
             case SimLine::Wait::Readable: {
                 std::size_t n = line_.Read(buf, sizeof buf);
                 if (n > 0) {
@@ -90,13 +111,15 @@ SimUnit::End SimUnit::Run() {
                 }
                 break;
             }
-            case SimLine::Wait::Timeout: break;
+            case SimLine::Wait::Timeout:
+                break;
         }
         if (hungUp_) return End::HungUp;
         if (line_.Stopped()) return End::Stopped;
         now = SimClock::now();
         if (options_.chatter && now >= nextChatter) {
-            line_.SendNoWait(kChatterByte);
+            static const std::vector<std::uint8_t> burst(kChatterBurst, kChatterByte);
+            line_.SendNoWait(burst);
             nextChatter = now + kChatterInterval;
         }
         if (Waiting() && now - lastRx_ >= idle && line_.Pending() == 0) {
@@ -129,9 +152,11 @@ void SimUnit::ProcessPending() {
     while (!pending_.empty() && !receiving_ && !hungUp_ && !line_.Stopped()) {
         unit::PacketFields fields;
         switch (unit::ScanPacket(pending_, &fields)) {
-            case unit::PacketScan::NeedMore: return;
+            case unit::PacketScan::NeedMore:
+                return;
             case unit::PacketScan::Complete: {
-                std::vector<std::uint8_t> packet(pending_.begin(), pending_.begin() + unit::kPacketSize);
+                std::vector<std::uint8_t> packet(pending_.begin(),
+                                                 pending_.begin() + unit::kPacketSize);
                 pending_.erase(pending_.begin(), pending_.begin() + unit::kPacketSize);
                 HandlePacket(fields, packet);
                 break;
@@ -287,6 +312,9 @@ void SimUnit::Answer(ExchangeKind kind, std::vector<std::uint8_t> reply, std::ui
         if (kind == ExchangeKind::List) reply.clear();
     }
     if (faulted && f.ackByte) ack = *f.ackByte;
+    if (faulted && f.garbleReply)
+        for (auto& b : reply)
+            if (b != '\n' && b != 0x00) b = 'G';
     std::vector<std::uint8_t> out = reply;
     if (!(faulted && f.noAck)) out.push_back(ack);
     if (faulted && f.truncateReply) out.resize(std::min(out.size(), *f.truncateReply));
@@ -304,7 +332,7 @@ void SimUnit::Answer(ExchangeKind kind, std::vector<std::uint8_t> reply, std::ui
 
 void SimUnit::SendStale() {
     std::vector<std::uint8_t> junk(options_.fault.staleBytes, kStaleByte);
-    for (auto b : junk) line_.SendNoWait(b);
+    line_.SendNoWait(junk);
 }
 
 }  // namespace zr415::sim

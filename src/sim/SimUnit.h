@@ -57,7 +57,7 @@ private:
     bool afterPing_ = false;             // the last exchange was a ping: raw data may follow
     bool receiving_ = false;             // inside a bitstream transfer
     bool dataFaulted_ = false;
-    std::vector<std::uint8_t> head_;     // first bytes of the transfer, for its name
+    std::vector<std::uint8_t> head_;  // first bytes of the transfer, for its name
     SimClock::time_point lastRx_{};
     unsigned matches_ = 0;
     unsigned hits_ = 0;

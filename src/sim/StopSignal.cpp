@@ -20,7 +20,7 @@ void OnSignal(int) {
 
 bool StopSignal::Install() {
     if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     if (::sigaction(SIGTERM, &sa, nullptr) != 0 || ::sigaction(SIGINT, &sa, nullptr) != 0)

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "SimStore.h"
 #include "SimUnit.h"
 #include "StopSignal.h"
+#include "version/ProgramVersion.h"
 
 using namespace zr415::sim;
 
@@ -15,17 +18,27 @@ int main(int argc, char** argv) {
     SimOptions options;
     std::string error;
     switch (ParseSimOptions(argc, argv, &options, &error)) {
-        case ParseOutcome::Help: std::fputs(SimUsage(), stdout); return 0;
-        case ParseOutcome::Version: std::printf("zr415-sim %s\n", ZR415_VERSION); return 0;
+        case ParseOutcome::Help:
+            std::fputs(SimUsage(), stdout);
+            return 0;
+        case ParseOutcome::Version:
+            std::printf("%s\n", zr415::version::ProgramVersionText("zr415-sim").c_str());
+            return 0;
         case ParseOutcome::Error:
             std::fprintf(stderr, "zr415-sim: %s\n\n%s", error.c_str(), SimUsage());
             return 2;
-        case ParseOutcome::Run: break;
+        case ParseOutcome::Run:
+            break;
     }
     if (!StopSignal::Install()) {
         std::fprintf(stderr, "zr415-sim: cannot install signal handlers\n");
         return 1;
     }
+    // A real unit answers within microseconds and the protocol's reply windows are tens of
+    // milliseconds; on a busy machine a better priority keeps the simulator within them.
+    // Not being allowed one is fine.
+    ::setpriority(PRIO_PROCESS, 0, -10);
+
     SimStore store;
     SimLog log;
     SimPty pty;
@@ -38,7 +51,8 @@ int main(int argc, char** argv) {
     if (store.Streams().empty()) {
         for (const auto& s : options.names) {
             if (!store.AddNamed(s.name, s.size)) {
-                std::fprintf(stderr, "zr415-sim: cannot store initial bitstream %s\n", s.name.c_str());
+                std::fprintf(stderr, "zr415-sim: cannot store initial bitstream %s\n",
+                             s.name.c_str());
                 return 1;
             }
         }

@@ -1,4 +1,6 @@
 // zr415-sim as a program: its store, names, link, log, pacing and shutdown.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,21 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "SimProcess.h"
 #include "TestPaths.h"
 
 namespace zr415::test {
 namespace {
 using ::testing::HasSubstr;
-
-ProgramResult Cli(const std::string& device, std::vector<std::string> args) {
-    std::vector<std::string> argv{CliPath(), "--device", device};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv);
-}
 
 std::string WriteFile(const TempDir& dir, const std::string& name, const std::string& bytes) {
     std::string path = dir.File(name);
@@ -43,10 +36,10 @@ TEST(Simulator, NamesStreamsByTheirFirstSixteenBytes) {
         {"D3_2L448___K_1k_ payload", "D3_2L448___K_1k_"},
         {"DP2_0__96__Z____ payload", "DP2_0__96__Z____"},
         {"E5.1+2__P20C_400 payload", "E5.1+2__P20C_400"},
-        {"D4_2L448___K_1k_ payload", "X_UNNAMED_000001"},   // front digit 4 is rejected
+        {"D4_2L448___K_1k_ payload", "X_UNNAMED_000001"},  // front digit 4 is rejected
         {"DP4_0__96__Z____ payload", "X_UNNAMED_000002"},
-        {"D3_2L448 __K_1k_ payload", "X_UNNAMED_000003"},   // a blank cannot travel in a name
-        {"E5.1", "X_UNNAMED_000004"},                       // shorter than a stem
+        {"D3_2L448 __K_1k_ payload", "X_UNNAMED_000003"},  // a blank cannot travel in a name
+        {"E5.1", "X_UNNAMED_000004"},                      // shorter than a stem
         {std::string("\x1A\x00ZR415 not a packet", 19), "X_UNNAMED_000005"},
     };
     TempDir dir;
@@ -56,11 +49,11 @@ TEST(Simulator, NamesStreamsByTheirFirstSixteenBytes) {
     int i = 0;
     for (const auto& c : cases) {
         std::string path = WriteFile(dir, "file" + std::to_string(i++) + ".bin", c.content);
-        auto r = Cli(sim.DevicePath(), {"upload", path});
+        auto r = RunCli(sim.DevicePath(), {"upload", path});
         EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
         expected += c.name + "\n";
     }
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, expected);
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, expected);
 }
 
 TEST(Simulator, StoreKeepsStreamsAcrossRunsAndLinkAndLogWork) {
@@ -71,15 +64,16 @@ TEST(Simulator, StoreKeepsStreamsAcrossRunsAndLinkAndLogWork) {
     std::string payload = "E5.1+2__P20C_400" + std::string(1000, '\x5A');
     std::string file = WriteFile(dir, "E5.1+2__P20C_400.bin", payload);
     {
-        SimProcess sim({"--store", store, "--link", link, "--log", log, "--names", "DP2_0__96__Z____:100"});
+        SimProcess sim(
+            {"--store", store, "--link", link, "--log", log, "--names", "DP2_0__96__Z____:100"});
         ASSERT_TRUE(sim.Started());
         char target[256] = {};
         ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
         EXPECT_EQ(std::string(target), sim.DevicePath());
-        auto r = Cli(link, {"upload", file});  // through the link
+        auto r = RunCli(link, {"upload", file});  // through the link
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(sim.Stop(), 0);  // SIGTERM ends it cleanly
-        struct stat st{};
+        struct stat st {};
         EXPECT_NE(lstat(link.c_str(), &st), 0) << "link left behind";
     }
     std::string logText = ReadFile(log);
@@ -89,15 +83,16 @@ TEST(Simulator, StoreKeepsStreamsAcrossRunsAndLinkAndLogWork) {
         // --names only fills an empty store; the stored bytes are the ones sent.
         SimProcess sim({"--store", store, "--names", "D1_0__96___B____"});
         ASSERT_TRUE(sim.Started());
-        EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
-        EXPECT_EQ(Cli(sim.DevicePath(), {"info", "--json"}).out,
-                  "{\"freeBytes\": 16776100, \"totalBytes\": 16777216, \"usedPercent\": 1, \"streamLimit\": 32}\n");
+        EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
+        EXPECT_EQ(RunCli(sim.DevicePath(), {"info", "--json"}).out,
+                  "{\"freeBytes\": 16776100, \"totalBytes\": 16777216, \"usedPercent\": 1, "
+                  "\"streamLimit\": 32}\n");
         EXPECT_EQ(ReadFile(store + "/000002-E5.1+2__P20C_400.bin"), payload);
-        ASSERT_EQ(Cli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
+        ASSERT_EQ(RunCli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
     }
     SimProcess sim({"--store", store});
     ASSERT_TRUE(sim.Started());
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "");
 }
 
 TEST(Simulator, PacingHoldsTransfersToTheLineRate) {
@@ -105,10 +100,12 @@ TEST(Simulator, PacingHoldsTransfersToTheLineRate) {
     SimProcess sim({"--pace"});
     ASSERT_TRUE(sim.Started());
     // 11,520 bytes take one second on a real line; only a lower bound is checked here.
-    std::string file = WriteFile(dir, "D3_2L448___K_1k_.bin", "D3_2L448___K_1k_" + std::string(11504, 'x'));
+    std::string file =
+        WriteFile(dir, "D3_2L448___K_1k_.bin", "D3_2L448___K_1k_" + std::string(11504, 'x'));
     auto start = std::chrono::steady_clock::now();
-    auto r = Cli(sim.DevicePath(), {"upload", file});
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto r = RunCli(sim.DevicePath(), {"upload", file});
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_GE(seconds, 1.0);
 }

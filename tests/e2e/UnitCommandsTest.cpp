@@ -1,29 +1,27 @@
 // The zr415 unit commands against zr415-sim over a real pseudo-terminal.
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "SimProcess.h"
 #include "TestPaths.h"
 
+extern "C" char** environ;
+
 namespace zr415::test {
 namespace {
 using ::testing::HasSubstr;
-using ::testing::Not;
-
-ProgramResult Cli(const std::string& device, std::vector<std::string> args,
-                  const std::string& input = {}) {
-    std::vector<std::string> argv{CliPath(), "--device", device};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, input);
-}
 
 // A bitstream file whose bytes begin with its 16-character name stem, as real ones do.
 std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size) {
@@ -45,22 +43,23 @@ TEST(UnitCommands, InfoAndListReportWhatTheUnitHolds) {
                     "DP2_0__96__Z____,E5.1+2__P20C_400"});
     ASSERT_TRUE(sim.Started());
 
-    auto ping = Cli(sim.DevicePath(), {"ping"});
+    auto ping = RunCli(sim.DevicePath(), {"ping"});
     EXPECT_EQ(ping.exitCode, 0) << ping.err;
 
-    auto info = Cli(sim.DevicePath(), {"info", "--json"});
+    auto info = RunCli(sim.DevicePath(), {"info", "--json"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_EQ(info.out,
-              "{\"freeBytes\": 4096, \"totalBytes\": 65536, \"usedPercent\": 94, \"streamLimit\": 5}\n");
+    EXPECT_EQ(
+        info.out,
+        "{\"freeBytes\": 4096, \"totalBytes\": 65536, \"usedPercent\": 94, \"streamLimit\": 5}\n");
 
-    auto text = Cli(sim.DevicePath(), {"info"});
+    auto text = RunCli(sim.DevicePath(), {"info"});
     EXPECT_THAT(text.out, HasSubstr("65536"));
     EXPECT_THAT(text.out, HasSubstr("94 %"));
 
-    auto list = Cli(sim.DevicePath(), {"list", "--json"});
+    auto list = RunCli(sim.DevicePath(), {"list", "--json"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out, "[{\"name\": \"DP2_0__96__Z____\"}, {\"name\": \"E5.1+2__P20C_400\"}]\n");
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
 }
 
 TEST(UnitCommands, UploadListEraseRoundTrip) {
@@ -70,28 +69,29 @@ TEST(UnitCommands, UploadListEraseRoundTrip) {
     std::string a = MakeBitstream(dir, "D3_2L448___K_1k_", 3000);
     std::string b = MakeBitstream(dir, "DP2_0__96__Z____", 70);
 
-    auto up = Cli(sim.DevicePath(), {"upload", a, b});
+    auto up = RunCli(sim.DevicePath(), {"upload", a, b});
     EXPECT_EQ(up.exitCode, 0) << up.err;
     EXPECT_THAT(up.out, HasSubstr("Uploaded D3_2L448___K_1k_.bin (3000 bytes)"));
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
-    EXPECT_EQ(Cli(sim.DevicePath(), {"info", "--json"}).out,
-              "{\"freeBytes\": 16774146, \"totalBytes\": 16777216, \"usedPercent\": 1, \"streamLimit\": 32}\n");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"info", "--json"}).out,
+              "{\"freeBytes\": 16774146, \"totalBytes\": 16777216, \"usedPercent\": 1, "
+              "\"streamLimit\": 32}\n");
 
     // A name already on the unit (compared without case) stops the upload before any byte.
     std::string again = dir.File("d3_2l448___k_1k_.bin");
     std::ofstream(again, std::ios::binary) << "D3_2L448___K_1k_ again";
-    auto dup = Cli(sim.DevicePath(), {"upload", again});
+    auto dup = RunCli(sim.DevicePath(), {"upload", again});
     EXPECT_NE(dup.exitCode, 0);
     EXPECT_THAT(dup.err, HasSubstr("already on the ZR415"));
 
-    auto declined = Cli(sim.DevicePath(), {"erase"}, "n\n");
+    auto declined = RunCli(sim.DevicePath(), {"erase"}, "n\n");
     EXPECT_NE(declined.exitCode, 0);
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
 
-    auto confirmed = Cli(sim.DevicePath(), {"erase"}, "y\n");
+    auto confirmed = RunCli(sim.DevicePath(), {"erase"}, "y\n");
     EXPECT_EQ(confirmed.exitCode, 0) << confirmed.err;
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list", "--json"}).out, "[]\n");
-    EXPECT_EQ(Cli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list", "--json"}).out, "[]\n");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
 }
 
 TEST(UnitCommands, UploadRefusesWhatCannotFitOrBeRead) {
@@ -116,11 +116,11 @@ TEST(UnitCommands, UploadRefusesWhatCannotFitOrBeRead) {
     for (const auto& c : cases) {
         std::vector<std::string> args{"upload"};
         args.insert(args.end(), c.files.begin(), c.files.end());
-        auto r = Cli(sim.DevicePath(), args);
+        auto r = RunCli(sim.DevicePath(), args);
         EXPECT_EQ(r.exitCode, 1) << c.message;
         EXPECT_THAT(r.err, HasSubstr(c.message));
     }
-    EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "E5.1+2__P20C_400\n");
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "E5.1+2__P20C_400\n");
 }
 
 // Each fault of the simulator, and the status the command line reports for it.
@@ -144,6 +144,8 @@ TEST(UnitCommands, FaultsYieldTheirStatusCodes) {
         {{"--truncate-reply", "10", "--fault-on", "memory"}, {"info"}, 1, "(status -6)"},
         {{"--truncate-reply", "5", "--fault-on", "limit"}, {"info"}, 1, "(status -6)"},
         {{"--fail", "5", "--fault-on", "list"}, {"list"}, 1, "(status 5)"},
+        {{"--truncate-reply", "0", "--fault-on", "list"}, {"list"}, 1, "(status -6)"},
+        {{"--garble-reply", "--fault-on", "memory"}, {"info"}, 1, "(status -1)"},
         // A list reply without its final 0x4C still ends in 0x00: success after the silence.
         {{"--no-ack", "--fault-on", "list"}, {"list"}, 0, nullptr},
         {{"--no-ack", "--fault-on", "list", "--fault-count", "0"}, {"list"}, 0, nullptr},
@@ -153,7 +155,7 @@ TEST(UnitCommands, FaultsYieldTheirStatusCodes) {
     for (const auto& c : cases) {
         SimProcess sim(c.sim);
         ASSERT_TRUE(sim.Started());
-        auto r = Cli(sim.DevicePath(), c.command);
+        auto r = RunCli(sim.DevicePath(), c.command);
         std::string what = ::testing::PrintToString(c.sim);
         EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
         if (c.status) {
@@ -172,23 +174,61 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
         // The second transfer is refused: the first stays on the unit, the third is not sent.
         SimProcess sim({"--fail", "9", "--fault-on", "data", "--fault-skip", "1"});
         ASSERT_TRUE(sim.Started());
-        auto r = Cli(sim.DevicePath(), {"upload", a, b, c});
+        auto r = RunCli(sim.DevicePath(), {"upload", a, b, c});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_THAT(r.err, HasSubstr("cannot upload DP2_0__96__Z____.bin"));
         EXPECT_THAT(r.err, HasSubstr("(status 9)"));
         EXPECT_THAT(r.err, HasSubstr("1 file(s) after it were not sent"));
-        EXPECT_EQ(Cli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
+        EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
     }
     {
         // The unit drops the line in the middle of the file.
         SimProcess sim({"--hangup-after", "200", "--fault-on", "data"});
         ASSERT_TRUE(sim.Started());
-        auto r = Cli(sim.DevicePath(), {"upload", a});
+        auto r = RunCli(sim.DevicePath(), {"upload", a});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_THAT(r.err, HasSubstr("cannot upload D3_2L448___K_1k_.bin"));
         EXPECT_THAT(r.err, HasSubstr("Check"));
         EXPECT_EQ(sim.Stop(), 0);
     }
+}
+
+// Ctrl+C stops an upload after the file being sent, which still arrives whole.
+TEST(UnitCommands, InterruptStopsAfterTheCurrentFile) {
+    TempDir dir;
+    std::string log = dir.File("sim.log");
+    SimProcess sim({"--pace", "--log", log});
+    ASSERT_TRUE(sim.Started());
+    std::vector<std::string> files = {MakeBitstream(dir, "D3_2L448___K_1k_", 5760),
+                                      MakeBitstream(dir, "DP2_0__96__Z____", 5760),
+                                      MakeBitstream(dir, "E5.1+2__P20C_400", 5760)};
+    std::vector<std::string> args{CliPath(), "--device", sim.DevicePath(), "upload"};
+    args.insert(args.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string errPath = dir.File("err.txt");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+
+    // Interrupt once the first file is on its way.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(log).find("bitstream transfer started") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_THAT(ReadFile(errPath), HasSubstr("stopped after 1 of 3 files"));
+    auto list = RunCli(sim.DevicePath(), {"list"});
+    EXPECT_EQ(list.out, "D3_2L448___K_1k_\n") << list.err;
+    EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 5760 bytes stored as D3_2L448___K_1k_"));
 }
 
 TEST(UnitCommands, TraceRecordsBothDirectionsInHex) {
@@ -215,14 +255,14 @@ TEST(UnitCommands, PortProblemsAreExplained) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     for (int i = 0; i < 2; ++i) {
-        auto busy = Cli(sim.DevicePath(), {"ping"});
+        auto busy = RunCli(sim.DevicePath(), {"ping"});
         EXPECT_EQ(busy.exitCode, 1);
         EXPECT_THAT(busy.err, HasSubstr("(status -5)"));
     }
     close(fd);
-    EXPECT_EQ(Cli(sim.DevicePath(), {"ping"}).exitCode, 0);
+    EXPECT_EQ(RunCli(sim.DevicePath(), {"ping"}).exitCode, 0);
 
-    auto missing = Cli("/dev/zr415-no-such-port", {"ping"});
+    auto missing = RunCli("/dev/zr415-no-such-port", {"ping"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_THAT(missing.err, HasSubstr("(status -5)"));
     EXPECT_THAT(missing.err, HasSubstr("/dev/zr415-no-such-port"));

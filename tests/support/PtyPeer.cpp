@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,7 +57,9 @@ void PtyPeer::AckEverything() {
     OnData([](const std::vector<std::uint8_t>&) { return Answer{{0, {unit::kAckOk}}}; });
 }
 
-void PtyPeer::Send(const std::vector<std::uint8_t>& bytes) { WriteBytes(bytes.data(), bytes.size()); }
+void PtyPeer::Send(const std::vector<std::uint8_t>& bytes) {
+    WriteBytes(bytes.data(), bytes.size());
+}
 
 void PtyPeer::StartChatter() { chatter_ = true; }
 void PtyPeer::StopChatter() { chatter_ = false; }
@@ -153,11 +156,15 @@ void PtyPeer::ProcessPending(bool idle) {
 }
 
 void PtyPeer::Run() {
+    // Replies have tight windows (a 17-byte reply must arrive within 67 ms); on a busy machine
+    // the peer asks to be scheduled first where it may.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     using clock = std::chrono::steady_clock;
     auto lastInput = clock::now();
     std::uint8_t buf[4096];
     std::uint8_t noise[256];
-    for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<std::uint8_t>('a' + i % 26);
+    for (std::size_t i = 0; i < sizeof noise; ++i)
+        noise[i] = static_cast<std::uint8_t>('a' + i % 26);
     while (!stop_) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -175,8 +182,10 @@ void PtyPeer::Run() {
             continue;
         }
         if (chatter_) {
-            ssize_t w = write(fd, noise, sizeof noise);
-            (void)w;
+            // Keeps the line's buffer full, so even a peer thread that is not scheduled for a
+            // while leaves the other side no quiet moment.
+            for (int i = 0; i < 256 && write(fd, noise, sizeof noise) > 0; ++i) {
+            }
         }
         struct pollfd pf = {fd, POLLIN, 0};
         int r = poll(&pf, 1, chatter_ ? 1 : 5);

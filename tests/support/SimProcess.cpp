@@ -130,7 +130,8 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool outOpen = true, errOpen = true;
     while (outOpen || errOpen) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) {
             result.timedOut = true;
             kill(pid, SIGKILL);
@@ -155,6 +156,13 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     WaitFor(pid, 10000, &status);
     result.exitCode = ExitCode(status);
     return result;
+}
+
+ProgramResult RunCli(const std::string& device, const std::vector<std::string>& args,
+                     const std::string& input) {
+    std::vector<std::string> argv{CliPath(), "--device", device};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, input);
 }
 
 }  // namespace zr415::test

@@ -43,4 +43,8 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {},
                          int timeoutMs = 60000);
 
+// Runs the built zr415 with `--device device` and `args`.
+ProgramResult RunCli(const std::string& device, const std::vector<std::string>& args,
+                     const std::string& input = {});
+
 }  // namespace zr415::test

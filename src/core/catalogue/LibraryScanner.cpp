@@ -35,6 +35,12 @@ void LibraryScanner::Start() {
     thread_ = std::thread([this] { Run(); });
 }
 
+void LibraryScanner::RequestWalk() {
+    std::lock_guard lock(requestMutex_);
+    ++requestCount_;
+    scanRequested.store(1);
+}
+
 void LibraryScanner::Stop() {
     abortWalk.store(1);
     keepScanning.store(0);
@@ -50,11 +56,21 @@ void LibraryScanner::Run() {
     ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &param);
     while (keepScanning.load() == 1) {
         if (scanRequested.load() == 1) {
-            abortWalk.store(0);
+            std::uint32_t seen;
+            {
+                std::lock_guard lock(requestMutex_);
+                seen = requestCount_;
+                abortWalk.store(0);
+            }
             index_.Clear();
             WalkDirectory(index_, Root(), "*.bin", abortWalk);
-            scanRequested.store(0);
-            abortWalk.store(0);
+            std::lock_guard lock(requestMutex_);
+            // A request that came during the walk (often one that aborted it) is served by
+            // the next turn of the loop instead of being cleared with this walk.
+            if (requestCount_ == seen) {
+                scanRequested.store(0);
+                abortWalk.store(0);
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

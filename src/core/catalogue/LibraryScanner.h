@@ -28,8 +28,9 @@ public:
     void Start();
     // Asks a running walk to stop (the root may then be changed) ...
     void AbortWalk() { abortWalk.store(1); }
-    // ... and asks for a fresh walk of the current root.
-    void RequestWalk() { scanRequested.store(1); }
+    // ... and asks for a fresh walk of the current root. A request made while a walk is
+    // still winding down starts another walk after it, so a new root is never missed.
+    void RequestWalk();
     bool Walking() const { return scanRequested.load() == 1; }
     // Ends the loop (abandoning any walk); Join waits for the thread.
     void Stop();
@@ -43,6 +44,8 @@ private:
     void Run();
 
     LibraryIndex& index_;
+    std::mutex requestMutex_;        // orders a request against the end of a walk
+    std::uint32_t requestCount_ = 0;  // requests made so far, under requestMutex_
     mutable std::mutex rootMutex_;
     std::string root_;
     std::thread thread_;

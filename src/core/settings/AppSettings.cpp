@@ -54,10 +54,10 @@ bool AppSettings::Load() {
     if (keyOpen_) return false;
     bool firstRun = false;
     RegistryData data = store_.Read();
-    std::uint32_t marker;
     keyOpen_ = data.KeyExists(kSettingsKey);
+    // Only the marker's presence counts: any value that fits the 4-byte read will do.
     const RegistryValue* first = data.Find(kSettingsKey, "First Run");
-    if (!keyOpen_ || !first || !first->AsDword(&marker)) {
+    if (!keyOpen_ || !first || first->data.size() > 4) {
         CreateDefaults();
         firstRun = true;
         if (!keyOpen_) return true;

@@ -118,14 +118,19 @@ RegistryData RegistryStore::Read() const {
     bool damaged = false;
     if (ReadUnlocked(&data, &damaged) || !damaged) return data;
     // Look again under the lock: a writer may have just replaced the file.
-    FileLock lock(path_ + ".lock", kLockTimeoutMs);
+    const std::string target = ResolvedPath();
+    if (target.empty()) return data;
+    FileLock lock(target + ".lock", kLockTimeoutMs);
     if (lock.Locked() && !ReadUnlocked(&data, &damaged) && damaged) MoveAside();
     return data;
 }
 
 bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
     if (!MakeDirectories(ParentOf(path_))) return false;
-    FileLock lock(path_ + ".lock", kLockTimeoutMs);
+    // Lock beside the real file, so writers through a symlink and through its target agree.
+    const std::string target = ResolvedPath();
+    if (target.empty()) return false;
+    FileLock lock(target + ".lock", kLockTimeoutMs);
     if (!lock.Locked()) return false;
     RegistryData data;
     bool damaged = false;
@@ -135,19 +140,32 @@ bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
     return WriteFile(data.Serialize());
 }
 
+std::string RegistryStore::ResolvedPath() const {
+    // A settings file kept elsewhere behind a symlink stays there; the link is not replaced.
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path_;
+    char* real = ::realpath(path_.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
 bool RegistryStore::WriteFile(const std::string& text) const {
-    const std::string tmp = path_ + ".tmp";
+    const std::string target = ResolvedPath();
+    if (target.empty()) return false;
+    const std::string tmp = target + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     const std::size_t n = text.size() < writeLimit_ ? text.size() : writeLimit_;
     bool ok = WriteAll(fd, text.data(), n) && n == text.size() && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
     // Make the rename itself durable.
-    int dir = ::open(ParentOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

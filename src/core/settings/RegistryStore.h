@@ -44,6 +44,8 @@ private:
     bool ReadUnlocked(RegistryData* data, bool* damaged) const;
     bool MoveAside() const;
     bool WriteFile(const std::string& text) const;
+    // The file itself when the path is a symlink; empty when the link leads nowhere.
+    std::string ResolvedPath() const;
 
     std::string path_;
     std::size_t writeLimit_ = static_cast<std::size_t>(-1);

@@ -32,18 +32,30 @@ long long NowNs() {
 
 speed_t BaudToSpeed(int baud) {
     switch (baud) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        case 230400: return B230400;
-        case 460800: return B460800;
-        case 921600: return B921600;
-        default: return 0;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return 0;
     }
 }
 
@@ -247,12 +259,10 @@ int PosixSerialPort::Wait(short events, long long ns) {
     struct pollfd p = {fd_, events, 0};
     struct timespec ts = {static_cast<time_t>(ns / 1000000000LL),
                           static_cast<long>(ns % 1000000000LL)};
-    for (;;) {
-        int r = ppoll(&p, 1, &ts, nullptr);
-        if (r < 0 && errno == EINTR) return 0;  // the caller re-checks its deadline
-        if (r < 0) return -1;
-        return r == 0 ? 0 : p.revents;
-    }
+    int r = ppoll(&p, 1, &ts, nullptr);
+    if (r < 0 && errno == EINTR) return 0;  // the caller re-checks its deadline
+    if (r < 0) return -1;
+    return r == 0 ? 0 : p.revents;
 }
 
 std::ptrdiff_t PosixSerialPort::Read(std::uint8_t* buf, std::size_t n) {
@@ -285,7 +295,11 @@ std::ptrdiff_t PosixSerialPort::Read(std::uint8_t* buf, std::size_t n) {
 std::ptrdiff_t PosixSerialPort::ReadAvailable(std::uint8_t* buf, std::size_t max, int waitMs) {
     if (fd_ < 0) return -1;
     if (max == 0) return 0;
-    int ev = Wait(POLLIN, static_cast<long long>(waitMs) * kMs);
+    // A signal must not pass for silence: wait out the rest of the time.
+    const long long deadline = NowNs() + static_cast<long long>(waitMs) * kMs;
+    int ev = 0;
+    long long left;
+    while (ev == 0 && (left = deadline - NowNs()) > 0) ev = Wait(POLLIN, left);
     if (ev < 0 || (ev & POLLNVAL)) return -1;
     if (ev == 0) return 0;
     ssize_t k = read(fd_, buf, max);
@@ -310,12 +324,11 @@ std::ptrdiff_t PosixSerialPort::Write(const std::uint8_t* buf, std::size_t n) {
             long long left = lastProgress + writeStallMs_ * kMs - NowNs();
             if (left <= 0) break;
             int ev = Wait(POLLOUT, left);
-            if (ev < 0 || (ev & (POLLERR | POLLHUP | POLLNVAL))) break;
+            if (ev < 0 || (ev & (POLLERR | POLLHUP | POLLNVAL))) return -1;
             continue;
         }
-        break;
+        return -1;  // hang-up or I/O error: whatever was taken is lost with the device
     }
-    if (done == 0 && n > 0) return -1;
     return static_cast<std::ptrdiff_t>(done);
 }
 

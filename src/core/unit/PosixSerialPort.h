@@ -36,8 +36,8 @@ private:
     bool Fail(OpenFailure reason, const std::string& text);
     bool TakeLockFile(const std::string& realDevice);
     void ReleaseLockFile();
-    // Waits for `events` up to `ms` (may be fractional via ns); returns revents, 0 on
-    // time-out, -1 on error.
+    // Waits up to `ns` nanoseconds for `events`: the revents, 0 on time-out or a signal,
+    // -1 on error.
     int Wait(short events, long long ns);
 
     int fd_ = -1;

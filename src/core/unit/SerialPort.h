@@ -19,11 +19,11 @@ enum class OpenFailure {
 
 struct OpenError {
     OpenFailure reason = OpenFailure::None;
-    std::string device;    // the path that was tried
-    std::string text;      // one sentence for the user, naming the device
-    long ownerPid = 0;     // Busy: the holder named by the lock file, when known
-    std::string owner;     // Busy: that process's command name, when known
-    std::string group;     // Permission: the device's group, e.g. "dialout"
+    std::string device;  // the path that was tried
+    std::string text;    // one sentence for the user, naming the device
+    long ownerPid = 0;   // Busy: the holder named by the lock file, when known
+    std::string owner;   // Busy: that process's command name, when known
+    std::string group;   // Permission: the device's group, e.g. "dialout"
 };
 
 // The byte channel under UnitLink. The POSIX implementation talks to a tty; tests and tools
@@ -49,8 +49,8 @@ public:
     // `max` bytes): the count, 0 on silence, -1 on a device failure. Used for draining.
     virtual std::ptrdiff_t ReadAvailable(std::uint8_t* buf, std::size_t max, int waitMs) = 0;
 
-    // Writes all `n` bytes unless the device fails: the count written (less than `n` on
-    // failure), or -1 when nothing could be written.
+    // Writes all `n` bytes: the count written, less than `n` when the line stopped taking
+    // bytes, or -1 when the device failed or hung up.
     virtual std::ptrdiff_t Write(const std::uint8_t* buf, std::size_t n) = 0;
 
     // Releases the device and restores its original settings. Harmless when closed.

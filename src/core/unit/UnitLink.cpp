@@ -127,31 +127,30 @@ UnitStatus UnitLink::DeviceFailed() {
     return StatusPortError;
 }
 
+void UnitLink::Trace(TraceDirection direction, const std::uint8_t* bytes, std::ptrdiff_t count) {
+    if (count > 0 && trace_)
+        trace_(direction, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(count)),
+               std::chrono::steady_clock::now());
+}
+
 std::ptrdiff_t UnitLink::Read(std::uint8_t* buf, std::size_t n) {
     if (!isOpen_) return -1;
     std::ptrdiff_t k = port_->Read(buf, n);
-    if (k > 0 && trace_)
-        trace_(TraceDirection::Received, std::span<const std::uint8_t>(buf, static_cast<std::size_t>(k)),
-               std::chrono::steady_clock::now());
+    Trace(TraceDirection::Received, buf, k);
     return k;
 }
 
 std::ptrdiff_t UnitLink::ReadAvailable(std::uint8_t* buf, std::size_t max, int waitMs) {
     if (!isOpen_) return -1;
     std::ptrdiff_t k = port_->ReadAvailable(buf, max, waitMs);
-    if (k > 0 && trace_)
-        trace_(TraceDirection::Received, std::span<const std::uint8_t>(buf, static_cast<std::size_t>(k)),
-               std::chrono::steady_clock::now());
+    Trace(TraceDirection::Received, buf, k);
     return k;
 }
 
 UnitStatus UnitLink::WriteAll(const std::uint8_t* buf, std::size_t n) {
     if (!isOpen_) return StatusPortError;
     std::ptrdiff_t k = port_->Write(buf, n);
-    if (k > 0 && trace_)
-        trace_(TraceDirection::Sent,
-               std::span<const std::uint8_t>(buf, std::min(static_cast<std::size_t>(k), n)),
-               std::chrono::steady_clock::now());
+    Trace(TraceDirection::Sent, buf, std::min(k, static_cast<std::ptrdiff_t>(n)));
     if (k < 0) return DeviceFailed();
     return static_cast<std::size_t>(k) == n ? StatusOk : StatusFailed;
 }
@@ -305,7 +304,8 @@ UnitStatus UnitLink::StreamBytes(
     std::uint8_t block[kTransferBlock];
     if (progress_) progress_(0, length);
     while (*sent < length) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - *sent, sizeof block));
+        std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length - *sent, sizeof block));
         std::ptrdiff_t got = source(block, want);
         if (got <= 0) break;  // the file ended early (or failed): stop sending
         UnitStatus st = WriteAll(block, static_cast<std::size_t>(got));
@@ -337,9 +337,13 @@ UnitStatus UnitLink::SendFile(const std::string& path) {
         }
     };
     std::uint64_t sent = 0;
-    st = StreamBytes(source, static_cast<std::uint64_t>(info.st_size), &sent);
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    st = StreamBytes(source, size, &sent);
     close(fd);
     if (st != StatusOk) return st;
+    // A file that shrank or failed to read midway left the unit a truncated copy: whatever the
+    // unit says about it, the upload did not succeed.
+    if (sent < size) return StatusFailed;
     return ReadAcknowledge(kTransferAckMs);
 }
 

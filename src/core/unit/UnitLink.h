@@ -94,7 +94,7 @@ public:
 
     // --- state and hooks ---
     bool IsOpen() const { return isOpen_; }
-    const std::string& PortName() const { return portName_; }          // "COMn"
+    const std::string& PortName() const { return portName_; }  // "COMn"
     const std::string& LineSettingsText() const { return lineSettings_; }
     int PortNumber() const { return portNumber_; }
     // The device the current port maps to (through the resolver).
@@ -122,6 +122,7 @@ private:
     // 0 when all bytes went out, else -1 (or -5 when the device failed).
     UnitStatus WriteAll(const std::uint8_t* buf, std::size_t n);
     UnitStatus DeviceFailed();
+    void Trace(TraceDirection direction, const std::uint8_t* bytes, std::ptrdiff_t count);
     std::uint32_t Tick() const { return ticks_(); }
 
     std::unique_ptr<SerialPort> port_;

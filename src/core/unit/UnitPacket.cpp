@@ -32,7 +32,8 @@ PacketBytes BuildPacket(std::uint8_t code) {
     }
     std::memcpy(&p[kModelOffset], kModelName, kModelSize);
     p[kCommandOffset] = code;
-    p[kCheckByteOffset] = ComputeCheckByte(std::span<const std::uint8_t>(p.data(), kCheckByteOffset));
+    p[kCheckByteOffset] =
+        ComputeCheckByte(std::span<const std::uint8_t>(p.data(), kCheckByteOffset));
     return p;
 }
 

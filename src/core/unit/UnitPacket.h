@@ -54,10 +54,10 @@ enum class PacketScan {
 };
 
 struct PacketFields {
-    std::uint8_t code = 0;     // byte 13
-    std::string model;         // bytes 2..6 as sent
-    bool modelMatches = false; // the model is "ZR415"
-    bool checkValid = false;   // all 30 bytes sum to 0 modulo 256
+    std::uint8_t code = 0;      // byte 13
+    std::string model;          // bytes 2..6 as sent
+    bool modelMatches = false;  // the model is "ZR415"
+    bool checkValid = false;    // all 30 bytes sum to 0 modulo 256
 };
 
 // Looks at the first (up to) 30 bytes of `bytes`. The fixed bytes (0x1A, the zero runs and

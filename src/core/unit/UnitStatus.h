@@ -11,7 +11,8 @@ namespace zr415::unit {
 using UnitStatus = std::int32_t;
 
 inline constexpr UnitStatus StatusOk = 0;
-inline constexpr UnitStatus StatusFailed = -1;     // short write, short section, no file, bad reply text
+inline constexpr UnitStatus StatusFailed =
+    -1;  // short write, short section, no file, bad reply text
 inline constexpr UnitStatus StatusFileError = -3;  // the local bitstream file cannot be opened
 inline constexpr UnitStatus StatusBadReply = -4;   // acknowledgement byte not understood
 inline constexpr UnitStatus StatusPortError = -5;  // the port cannot be opened or configured

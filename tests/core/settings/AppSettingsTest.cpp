@@ -129,11 +129,13 @@ TEST_F(AppSettingsTest, FoldersOfTwoHundredBytesAreNotReadBack) {
 }
 
 TEST_F(AppSettingsTest, PortIndexStaysNoneWhenUnreadable) {
-    ASSERT_TRUE(Store().WriteDword(kSettingsKey, "First Run", 0));
+    // The marker's type and content do not matter, only that it is there.
+    ASSERT_TRUE(Store().WriteString(kSettingsKey, "First Run", "no"));
     ASSERT_TRUE(Store().WriteString(kSettingsKey, "GUI Serial Port Index", "1"));
     AppSettings s = Make();
     EXPECT_FALSE(s.Load());
     EXPECT_EQ(s.portIndex, -1);
+    EXPECT_EQ(s.currentLibraryDirectory, "");  // nothing else was stored
 }
 
 TEST_F(AppSettingsTest, PortMap) {

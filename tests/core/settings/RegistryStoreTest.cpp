@@ -86,6 +86,20 @@ TEST(RegistryStore, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_TRUE(Damaged(dir).empty());
 }
 
+TEST(RegistryStore, WritesThroughASymlink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("dotfiles"));
+    RegistryStore real(dir.File("dotfiles/registry.reg"));
+    ASSERT_TRUE(real.WriteDword(kKey, "a", 1));
+    std::filesystem::create_symlink("dotfiles/registry.reg", dir.File("registry.reg"));
+    RegistryStore linked(dir.File("registry.reg"));
+    ASSERT_TRUE(linked.WriteDword(kKey, "b", 2));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("registry.reg")));
+    std::uint32_t v = 0;
+    EXPECT_TRUE(real.ReadDword(kKey, "b", &v));
+    EXPECT_EQ(v, 2u);
+}
+
 TEST(RegistryStore, ConcurrentWritersLoseNothing) {
     TempDir dir;
     const std::string path = dir.File("registry.reg");

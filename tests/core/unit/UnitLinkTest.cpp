@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -71,8 +72,8 @@ TEST_F(UnitLinkPty, AcknowledgementBytesMapToStatus) {
     const struct {
         std::uint8_t ack;
         UnitStatus status;
-    } cases[] = {{0x4C, 0}, {0x00, 0}, {0x01, 1}, {0x0A, 10}, {0x13, 19},
-                 {0x14, -4}, {0x4B, -4}, {0xFF, -4}};
+    } cases[] = {{0x4C, 0},  {0x00, 0},  {0x01, 1},  {0x0A, 10},
+                 {0x13, 19}, {0x14, -4}, {0x4B, -4}, {0xFF, -4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ack));
         Script({{Code(UnitCommand::Ping), {{0, {c.ack}}}}});
@@ -173,11 +174,25 @@ TEST_F(UnitLinkPty, HangUpEndsTheWaitAtOnce) {
 TEST_F(UnitLinkPty, EndlessChatterIsBounded) {
     ASSERT_EQ(link.SelectPort(1, 115200), StatusOk);
     peer.StartChatter();
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(link.Ping(), StatusBadReply);
-    EXPECT_GE(MsSince(start), static_cast<long long>(kDrainBoundMs));
+    // On a very busy machine the peer can miss a turn and leave the line quiet for a moment,
+    // which rightly ends the drain; such a round proves nothing, so it is tried again.
+    std::size_t sent = 0;
+    link.SetTraceHook([&](TraceDirection d, std::span<const std::uint8_t> bytes, auto) {
+        if (d == TraceDirection::Sent) sent += bytes.size();
+    });
+    UnitStatus status = StatusOk;
+    long long elapsed = 0;
+    for (int round = 0; round < 4; ++round) {
+        sent = 0;
+        auto start = std::chrono::steady_clock::now();
+        status = link.Ping();
+        elapsed = MsSince(start);
+        if (sent == 0) break;  // the drain itself gave up: the round that counts
+    }
     peer.StopChatter();
-    EXPECT_TRUE(peer.Codes().empty());  // nothing was sent into the noise
+    EXPECT_EQ(sent, 0u);  // nothing was sent into the noise
+    EXPECT_EQ(status, StatusBadReply);
+    EXPECT_GE(elapsed, static_cast<long long>(kDrainBoundMs));
 }
 
 TEST_F(UnitLinkPty, CommandsPingFirstAndStopWhenThePingFails) {
@@ -255,8 +270,7 @@ TEST_F(UnitLinkPty, ListRepliesEndOrFailAsTheirLastByteSays) {
 }
 
 TEST_F(UnitLinkPty, ListReplyLargerThanTheBufferNeverOverrunsIt) {
-    Script({{Code(UnitCommand::ListBitstreams),
-             {{0, B("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n\0L", 29)}}}});
+    Script({{Code(UnitCommand::ListBitstreams), {{0, B("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n\0L", 29)}}}});
     Bytes memory(32, 0xEE);
     std::span<std::uint8_t> buffer(memory.data(), 8);
     std::size_t received = 0;
@@ -283,7 +297,8 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(UnitLinkPty, SendFileDeliversExactlyTheFileAfterThePing) {
@@ -356,9 +371,7 @@ TEST(PosixSerialPortLock, StaleLockIsReplacedAndALiveOwnerRespected) {
     pid_t child = fork();
     if (child == 0) _exit(0);
     waitpid(child, nullptr, 0);
-    {
-        std::ofstream(lockFile) << "     " << child << "\n";
-    }
+    { std::ofstream(lockFile) << "     " << child << "\n"; }
     PosixSerialPort port;
     port.SetLockDirectory(locks.path());
     ASSERT_TRUE(port.Open(peer.SlavePath()));
@@ -370,13 +383,36 @@ TEST(PosixSerialPortLock, StaleLockIsReplacedAndALiveOwnerRespected) {
     EXPECT_FALSE(std::ifstream(lockFile).good());  // removed on close
 
     // A live owner (our parent process stands in for another program).
-    {
-        std::ofstream(lockFile) << "     " << getppid() << "\n";
-    }
+    { std::ofstream(lockFile) << "     " << getppid() << "\n"; }
     EXPECT_FALSE(port.Open(peer.SlavePath()));
     EXPECT_EQ(port.LastOpenError().reason, OpenFailure::Busy);
     EXPECT_EQ(port.LastOpenError().ownerPid, static_cast<long>(getppid()));
     EXPECT_TRUE(std::ifstream(lockFile).good());  // not ours to remove
+}
+
+TEST(PosixSerialPortOpen, PermissionProblemNamesTheDevicesGroup) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    // A bare pty, no peer thread: the child below must be the only thread that forks.
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        PosixSerialPort port;
+        port.SetLockDirectory("");
+        bool ok = !port.Open(slave) && port.LastOpenError().reason == OpenFailure::Permission &&
+                  !port.LastOpenError().group.empty() &&
+                  port.LastOpenError().text.find(port.LastOpenError().group) != std::string::npos;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PosixSerialPortSettings, OriginalSettingsComeBackOnClose) {

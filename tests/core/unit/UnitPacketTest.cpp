@@ -21,9 +21,9 @@ TEST(UnitPacket, EveryCommandHasItsCheckByteAndScansBack) {
         UnitCommand command;
         std::uint8_t check;
     } cases[] = {
-        {UnitCommand::EraseAll, 0xC8},       {UnitCommand::Command05, 0xC7},
-        {UnitCommand::QueryMemory, 0xC4},    {UnitCommand::ListBitstreams, 0xC3},
-        {UnitCommand::Ping, 0xC2},           {UnitCommand::QueryStreamLimit, 0xC1},
+        {UnitCommand::EraseAll, 0xC8},    {UnitCommand::Command05, 0xC7},
+        {UnitCommand::QueryMemory, 0xC4}, {UnitCommand::ListBitstreams, 0xC3},
+        {UnitCommand::Ping, 0xC2},        {UnitCommand::QueryStreamLimit, 0xC1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.command));

@@ -1,0 +1,15 @@
+#include "settings/SettingsPortResolver.h"
+
+#include "settings/PortMap.h"
+
+namespace zr415::settings {
+
+unit::PortResolver SettingsPortResolver(RegistryStore store) {
+    return [store](int port) {
+        if (port < PortMap::kFirstPort || port > PortMap::kLastPort)
+            return unit::DefaultPortDevice(port);
+        return PortMap(store).DevicePath(port);
+    };
+}
+
+}  // namespace zr415::settings

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/RegistryStore.h"
+#include "unit/PortResolver.h"
+
+namespace zr415::settings {
+
+// COMn to a device through the "Ports" map, read anew on every call so a change made by another
+// program applies to the next open. Numbers past COM4 keep the legacy mapping.
+unit::PortResolver SettingsPortResolver(RegistryStore store = RegistryStore::ForUser());
+
+}  // namespace zr415::settings

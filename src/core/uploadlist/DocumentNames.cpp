@@ -1,0 +1,48 @@
+#include "uploadlist/DocumentNames.h"
+
+#include <strings.h>
+
+namespace zr415::uploadlist {
+
+std::string DocumentTitle(const std::string& appTitle, const std::string& documentPath,
+                          bool modified) {
+    std::string title = appTitle + " - [" + (documentPath.empty() ? "Untitled" : documentPath);
+    if (modified) title += '*';
+    return title + ']';
+}
+
+std::string DiscardQuestion(const std::string& documentPath) {
+    return "Do you want to save the changes you made to " +
+           (documentPath.empty() ? std::string("Untitled") : FileNamePart(documentPath));
+}
+
+std::string FileNamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+// The file name's extension without its dot; false when it has none. A dot in a folder name
+// is not an extension.
+bool ExtensionOf(const std::string& path, std::string* extension) {
+    const std::string name = FileNamePart(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    *extension = name.substr(dot + 1);
+    return true;
+}
+
+}  // namespace
+
+std::string WithListExtension(const std::string& path) {
+    std::string extension;
+    return ExtensionOf(path, &extension) ? path : path + ".bsl";
+}
+
+bool HasListExtension(const std::string& path) {
+    std::string extension;
+    return ExtensionOf(path, &extension) && strcasecmp(extension.c_str(), "bsl") == 0;
+}
+
+}  // namespace zr415::uploadlist

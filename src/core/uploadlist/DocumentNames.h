@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace zr415::uploadlist {
+
+// "<app> - [<path or Untitled>]" with a "*" before the bracket while changes are unsaved.
+std::string DocumentTitle(const std::string& appTitle, const std::string& documentPath,
+                          bool modified);
+
+// The save-changes question for the document at `documentPath` ("Untitled" when empty).
+std::string DiscardQuestion(const std::string& documentPath);
+
+// The part of `path` after its last '/'.
+std::string FileNamePart(const std::string& path);
+
+// `path` with ".bsl" appended when its file name has no extension; any other extension stays.
+std::string WithListExtension(const std::string& path);
+
+// True when the file name's extension is "bsl", ignoring case.
+bool HasListExtension(const std::string& path);
+
+}  // namespace zr415::uploadlist

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/ShellSettings.h"
+
+namespace zr415::gui {
+
+// The shell's settings in the user's settings store; each call is one short-lived AppSettings.
+class AppShellSettings : public ShellSettings {
+public:
+    bool LoadIsFirstRun() override;
+    int StoredPortIndex() override;
+    void StorePortIndex(int index) override;
+    std::string CurrentLibraryDirectory() override;
+};
+
+}  // namespace zr415::gui

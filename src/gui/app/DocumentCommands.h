@@ -1,0 +1,27 @@
+#pragma once
+
+namespace zr415::gui {
+
+class DesktopFeatures;
+
+// The upload list as a document: New, Open, Save, Save As and Exit of the File menu, the
+// save-changes question and the window title.
+class DocumentCommands {
+public:
+    explicit DocumentCommands(DesktopFeatures& features);
+
+    void UpdateTitle();
+    // May the current list be discarded? Asks to save unsaved changes first.
+    bool ConfirmDiscard();
+    void FileNew();
+    void FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    // True when the window may close; the library scanner has then been told to stop.
+    bool FileExit();
+
+private:
+    DesktopFeatures& f_;
+};
+
+}  // namespace zr415::gui

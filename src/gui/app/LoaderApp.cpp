@@ -1,0 +1,71 @@
+#include "app/LoaderApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include "app/MainDialog.h"
+#include "app/ShellLink.h"
+#include "app/ShellSettings.h"
+#include "msgbox/CMessageBoxDialog.h"
+#include "unit/PortSelection.h"
+
+namespace zr415::gui {
+
+LoaderApp::LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& fileDialogs)
+    : link_(link), settings_(settings), fileDialogs_(fileDialogs) {}
+
+LoaderApp::~LoaderApp() = default;
+
+MainDialog* LoaderApp::MainWindow() const { return mainWindow_.data(); }
+
+int LoaderApp::InitInstance() {
+    StartUp();
+    RunMainWindow();
+    return 0;
+}
+
+void LoaderApp::StartUp() {
+    ports_ = PortState{};
+    PortSelection selection(ports_, link_, settings_, *this);
+    if (settings_.LoadIsFirstRun()) {
+        selection.FirstRunPortSetup();
+    } else {
+        selection.ValidatePortSelection();
+    }
+    const std::string folder = settings_.CurrentLibraryDirectory();
+    // A folder that is gone leaves the start folder current.
+    if (!folder.empty()) QDir::setCurrent(QString::fromStdString(folder));
+}
+
+int LoaderApp::RunMainWindow(const std::function<void(MainDialog&)>& onShown) {
+    MainDialogContext context;
+    context.messages = this;
+    context.link = &link_;
+    context.settings = &settings_;
+    context.fileDialogs = &fileDialogs_;
+    context.portAvailable = ports_.portAvailable;
+    context.currentPortIndex = ports_.selectedPortIndex;
+    MainDialog dialog(context);
+    mainWindow_ = &dialog;
+    if (onShown) {
+        QTimer::singleShot(0, &dialog, [&dialog, onShown] { onShown(dialog); });
+    }
+    const int result = dialog.exec();
+    mainWindow_ = nullptr;
+    return result;
+}
+
+QWidget* LoaderApp::MessageOwner() const {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return mainWindow_.data();
+}
+
+int LoaderApp::DoMessageBox(std::uint32_t messageId, const std::string& text, std::uint32_t style) {
+    if (responder_) return responder_->DoMessageBox(messageId, text, style);
+    CMessageBoxDialog box(MessageOwner(), text, std::string(), style, messageId);
+    return box.ShowModal();
+}
+
+}  // namespace zr415::gui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+
+#include "msgbox/MessageHook.h"
+#include "unit/PortState.h"
+
+class QWidget;
+
+namespace zr415::gui {
+
+class FileDialogs;
+class MainDialog;
+class ShellLink;
+class ShellSettings;
+
+// The application object: runs the start-up sequence, shows the main window modally for the
+// life of the program, and is the one path by which any message reaches the user.
+class LoaderApp : public msgbox::MessageHook {
+public:
+    LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& fileDialogs);
+    ~LoaderApp() override;
+
+    // The whole run: start-up, then the main window until it closes.
+    int InitInstance();
+    // Start-up steps: port state reset, settings, first-run dialog or validation, current folder.
+    void StartUp();
+    // Creates the main window and runs it modally; `onShown`, when given, is called once the
+    // window is showing (tests and screenshots drive it from there).
+    int RunMainWindow(const std::function<void(MainDialog&)>& onShown = {});
+
+    // Shows the message in the tool's message box (or hands it to the test responder) and
+    // returns the id of the chosen button.
+    int DoMessageBox(std::uint32_t messageId, const std::string& text,
+                     std::uint32_t style) override;
+
+    // Tests: answer every message with a scripted responder instead of a dialog.
+    void SetMessageResponder(msgbox::MessageHook* responder) { responder_ = responder; }
+
+    PortState& Ports() { return ports_; }
+    ShellLink& Link() { return link_; }
+    MainDialog* MainWindow() const;
+
+private:
+    QWidget* MessageOwner() const;
+
+    ShellLink& link_;
+    ShellSettings& settings_;
+    FileDialogs& fileDialogs_;
+    PortState ports_;
+    msgbox::MessageHook* responder_ = nullptr;
+    QPointer<MainDialog> mainWindow_;
+};
+
+}  // namespace zr415::gui

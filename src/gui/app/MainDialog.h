@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "app/TemplateDialog.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+class QStandardItemModel;
+
+namespace zr415::msgbox {
+class MessageHook;
+}
+
+namespace zr415::gui {
+
+class EmptyTextListView;
+class FileDialogs;
+class ShellLink;
+class ShellSettings;
+class TransparentBitmapStatic;
+
+// What the main window is handed by the application object.
+struct MainDialogContext {
+    msgbox::MessageHook* messages = nullptr;
+    ShellLink* link = nullptr;
+    ShellSettings* settings = nullptr;
+    FileDialogs* fileDialogs = nullptr;
+    const int* portAvailable = nullptr;  // four flags from the last probe
+    int currentPortIndex = -1;
+};
+
+// The program's one main window (template 102): controls at their dialog-unit rectangles,
+// menu 128, accelerator table 128, and the command table.
+class MainDialog : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit MainDialog(const MainDialogContext& context, QWidget* parent = nullptr);
+    ~MainDialog() override;
+
+    // Dispatches a command number or control id as a menu item, button or key would.
+    void OnCommand(int id);
+
+    int CurrentPortIndex() const { return currentPortIndex_; }
+    QAction* CommandAction(int command) const;
+    QMenuBar* MenuBar() const { return menuBar_; }
+    QWidget* Client() const { return host_; }
+    EmptyTextListView* LibraryList() const { return libraryList_; }
+    EmptyTextListView* LoadedList() const { return loadedList_; }
+    // True once the deferred start-up work (ping, quiet refresh) has run.
+    bool StartupWorkDone() const { return startupDone_; }
+
+signals:
+    // Every command that reaches the command table, handled or not.
+    void CommandDispatched(int id);
+    // The deferred start-up work after the first paint has finished.
+    void StartupWorkFinished();
+
+public slots:
+    void reject() override;  // the close box and Alt+F4: close after ConfirmDiscard
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void Initialise();
+    void RunStartupWork();
+    void OnSelectComPort(int command);
+    void SyncPortChecks();
+    void OnDefaultAction();
+    void OnAbout();
+    void FileExit();
+    bool ConfirmDiscard();
+    void OnStatusTimer();
+    void SetUpColumns(EmptyTextListView* list, int listNumber);
+    bool MatchAccelerator(const QKeyEvent* key);
+
+    MainDialogContext context_;
+    int currentPortIndex_;
+    QMenuBar* menuBar_ = nullptr;
+    std::map<int, QAction*> actions_;
+    std::map<int, std::function<void()>> handlers_;
+    QLabel* curPath_ = nullptr;
+    QLabel* scanning_ = nullptr;
+    EmptyTextListView* libraryList_ = nullptr;
+    EmptyTextListView* loadedList_ = nullptr;
+    TransparentBitmapStatic* logo_ = nullptr;
+    QPushButton* upload_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QListWidget* uploadList_ = nullptr;
+    QFrame* gauge_ = nullptr;
+    int statusTimer_ = 0;
+    bool startupScheduled_ = false;
+    bool startupDone_ = false;
+};
+
+}  // namespace zr415::gui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace zr415::gui {
+
+// What the desktop shell asks of the link to the unit: choosing the port, the start-up ping,
+// and why a port is unavailable (shown beside the port in the COM port dialog).
+class ShellLink {
+public:
+    virtual ~ShellLink() = default;
+    // Closes the open port and opens COM`port`; 0 on success, a unit status code otherwise.
+    virtual int SelectPort(int port, int baud) = 0;
+    virtual int Ping() = 0;
+    // The device COM`port` maps to, e.g. "/dev/ttyS0".
+    virtual std::string DevicePath(int port) const = 0;
+    // Why the last attempt to open COM`port` failed, in a sentence; empty when it opened or
+    // was not tried.
+    virtual std::string OpenProblem(int port) const = 0;
+    // The same in a few words ("in use", "not present", "no permission (group dialout)").
+    virtual std::string OpenProblemBrief(int port) const = 0;
+};
+
+}  // namespace zr415::gui

@@ -1,0 +1,66 @@
+#include "app/TemplateDialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/ControlId.h"
+
+namespace zr415::gui {
+
+TemplateDialog::TemplateDialog(QWidget* parent, const QString& caption, int widthUnits,
+                               int heightUnits, Frame frame)
+    : QDialog(parent), host_(this), units_(font()) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame == WithCloseBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setWindowTitle(caption);
+    setFixedSize(units_.Size(widthUnits, heightUnits));
+}
+
+void TemplateDialog::Place(QWidget* w, int id, int x, int y, int cx, int cy) {
+    if (!w->parentWidget()) w->setParent(host_);
+    w->setGeometry(units_.Rect(x, y, cx, cy));
+    if (id >= 0) SetControlId(w, id);
+}
+
+QLabel* TemplateDialog::AddText(int id, const QString& text, int x, int y, int cx, int cy,
+                                Qt::Alignment align) {
+    auto* label = new QLabel(text, host_);
+    label->setAlignment(align);
+    label->setWordWrap(true);
+    // Template texts are plain; an '&' in them marks a mnemonic, never markup.
+    label->setTextFormat(Qt::PlainText);
+    Place(label, id, x, y, cx, cy);
+    return label;
+}
+
+QPushButton* TemplateDialog::AddButton(int id, const QString& text, int x, int y, int cx, int cy) {
+    auto* button = new QPushButton(text, host_);
+    Place(button, id, x, y, cx, cy);
+    return button;
+}
+
+QGroupBox* TemplateDialog::AddGroupBox(int id, const QString& title, int x, int y, int cx, int cy) {
+    auto* box = new QGroupBox(title, host_);
+    Place(box, id, x, y, cx, cy);
+    box->lower();
+    return box;
+}
+
+void TemplateDialog::CentreOver(QWidget* over) {
+    QRect area;
+    if (over && over->isVisible()) {
+        area = over->frameGeometry();
+    } else if (QScreen* s = screen()) {
+        area = s->availableGeometry();
+    }
+    if (area.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+}
+
+}  // namespace zr415::gui

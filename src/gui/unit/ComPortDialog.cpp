@@ -1,0 +1,118 @@
+#include "unit/ComPortDialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/GuiResources.h"
+#include "app/ShellLink.h"
+#include "app/ShellSettings.h"
+#include "msgbox/MessageHook.h"
+#include "msgbox/MessageStyle.h"
+#include "res/StringTable.h"
+#include "unit/PortState.h"
+#include "uploadlist/TransparentBitmapStatic.h"
+
+namespace zr415::gui {
+
+namespace {
+constexpr int kBaud = 115200;
+constexpr int kFirstRadio = 1053;
+}  // namespace
+
+ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& settings,
+                             msgbox::MessageHook& messages, QWidget* parent)
+    : TemplateDialog(parent, QStringLiteral("ZR415 COM Port Selection"), 160, 190, WithCloseBox),
+      ports_(ports),
+      link_(link),
+      settings_(settings),
+      messages_(messages) {
+    auto* logo = new TransparentBitmapStatic(this);
+    Place(logo, 1057, 10, 6, 123, 31);
+    logo->SetBitmapResource(kBitmapSmallLogo);
+    logo->move((width() - logo->width()) / 2, logo->y());
+
+    AddText(1058,
+            QStringLiteral(
+                "Please select the COM port you wish to use to connect to the ZR415 Unit. "),
+            10, 44, 140, 26);
+    for (int i = 0; i < 4; ++i) {
+        radios_[i] = new QRadioButton(QStringLiteral("COM %1").arg(i + 1), this);
+        // One group of four: the buttons share this parent, so Qt keeps them exclusive.
+        radios_[i]->setAutoExclusive(true);
+        Place(radios_[i], kFirstRadio + i, 16, 74 + 16 * i, 36, 12);
+        connect(radios_[i], &QRadioButton::clicked, this,
+                [this, i] { OnPortRadio(radios_[i]); });
+        reasons_[i] = AddText(-1, QString(), 54, 74 + 16 * i + 1, 100, 12);
+        reasons_[i]->setWordWrap(false);
+        reasons_[i]->setEnabled(false);
+    }
+    AddText(1060, QStringLiteral("Press 'Cancel' to select the COM Port later. "), 10, 142, 140,
+            18);
+    QPushButton* ok = AddButton(1, QStringLiteral("OK"), 24, 166, 50, 14);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"), 86, 166, 50, 14);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &ComPortDialog::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ShowProbeResults();
+}
+
+void ComPortDialog::ShowProbeResults() {
+    QRadioButton* firstAvailable = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        const bool available = ports_.portAvailable[i] != 0;
+        radios_[i]->setEnabled(available);
+        const QString device = QString::fromStdString(link_.DevicePath(i + 1));
+        const QString problem = available ? QString() : QString::fromStdString(link_.OpenProblem(i + 1));
+        radios_[i]->setToolTip(problem.isEmpty() ? device : device + QStringLiteral("\n") + problem);
+        reasons_[i]->setToolTip(radios_[i]->toolTip());
+        const QString brief =
+            available ? QString() : QString::fromStdString(link_.OpenProblemBrief(i + 1));
+        const QString shown = brief.isEmpty() ? device : brief;
+        reasons_[i]->setText(
+            reasons_[i]->fontMetrics().elidedText(shown, Qt::ElideMiddle, reasons_[i]->width()));
+        if (available && !firstAvailable) firstAvailable = radios_[i];
+    }
+    // The selected port's button is checked even when that port did not open.
+    for (int i = 0; i < 4; ++i) {
+        // An exclusive button refuses to be unchecked, which an index of -1 needs.
+        radios_[i]->setAutoExclusive(false);
+        radios_[i]->setChecked(i == ports_.selectedPortIndex);
+        radios_[i]->setAutoExclusive(true);
+    }
+    if (firstAvailable) firstAvailable->setFocus();
+}
+
+void ComPortDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter on a port button chooses that port; it does not close the dialog.
+        for (QRadioButton* r : radios_) {
+            if (r == focusWidget()) {
+                OnPortRadio(r);
+                event->accept();
+                return;
+            }
+        }
+    }
+    TemplateDialog::keyPressEvent(event);
+}
+
+void ComPortDialog::OnPortRadio(QRadioButton* focused) {
+    for (int i = 0; i < 4; ++i) {
+        if (radios_[i] != focused) continue;
+        if (i != ports_.selectedPortIndex) ports_.selectedPortIndex = i;
+        for (int j = 0; j < 4; ++j) radios_[j]->setChecked(j == i);
+    }
+}
+
+void ComPortDialog::OnOk() {
+    if (link_.SelectPort(ports_.selectedPortIndex + 1, kBaud) == 0) {
+        settings_.StorePortIndex(ports_.selectedPortIndex);
+    } else {
+        messages_.DoMessageBox(120, res::LoadString(120), msgbox::MB_OK);
+    }
+    accept();
+}
+
+}  // namespace zr415::gui

@@ -1,0 +1,78 @@
+#include "unit/PortSelection.h"
+
+#include <QDialog>
+#include <cstdio>
+
+#include "app/ShellLink.h"
+#include "app/ShellSettings.h"
+#include "msgbox/MessageHook.h"
+#include "msgbox/MessageStyle.h"
+#include "res/StringTable.h"
+#include "unit/ComPortDialog.h"
+#include "unit/PortState.h"
+
+namespace zr415::gui {
+
+namespace {
+constexpr int kBaud = 115200;
+constexpr std::uint32_t kNoPorts = 57603;
+constexpr std::uint32_t kConfirmNoPort = 121;
+}  // namespace
+
+PortSelection::PortSelection(PortState& ports, ShellLink& link, ShellSettings& settings,
+                             msgbox::MessageHook& messages)
+    : ports_(ports), link_(link), settings_(settings), messages_(messages) {}
+
+void PortSelection::ProbePorts() {
+    for (int port = 1; port <= 4; ++port) {
+        const bool opened = link_.SelectPort(port, kBaud) == 0;
+        ports_.portAvailable[port - 1] = opened ? 1 : 0;
+        if (opened) ++ports_.availablePortCount;
+    }
+}
+
+void PortSelection::FirstRunPortSetup() {
+    ComPortDialog dialog(ports_, link_, settings_, messages_);
+    ProbePorts();
+    dialog.ShowProbeResults();
+    for (;;) {
+        const int result = dialog.exec();
+        if (result == QDialog::Accepted) return;
+        if (messages_.DoMessageBox(kConfirmNoPort, res::LoadString(kConfirmNoPort),
+                                   msgbox::MB_OKCANCEL) == msgbox::IDOK) {
+            settings_.StorePortIndex(-1);
+            ports_.selectedPortIndex = -1;
+            ValidatePortSelection();
+            return;
+        }
+    }
+}
+
+void PortSelection::ValidatePortSelection() {
+    ports_.selectedPortIndex = settings_.StoredPortIndex();
+    ports_.availablePortCount = 0;
+    ProbePorts();
+    if (ports_.availablePortCount == 0) {
+        messages_.DoMessageBox(kNoPorts, res::LoadString(kNoPorts), msgbox::MB_OK);
+        return;
+    }
+    const int stored = ports_.selectedPortIndex;
+    if (stored < 0 || stored > 3 || ports_.portAvailable[stored] == 0) {
+        int first = 0;
+        while (ports_.portAvailable[first] == 0) ++first;
+        ports_.selectedPortIndex = first;
+        if (stored != -1) {
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          "The previously selected COM%lld port is no longer\r\navailable.  "
+                          "Changed selection to COM%d",
+                          // A damaged store can hold any 32-bit value; widen before adding.
+                          static_cast<long long>(stored) + 1, first + 1);
+            messages_.DoMessageBox(0, text, msgbox::MB_OK);
+        }
+        settings_.StorePortIndex(first);
+    }
+    link_.SelectPort(ports_.selectedPortIndex + 1, kBaud);
+}
+
+}  // namespace zr415::gui

@@ -1,0 +1,210 @@
+#include "unit/UnitOperations.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/DesktopFeatures.h"
+#include "catalogue/BitstreamListModel.h"
+#include "catalogue/NameDecoder.h"
+#include "catalogue/RowSort.h"
+#include "msgbox/MessageHook.h"
+#include "msgbox/MessageStyle.h"
+#include "res/StringTable.h"
+#include "unit/ListReply.h"
+#include "unit/UnitLink.h"
+#include "uploadlist/EraseProgressWindow.h"
+#include "uploadlist/InlineOperation.h"
+#include "uploadlist/UploadChecks.h"
+#include "uploadlist/UploadListPanel.h"
+#include "uploadlist/UploadProgressWindow.h"
+
+namespace zr415::gui {
+
+namespace {
+
+constexpr std::uint32_t kNoUnit = 102;
+constexpr std::uint32_t kSendFailed = 110;
+constexpr std::uint32_t kConfirmErase = 115;
+constexpr std::uint32_t kNotEnoughMemory = 118;
+constexpr std::uint32_t kStreamLimit = 142;
+constexpr std::uint32_t kAlreadyOnUnit = 57602;
+// Steps of the progress bar per file, so it moves while one file is sent.
+constexpr int kStepsPerFile = 1000;
+// The progress window and the main window are redrawn at least this often during a transfer.
+constexpr qint64 kRepaintMs = 50;
+
+std::string Composed(std::uint32_t id, const std::string& insert1, const std::string& insert2 = {}) {
+    return res::FormatMessage(res::LoadString(id), insert1, insert2);
+}
+
+std::string WithNumber(std::uint32_t id, long long number) {
+    const std::string text = res::LoadString(id);
+    const std::size_t at = text.find("%d");
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + std::to_string(number) + text.substr(at + 2);
+}
+
+}  // namespace
+
+UnitOperations::UnitOperations(DesktopFeatures& features) : f_(features) {}
+
+int UnitOperations::Refresh(bool quiet) {
+    uploadlist::UploadList& list = f_.uploadList();
+    BitstreamListModel& loaded = f_.loadedModel();
+    msgbox::MessageHook* messages = f_.services().messages;
+    unit::UnitLink* link = f_.services().link;
+    std::uint32_t freeBytes = 0, totalBytes = 0;
+    int status = link ? link->QueryMemory(freeBytes, totalBytes) : -5;
+    if (status != 0) {
+        list.totalBytes = 0;
+        list.freeBytes = 0;
+        list.streamLimit = 0;
+    } else {
+        list.SetMemoryFigures(freeBytes, totalBytes);
+        std::uint32_t streamLimit = 0;
+        status = link->QueryStreamLimit(streamLimit);
+        if (status == 0) {
+            list.streamLimit = streamLimit;
+            std::vector<std::uint8_t> buffer(unit::UnitLink::ListBufferSize(streamLimit), 0);
+            std::size_t received = 0;
+            status = link->ListBitstreams(buffer, &received);
+            if (status == 0) {
+                const char* text = reinterpret_cast<const char*>(buffer.data());
+                const std::string reply(text, strnlen(text, buffer.size()));
+                std::vector<catalogue::BitstreamEntry> rows;
+                for (const std::string& name : unit::SplitListReply(reply)) {
+                    catalogue::BitstreamEntry e{};
+                    catalogue::DecodeBitstreamName(name.c_str(), e);
+                    // The record carries the name too, so sorting by the first column works.
+                    catalogue::SetText(e.fileName, name);
+                    rows.push_back(e);
+                }
+                loaded.SetRows(std::move(rows));
+            }
+        }
+        // The unit's answers may leave the queued list too large; it is only pointed out.
+        if (messages && uploadlist::ExceedsFreeMemory(list)) {
+            messages->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
+                                   msgbox::MB_OK);
+        }
+        if (messages && uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded.rowCount()))) {
+            messages->DoMessageBox(0, WithNumber(kStreamLimit, list.streamLimit), msgbox::MB_OK);
+        }
+    }
+    if (status != 0) {
+        if (!quiet && messages) {
+            messages->DoMessageBox(kNoUnit, res::LoadString(kNoUnit), msgbox::MB_OK);
+        }
+        list.usedPercent = 0;
+        list.freeBytes = 0;
+        list.streamLimit = 0;
+        loaded.Clear();
+    }
+    f_.panel().RedrawGauge();
+    return status;
+}
+
+void UnitOperations::Upload() {
+    uploadlist::UploadList& list = f_.uploadList();
+    msgbox::MessageHook* messages = f_.services().messages;
+    unit::UnitLink* link = f_.services().link;
+    QWidget* window = f_.widgets().window;
+    const int n = static_cast<int>(list.Count());
+    Refresh(false);
+    if (!link ||
+        !uploadlist::UploadMayStart(list, static_cast<std::size_t>(f_.loadedModel().rowCount()))) {
+        return;
+    }
+
+    UploadProgressWindow progress(window);
+    QProgressBar* bar = progress.findChild<QProgressBar*>();
+    progress.Open();
+    if (bar) bar->setRange(0, n * kStepsPerFile);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Names on the unit as the refresh found them; files sent now are not added.
+    const std::vector<std::string> onUnit = f_.loadedModel().Names();
+    std::optional<InlineOperation> operation(std::in_place);
+    int sent = 0;
+    bool abort = false;
+    std::string failure;  // a message to show once input flows again
+    std::uint32_t failureId = 0;
+
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    link->SetProgressHook([&](std::uint64_t done, std::uint64_t total) {
+        if (sinceRepaint.elapsed() < kRepaintMs) return;
+        sinceRepaint.restart();
+        if (bar && total > 0) {
+            bar->setValue(sent * kStepsPerFile + static_cast<int>(done * kStepsPerFile / total));
+        }
+        // Paint and timer work only; input waits for the next file's Escape poll.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        progress.repaint();
+        if (window) window->repaint();
+    });
+
+    while (!list.Empty()) {
+        const catalogue::BitstreamEntry entry = *list.TakeFirst();
+        const std::string name(catalogue::TextOf(entry.fileName));
+        progress.SetFile(QString::fromStdString(name), sent);
+        if (bar) bar->setValue(sent * kStepsPerFile);
+        if (operation->PollEscape()) abort = true;
+        progress.repaint();
+        if (window) window->repaint();
+        if (catalogue::IsOnUnit(onUnit, name)) {
+            failureId = kAlreadyOnUnit;
+            failure = Composed(kAlreadyOnUnit, name);
+            break;
+        }
+        int status;
+        if (entry.dataOffset != 0) {
+            std::FILE* file = std::fopen(entry.containerPath, "rb");
+            status = file ? link->SendFileSection(file, entry.dataOffset, entry.fileSize) : -3;
+            if (file) std::fclose(file);
+        } else {
+            status = link->SendFile(entry.filePath);
+        }
+        if (status != 0) {
+            failureId = kSendFailed;
+            failure = Composed(kSendFailed, name, std::to_string(status));
+            break;
+        }
+        list.RemoveFirstUploaded();
+        delete f_.widgets().uploadBox->takeItem(0);
+        ++sent;
+        if (abort) break;
+    }
+    link->SetProgressHook({});
+    operation.reset();
+    if (failureId != 0 && messages) messages->DoMessageBox(0, failure, msgbox::MB_OK);
+    QApplication::restoreOverrideCursor();
+    Refresh(false);
+    if (list.Empty() && f_.widgets().upload) f_.widgets().upload->setEnabled(false);
+}
+
+void UnitOperations::OnEraseAll() {
+    msgbox::MessageHook* messages = f_.services().messages;
+    if (!messages || messages->DoMessageBox(kConfirmErase, res::LoadString(kConfirmErase),
+                                            msgbox::MB_YESNO) != msgbox::IDYES) {
+        return;
+    }
+    EraseProgressWindow progress(f_.widgets().window);
+    progress.Open();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int status = f_.services().link ? f_.services().link->EraseAll() : -5;
+    if (status != 0) {
+        messages->DoMessageBox(kNoUnit, res::LoadString(kNoUnit), msgbox::MB_OK);
+    } else {
+        Refresh(false);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace zr415::gui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/ShellLink.h"
+#include "unit/PortResolver.h"
+#include "unit/UnitLink.h"
+
+namespace zr415::gui {
+
+// The shell's view of the real unit link: it also keeps, per port, why the last open failed,
+// so the COM port dialog can say it next to the port.
+class UnitShellLink : public ShellLink {
+public:
+    explicit UnitShellLink(unit::UnitLink& link);
+
+    // Both this object and the link map ports to devices through `resolver`.
+    void SetPortResolver(unit::PortResolver resolver);
+
+    int SelectPort(int port, int baud) override;
+    int Ping() override;
+    std::string DevicePath(int port) const override;
+    std::string OpenProblem(int port) const override;
+    std::string OpenProblemBrief(int port) const override;
+
+    unit::UnitLink& Link() { return link_; }
+
+private:
+    unit::UnitLink& link_;
+    unit::PortResolver resolver_;
+    std::array<std::string, 5> problems_;  // by port number 1..4
+    std::array<std::string, 5> briefs_;
+};
+
+}  // namespace zr415::gui

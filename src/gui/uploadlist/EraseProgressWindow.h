@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/TemplateDialog.h"
+
+namespace zr415::gui {
+
+// Window 140, shown while the unit erases its flash memory. No progress, no abort.
+class EraseProgressWindow : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit EraseProgressWindow(QWidget* owner);
+    void Open();  // show, centre over the owner, paint at once
+};
+
+}  // namespace zr415::gui

@@ -1,0 +1,25 @@
+#include "uploadlist/ScanProgressWindow.h"
+
+#include "app/GuiResources.h"
+#include "uploadlist/TransparentBitmapStatic.h"
+
+namespace zr415::gui {
+
+ScanProgressWindow::ScanProgressWindow(QWidget* owner)
+    : TemplateDialog(owner, QStringLiteral("ZR415 Zidavuzuz Ozevez"), 220, 82, NoCloseBox) {
+    setModal(false);
+    logo_ = new TransparentBitmapStatic(this);
+    Place(logo_, 1071, 48, 14, 123, 31);
+    logo_->SetBitmapResource(kBitmapSmallLogo);
+    AddText(1072,
+            QStringLiteral("Reading Bitstreams in the current directory.\nPress ESC to abort."), 4,
+            55, 211, 20, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void ScanProgressWindow::Open() {
+    show();
+    CentreOver(parentWidget());
+    repaint();
+}
+
+}  // namespace zr415::gui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace zr415::gui {
+
+// A bitmap picture whose magenta (FF00FF) pixels are transparent, so the window behind shows
+// through. Without a bitmap it paints nothing, like an empty static control. It takes the size
+// of its bitmap.
+class TransparentBitmapStatic : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransparentBitmapStatic(QWidget* parent = nullptr);
+
+    // Loads bitmap 144 or 151 from the embedded resources; any other id clears the picture.
+    void SetBitmapResource(int bitmapId);
+    void SetBitmap(const QImage& bitmap);
+    const QImage& Bitmap() const { return bitmap_; }
+
+    // The picture as drawn: the bitmap on a W x H canvas with magenta made fully transparent.
+    static QImage MaskedImage(const QImage& bitmap, QSize size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage bitmap_;
+    QImage masked_;
+};
+
+}  // namespace zr415::gui

@@ -1,0 +1,116 @@
+// zr415 ports, settings and --version run as a user would, with a private settings folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "SimProcess.h"
+#include "TestPaths.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+Result RunCli(const std::string& configHome, const std::string& args) {
+    const std::string cmd = "XDG_CONFIG_HOME='" + configHome + "' '" + zr415::test::CliPath() +
+                            "' " + args + " 2>&1";
+    Result r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(SettingsCli, PortsMapAndProbe) {
+    zr415::test::TempDir dir;
+    // A pseudo-terminal stands in for a serial adapter.
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string pty = ::ptsname(master);
+    const std::string plainFile = dir.File("not-a-tty");
+    std::ofstream(plainFile) << "text";
+
+    auto set = RunCli(dir.path(), "ports --set COM1=" + pty + " --set com2=" + dir.File("gone") +
+                                   " --set COM3=" + plainFile);
+    ASSERT_EQ(set.status, 0) << set.out;
+    EXPECT_TRUE(Contains(set.out, "COM1 -> " + pty)) << set.out;
+
+    auto show = RunCli(dir.path(), "ports");
+    EXPECT_EQ(show.status, 0) << show.out;
+    EXPECT_TRUE(Contains(show.out, "COM1  " + pty)) << show.out;
+    EXPECT_TRUE(Contains(show.out, "available")) << show.out;
+    EXPECT_TRUE(Contains(show.out, dir.File("gone") + " does not exist")) << show.out;
+    EXPECT_TRUE(Contains(show.out, "COM4  /dev/ttyS3")) << show.out;
+    EXPECT_TRUE(Contains(show.out, "Serial devices present")) << show.out;
+
+    auto json = RunCli(dir.path(), "ports --json");
+    EXPECT_TRUE(Contains(json.out, "{\"name\": \"COM1\", \"device\": \"" + pty +
+                                       "\", \"mapped\": true, \"state\": \"available\""))
+        << json.out;
+    EXPECT_TRUE(Contains(json.out, "\"state\": \"not-serial\"")) << json.out;
+
+    EXPECT_EQ(RunCli(dir.path(), "ports --set COM1=").status, 0);
+    EXPECT_TRUE(Contains(RunCli(dir.path(), "ports").out, "COM1  /dev/ttyS0"));
+    ::close(master);
+}
+
+TEST(SettingsCli, PortOptionOpensTheMappedDevice) {
+    zr415::test::TempDir dir;
+    zr415::test::SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    EXPECT_NE(RunCli(dir.path(), "--port 3 ping").status, 0);  // /dev/ttyS2: no unit there
+    ASSERT_EQ(RunCli(dir.path(), "ports --set COM3=" + sim.DevicePath()).status, 0);
+    auto ping = RunCli(dir.path(), "--port 3 ping");
+    EXPECT_EQ(ping.status, 0) << ping.out;
+}
+
+TEST(SettingsCli, RejectsBadAssignments) {
+    zr415::test::TempDir dir;
+    for (const char* bad : {"COM5=/dev/x", "COM1=relative", "COM1", "LPT1=/dev/x", "COM12=/dev/x"}) {
+        auto r = RunCli(dir.path(), std::string("ports --set '") + bad + "'");
+        EXPECT_EQ(r.status, 2) << bad << ": " << r.out;
+    }
+    EXPECT_EQ(RunCli(dir.path(), "ports --bogus").status, 2);
+}
+
+TEST(SettingsCli, SettingsShowsStoredValuesWithoutWriting) {
+    zr415::test::TempDir dir;
+    auto empty = RunCli(dir.path(), "settings");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_TRUE(Contains(empty.out, "(none stored)")) << empty.out;
+    EXPECT_EQ(::access(dir.File("zr415/registry.reg").c_str(), F_OK), -1);  // nothing created
+
+    ASSERT_EQ(RunCli(dir.path(), "ports --set COM2=/dev/ttyUSB0").status, 0);
+    auto text = RunCli(dir.path(), "settings");
+    EXPECT_TRUE(Contains(text.out, "COM2 = /dev/ttyUSB0\n")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "COM1 = /dev/ttyS0 (default)")) << text.out;
+    auto json = RunCli(dir.path(), "settings --json");
+    EXPECT_TRUE(Contains(json.out, "\"Ports\": {\n  \"COM2\": \"/dev/ttyUSB0\"\n }")) << json.out;
+}
+
+TEST(SettingsCli, VersionComesFromTheVersionData) {
+    zr415::test::TempDir dir;
+    auto r = RunCli(dir.path(), "--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "zr415 1.1.3.0 (ZR415 Zidavuzuz Ozevez)");
+}
+
+}  // namespace

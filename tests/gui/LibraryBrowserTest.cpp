@@ -1,0 +1,125 @@
+#include <sys/stat.h>
+
+#include <QKeyEvent>
+#include <thread>
+
+#include "FeatureFixture.h"
+#include "catalogue/BitstreamListModel.h"
+#include "catalogue/LibraryBrowser.h"
+#include "settings/AppSettings.h"
+
+namespace zr415::gui::test {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+class LibraryBrowserTest : public FeatureFixture {
+protected:
+    void SetUp() override {
+        FeatureFixture::SetUp();
+        settings::AppSettings first;
+        first.Load();  // the defaults a first run writes
+        Build();
+    }
+    // `files` bitstream files (16-character names) and `folders` subfolders in a new folder.
+    std::string Folder(const std::string& name, int files, int folders = 0) {
+        const std::string dir = files_.File(name);
+        ::mkdir(dir.c_str(), 0755);
+        for (int i = 0; i < files; ++i) {
+            char stem[32];
+            std::snprintf(stem, sizeof stem, "DP2_0__96_%02d.bin", i % 100);
+            std::string n = stem;
+            n[4] = static_cast<char>('A' + i / 100);
+            MakeBitstream(dir + "/" + n, 20);
+        }
+        for (int i = 0; i < folders; ++i) ::mkdir((dir + "/sub" + std::to_string(i)).c_str(), 0755);
+        return dir;
+    }
+    LibraryBrowser& library() { return features_->library(); }
+};
+
+TEST_F(LibraryBrowserTest, ScanPollsBeforeEvery101stEntryAndEscapeKeepsWhatWasRead) {
+    // 240 files + 8 folders + "." and ".." = 250 entries: polled twice.
+    const std::string dir = Folder("lib", 240, 8);
+    library().ScanFolder(QString::fromStdString(dir));
+    EXPECT_EQ(library().LastScanPolls(), 2u);
+    EXPECT_EQ(features_->libraryModel().rowCount(), 240);
+    EXPECT_EQ(QDir::currentPath().toStdString(), dir);
+    EXPECT_TRUE(messages_.asked.empty());
+
+    // Escape pressed before the scan is seen at the first poll: what the first 100 entries
+    // gave stays.
+    QCoreApplication::postEvent(window_.get(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    library().ScanFolder(QString::fromStdString(dir));
+    EXPECT_EQ(library().LastScanPolls(), 1u);
+    EXPECT_GE(features_->libraryModel().rowCount(), 90);
+    EXPECT_LE(features_->libraryModel().rowCount(), 100);
+}
+
+TEST_F(LibraryBrowserTest, BrowseScansAndRemembersTheChosenFolder) {
+    const std::string a = Folder("a", 3), empty = Folder("empty", 0);
+    dialogs_.folders = {QString::fromStdString(a), QString(), QString::fromStdString(empty)};
+    features_->OnCommand(1024);
+    EXPECT_EQ(w_.curPath->text().toStdString(), a);
+    EXPECT_EQ(features_->libraryModel().rowCount(), 3);
+    {
+        settings::AppSettings s;
+        s.Load();
+        EXPECT_EQ(s.currentLibraryDirectory, a);
+    }
+    features_->OnCommand(1024);  // cancelled: nothing changes
+    EXPECT_EQ(features_->libraryModel().rowCount(), 3);
+    EXPECT_EQ(w_.curPath->text().toStdString(), a);
+
+    features_->OnCommand(1024);  // a folder without bitstreams: an empty list, no message
+    EXPECT_EQ(features_->libraryModel().rowCount(), 0);
+    EXPECT_TRUE(messages_.asked.empty());
+    EXPECT_EQ(QDir::currentPath().toStdString(), empty);
+}
+
+TEST_F(LibraryBrowserTest, LibraryRootWalkAndItsStatusLine) {
+    const std::string cd = Folder("cd", 0), other = Folder("other", 0);
+    MakeBitstream(cd + "/one.bin", 4);
+    ::mkdir((cd + "/deep").c_str(), 0755);
+    MakeBitstream(cd + "/deep/two.bin", 4);
+    MakeBitstream(other + "/three.bin", 4);
+    {
+        settings::AppSettings s;
+        s.Load();
+        s.SetLibraryRootDirectory(cd);
+    }
+    features_->Start();
+    ASSERT_TRUE(WaitFor([&] { return !features_->scanner().Walking(); }));
+    EXPECT_EQ(features_->libraryIndex().Count(), 2u);
+    features_->OnStatusTimer();
+    EXPECT_TRUE(w_.scanning->isHidden());
+
+    // Cancelled: the walk starts again from the same root, the setting stays.
+    dialogs_.folders = {QString(), QString::fromStdString(other)};
+    features_->OnCommand(32786);
+    features_->OnStatusTimer();
+    EXPECT_FALSE(w_.scanning->isHidden());
+    EXPECT_TRUE(w_.scanning->text().startsWith(QStringLiteral("Scanning library...found ")));
+    ASSERT_TRUE(WaitFor([&] { return !features_->scanner().Walking(); }));
+    EXPECT_EQ(features_->libraryIndex().Count(), 2u);
+
+    features_->OnCommand(32786);
+    ASSERT_TRUE(WaitFor([&] { return !features_->scanner().Walking(); }));
+    EXPECT_EQ(features_->libraryIndex().Count(), 1u);
+    settings::AppSettings s;
+    s.Load();
+    EXPECT_EQ(s.libraryRootDirectory, other);
+    features_->OnStatusTimer();
+    EXPECT_TRUE(w_.scanning->isHidden());
+
+    // Closing, however it happens, stops and joins the scanner.
+    features_->Shutdown();
+    EXPECT_EQ(features_->scanner().keepScanning.load(), 0);
+}
+
+}  // namespace
+}  // namespace zr415::gui::test

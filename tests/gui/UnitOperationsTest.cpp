@@ -1,0 +1,196 @@
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include "FeatureFixture.h"
+#include "SimProcess.h"
+#include "app/ControlId.h"
+#include "catalogue/BitstreamListModel.h"
+#include "msgbox/MessageStyle.h"
+#include "unit/UnitOperations.h"
+#include "uploadlist/UploadListPanel.h"
+#include "uploadlist/UploadProgressWindow.h"
+
+namespace zr415::gui::test {
+namespace {
+
+using zr415::test::SimProcess;
+
+const char* const kNoUnit =
+    "Cannot communicate with the ZR415.\r\nPlease make sure that you are connected to the\r\n"
+    "ZR415 and that it is in the Firmware Upgrade mode.";
+
+class UnitOperationsTest : public FeatureFixture {
+protected:
+    void Start(const std::vector<std::string>& options) {
+        sim_ = std::make_unique<SimProcess>(options);
+        ASSERT_TRUE(sim_->Started());
+        Build(sim_->DevicePath());
+    }
+    // A file in the library folder queued for upload; its bytes begin with `content`.
+    void QueueFile(const std::string& name, std::size_t size, const std::string& content = {}) {
+        catalogue::BitstreamEntry e{};
+        catalogue::SetText(e.fileName, name);
+        catalogue::SetText(e.filePath, MakeBitstream(files_.File(name), size, content));
+        e.fileSize = static_cast<std::uint32_t>(size);
+        features_->uploadList().AppendFromListFile(e);
+        features_->panel().SyncBox();
+    }
+    std::vector<std::string> OnUnit() { return features_->loadedModel().Names(); }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> t;
+        for (const auto& m : messages_.asked) t.push_back(m.text);
+        return t;
+    }
+    UnitOperations& ops() { return features_->unitOps(); }
+    std::unique_ptr<SimProcess> sim_;
+};
+
+TEST_F(UnitOperationsTest, RefreshWithoutAUnit) {
+    Build();
+    features_->uploadList().SetMemoryFigures(100, 200);
+    features_->loadedModel().SetRows({catalogue::BitstreamEntry{}});
+    EXPECT_NE(ops().Refresh(true), 0);
+    EXPECT_TRUE(messages_.asked.empty());  // quiet: no message
+    EXPECT_EQ(features_->loadedModel().rowCount(), 0);
+    EXPECT_EQ(features_->uploadList().totalBytes, 0u);
+    EXPECT_EQ(w_.gauge->grab().toImage().pixelColor(5, 5), MemoryGauge::kPlain);
+
+    features_->OnCommand(1032);  // the Refresh button
+    EXPECT_EQ(Texts(), std::vector<std::string>{kNoUnit});
+    EXPECT_EQ(messages_.asked[0].id, 102u);
+}
+
+TEST_F(UnitOperationsTest, RefreshListsTheUnitsNamesAndFigures) {
+    Start({"--total", "10000", "--free", "4000", "--limit", "5", "--names", "A,B"});
+    EXPECT_EQ(ops().Refresh(false), 0);
+    EXPECT_EQ(OnUnit(), (std::vector<std::string>{"A", "B"}));
+    const auto& list = features_->uploadList();
+    EXPECT_EQ(list.freeBytes, 4000u);
+    EXPECT_EQ(list.totalBytes, 10000u);
+    EXPECT_EQ(list.usedPercent, 60);
+    EXPECT_EQ(list.streamLimit, 5u);
+    EXPECT_TRUE(messages_.asked.empty());
+}
+
+TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheList) {
+    struct Case {
+        std::vector<std::string> sim;
+        std::size_t queued;
+        std::vector<std::string> messages;
+    } cases[] = {
+        // A unit without free memory: no message at all.
+        {{"--free", "0"}, 1, {}},
+        // An empty upload list still refreshes.
+        {{}, 0, {}},
+        {{"--free", "100"}, 1,
+         {"Please remove some files from the Upload List.\r\n\r\nThere is not enough memory "
+          "available on the ZR415 to load all the files."}},
+        // Limit 4, 3 on the unit and 2 queued.
+        {{"--limit", "4", "--names", "U1,U2,U3"}, 2,
+         {"Please remove some files from the Upload List.\r\n\r\nThere is a limit of 4 streams "
+          "on the ZR415."}},
+    };
+    for (const Case& c : cases) {
+        features_.reset();
+        messages_.asked.clear();
+        Start(c.sim);
+        for (std::size_t i = 0; i < c.queued; ++i) QueueFile("f" + std::to_string(i) + ".bin", 200);
+        const auto before = OnUnit();
+        ops().Upload();
+        EXPECT_EQ(Texts(), c.messages) << c.sim.size();
+        EXPECT_EQ(features_->uploadList().Count(), c.queued);
+        ops().Refresh(true);
+        EXPECT_EQ(OnUnit().size(), c.sim.size() == 4 ? 3u : 0u);  // nothing was sent
+    }
+}
+
+TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterTheFourth) {
+    Start({});
+    for (int i = 1; i <= 5; ++i) QueueFile("file" + std::to_string(i) + ".bin", 600);
+    bool posted = false;
+    link_->SetTraceHook([&](unit::TraceDirection, std::span<const std::uint8_t>, auto) {
+        if (posted) return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<UploadProgressWindow*>(top);
+            QLabel* name = progress ? FindControl<QLabel>(progress, 1066) : nullptr;
+            if (name && progress->isVisible() && name->text() == QStringLiteral("file3.bin")) {
+                posted = true;
+                QCoreApplication::postEvent(window_.get(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
+        }
+    });
+    w_.upload->setEnabled(true);
+    ops().Upload();
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"file5.bin"});
+    EXPECT_EQ(OnUnit().size(), 4u);
+    EXPECT_TRUE(messages_.asked.empty());
+    EXPECT_TRUE(w_.upload->isEnabled());
+}
+
+TEST_F(UnitOperationsTest, NameOnTheUnitStopsTheUploadBeforeItsFirstByte) {
+    const std::string log = files_.File("received.log");
+    Start({"--names", "DP2_0__96__Z____", "--log", log});
+    QueueFile("D3_2L448___K_1k_.bin", 300, "D3_2L448___K_1k_");
+    QueueFile("dp2_0__96__z____.bin", 300, "dp2_0__96__z____UNIQUEBYTES");
+    QueueFile("E5.1+2__P20C_400.bin", 300, "E5.1+2__P20C_400");
+    ops().Upload();
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].text,
+              "Sorry dp2_0__96__z____.bin already exits in the ZR415. Please remove this bitstream "
+              "from the upload list and try uploading again. ");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"dp2_0__96__z____.bin", "E5.1+2__P20C_400.bin"}));
+    EXPECT_EQ(OnUnit(), (std::vector<std::string>{"DP2_0__96__Z____", "D3_2L448___K_1k_"}));
+    std::ifstream in(log, std::ios::binary);
+    const std::string received((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(received.find("UNIQUEBYTES"), std::string::npos);
+}
+
+TEST_F(UnitOperationsTest, TwoQueuedFilesWithOneStemAreBothSent) {
+    Start({});
+    QueueFile("D3_2L448___K_1k_.bin", 300, "D3_2L448___K_1k_");
+    QueueFile("D3_2L448___K_1k_xbin", 300, "D3_2L448___K_1k_");
+    ops().Upload();
+    EXPECT_TRUE(messages_.asked.empty());
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_FALSE(w_.upload->isEnabled());
+    EXPECT_EQ(OnUnit().size(), 2u);
+}
+
+TEST_F(UnitOperationsTest, FailedFileIsReportedWithItsStatusAndStaysQueued) {
+    Start({"--fail", "7", "--fault-on", "data"});
+    QueueFile("a.bin", 300);
+    QueueFile("b.bin", 300);
+    ops().Upload();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Failed to load file a.bin onto the ZR415\r\n(error code 7)"});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"a.bin", "b.bin"}));
+}
+
+TEST_F(UnitOperationsTest, EraseAllAsksFirstThenRefreshes) {
+    Start({"--names", "A,B"});
+    messages_.answers = {msgbox::IDNO};
+    ops().OnEraseAll();
+    ops().Refresh(true);
+    EXPECT_EQ(OnUnit().size(), 2u);
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].id, 115u);
+    EXPECT_EQ(messages_.asked[0].style & msgbox::MB_TYPEMASK, msgbox::MB_YESNO);
+
+    messages_.answers = {msgbox::IDNO, msgbox::IDYES};
+    ops().OnEraseAll();
+    EXPECT_TRUE(OnUnit().empty());
+    EXPECT_EQ(messages_.asked.size(), 2u);
+}
+
+TEST_F(UnitOperationsTest, EraseAllWithoutAUnitShowsTheCommunicationMessage) {
+    Build();
+    messages_.answers = {msgbox::IDYES};
+    ops().OnEraseAll();
+    ASSERT_EQ(messages_.asked.size(), 2u);
+    EXPECT_EQ(messages_.asked[1].id, 102u);
+}
+
+}  // namespace
+}  // namespace zr415::gui::test

@@ -1,0 +1,108 @@
+// Renders the desktop tool's windows to PNG files for the documentation:
+//   zr415-gui-screenshots OUTPUT_FOLDER
+// Run it under a display (xvfb-run) so the platform's own style and fonts are used.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+#include "app/GuiResources.h"
+#include "app/MainDialog.h"
+#include "app/ShellLink.h"
+#include "app/ShellSettings.h"
+#include "msgbox/CMessageBoxDialog.h"
+#include "msgbox/MessageHook.h"
+#include "msgbox/MessageStyle.h"
+#include "unit/ComPortDialog.h"
+#include "unit/PortState.h"
+#include "version/AboutDialog.h"
+
+namespace {
+
+using namespace zr415;
+
+// COM1 and COM3 open; COM2 is held by another program; COM4 has no device.
+class DemoLink : public gui::ShellLink {
+public:
+    int SelectPort(int port, int) override { return port == 1 || port == 3 ? 0 : -5; }
+    int Ping() override { return 0; }
+    std::string DevicePath(int port) const override {
+        return port == 4 ? "/dev/ttyS3" : "/dev/ttyUSB" + std::to_string(port - 1);
+    }
+    std::string OpenProblem(int port) const override {
+        if (port == 2) return "/dev/ttyUSB1 is in use by another program";
+        if (port == 4) return "/dev/ttyS3 has no serial port behind it";
+        return {};
+    }
+    std::string OpenProblemBrief(int port) const override {
+        return port == 2 ? "in use" : port == 4 ? "not present" : "";
+    }
+};
+
+class DemoSettings : public gui::ShellSettings {
+public:
+    bool LoadIsFirstRun() override { return false; }
+    int StoredPortIndex() override { return 0; }
+    void StorePortIndex(int) override {}
+    std::string CurrentLibraryDirectory() override { return {}; }
+};
+
+class NoMessages : public msgbox::MessageHook {
+public:
+    int DoMessageBox(std::uint32_t, const std::string&, std::uint32_t) override { return 1; }
+};
+
+bool Save(QWidget& w, const QString& path) {
+    QApplication::processEvents();
+    const bool ok = w.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    gui::InitGuiResources();
+    DemoLink link;
+    DemoSettings settings;
+    NoMessages messages;
+    bool ok = true;
+
+    int available[4] = {1, 0, 1, 0};
+    gui::MainDialogContext context{&messages, &link, &settings, nullptr, available, 0};
+    gui::MainDialog main(context);
+    main.show();
+    ok &= Save(main, out.filePath("main-window.png"));
+
+    gui::PortState ports;
+    ports.selectedPortIndex = 2;
+    ports.portAvailable[0] = ports.portAvailable[2] = 1;
+    for (int port = 1; port <= 4; ++port) link.SelectPort(port, 115200);
+    gui::ComPortDialog com(ports, link, settings, messages);
+    com.show();
+    ok &= Save(com, out.filePath("com-port-dialog.png"));
+
+    gui::AboutDialog about;
+    about.show();
+    ok &= Save(about, out.filePath("about-box.png"));
+
+    gui::CMessageBoxDialog question(
+        &main,
+        "The bitstream list has been modified.\r\nDo you want to save the changes to "
+        "demo-library.bsl?",
+        "", msgbox::MB_YESNOCANCEL | msgbox::MB_ICONQUESTION | msgbox::MBX_SILENT, 0);
+    QTimer::singleShot(200, &question, [&] {
+        ok &= Save(question, out.filePath("question-box.png"));
+        question.EndWithAnswer(msgbox::IDCANCEL);
+    });
+    question.ShowModal();
+    return ok ? 0 : 1;
+}
