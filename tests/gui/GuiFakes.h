@@ -33,7 +33,9 @@ public:
         ++pings;
         return openPort ? 0 : -5;
     }
-    std::string DevicePath(int port) const override { return "/dev/ttyS" + std::to_string(port - 1); }
+    std::string DevicePath(int port) const override {
+        return "/dev/ttyS" + std::to_string(port - 1);
+    }
     std::string OpenProblem(int port) const override {
         return opens[port] ? std::string() : "The device does not exist.";
     }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
-
 #include <cstdio>
 #include <string>
 

@@ -19,6 +19,7 @@
 #include "app/MenuResource.h"
 #include "app/ShellLink.h"
 #include "app/ShellSettings.h"
+#include "app/WindowKeys.h"
 #include "msgbox/MessageHook.h"
 #include "msgbox/MessageStyle.h"
 #include "res/StringTable.h"
@@ -105,9 +106,10 @@ void MainDialog::CreateControls() {
         int swatchId;
         int swatchY;
     };
-    for (const Legend& l : {Legend{cmd::kFreeText, "Free:", 144, cmd::kFreeSwatch, 142},
-                            Legend{cmd::kUsedText, "Used:", 158, cmd::kUsedSwatch, 156},
-                            Legend{cmd::kRequiredText, "Required:", 172, cmd::kRequiredSwatch, 170}}) {
+    for (const Legend& l :
+         {Legend{cmd::kFreeText, "Free:", 144, cmd::kFreeSwatch, 142},
+          Legend{cmd::kUsedText, "Used:", 158, cmd::kUsedSwatch, 156},
+          Legend{cmd::kRequiredText, "Required:", 172, cmd::kRequiredSwatch, 170}}) {
         auto* text = AddText(l.textId, QString::fromLatin1(l.text), 300, l.y, 40, 8);
         text->setWordWrap(false);
         auto* swatch = MakeFrame(host_, QFrame::Box, QFrame::Plain);
@@ -227,7 +229,8 @@ void MainDialog::RunStartupWork() {
     if (context_.link) context_.link->Ping();
     statusTimer_ = startTimer(250);
     if (statusTimer_ == 0 && context_.messages) {
-        context_.messages->DoMessageBox(0, kTimerMissing, msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
+        context_.messages->DoMessageBox(0, kTimerMissing,
+                                        msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
     }
     // The quiet Refresh and the library scanner start here once the unit operations land.
     startupDone_ = true;
@@ -264,14 +267,8 @@ bool MainDialog::MatchAccelerator(const QKeyEvent* key) {
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    // Only keys meant for this window; a message box or dialog on top handles its own.
-    if (!w || w->window() != this) return false;
-    // A key event travels from the focused control up to this window; act on its first stop.
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (w != first) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent* key = KeyPressForWindow(this, watched, event);
+    if (!key) return false;
     if (!key->isAutoRepeat() || key->key() == Qt::Key_Delete) MatchAccelerator(key);
     // Escape never closes this window and reaches no control.
     return key->key() == Qt::Key_Escape;
