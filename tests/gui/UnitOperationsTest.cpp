@@ -74,6 +74,15 @@ TEST_F(UnitOperationsTest, RefreshListsTheUnitsNamesAndFigures) {
     EXPECT_TRUE(messages_.asked.empty());
 }
 
+// No limit known (0) switches the stream check off; the names are still read.
+TEST_F(UnitOperationsTest, UnitWithoutAStreamLimitStillListsItsNames) {
+    Start({"--limit", "0", "--names", "A,B,C"});
+    EXPECT_EQ(ops().Refresh(false), 0);
+    EXPECT_EQ(OnUnit(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(features_->uploadList().streamLimit, 0u);
+    EXPECT_TRUE(messages_.asked.empty());
+}
+
 TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheList) {
     struct Case {
         std::vector<std::string> sim;

@@ -39,6 +39,8 @@ constexpr std::uint32_t kConfirmErase = 115;
 constexpr std::uint32_t kNotEnoughMemory = 118;
 constexpr std::uint32_t kStreamLimit = 142;
 constexpr std::uint32_t kAlreadyOnUnit = 57602;
+// Names read from a unit that reports a stream limit of 0 (no limit known).
+constexpr std::uint32_t kUnknownLimitStreams = 1024;
 // Steps of the progress bar per file, so it moves while one file is sent.
 constexpr int kStepsPerFile = 1000;
 // How often the progress window is redrawn while a file is sent.
@@ -76,7 +78,10 @@ int UnitOperations::Refresh(bool quiet) {
         status = link->QueryStreamLimit(streamLimit);
         if (status == 0) {
             list.streamLimit = streamLimit;
-            std::vector<std::uint8_t> buffer(unit::UnitLink::ListBufferSize(streamLimit), 0);
+            // A unit that reports no limit still has its names read, into a buffer of a size
+            // that holds any real unit's list.
+            std::vector<std::uint8_t> buffer(
+                unit::UnitLink::ListBufferSize(streamLimit != 0 ? streamLimit : kUnknownLimitStreams), 0);
             std::size_t received = 0;
             status = link->ListBitstreams(buffer, &received);
             if (status == 0) {
