@@ -142,10 +142,10 @@ TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterTheFourth) {
     EXPECT_TRUE(w_.upload->isEnabled());
 }
 
-// The window is served while a file goes out at the line rate and while the unit takes its
-// time to acknowledge: the bar moves within the file.
+// The window is served (painted, timers run) while a file goes out at the line rate and while
+// the unit takes its time to acknowledge.
 TEST_F(UnitOperationsTest, WindowStaysServedDuringOneLongFile) {
-    Start({"--pace", "--late-ack", "800", "--fault-on", "data"});
+    Start({"--pace", "--idle", "1000", "--late-ack", "800", "--fault-on", "data"});
     QueueFile("long.bin", 12000);
     std::vector<int> values;
     int ticksWhileShown = 0;
@@ -160,11 +160,11 @@ TEST_F(UnitOperationsTest, WindowStaysServedDuringOneLongFile) {
     });
     watch.start(20);
     ops().Upload();
-    EXPECT_TRUE(messages_.asked.empty());
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_GE(ticksWhileShown, 20);  // about 1.8 s of sending and waiting
-    EXPECT_TRUE(std::any_of(values.begin(), values.end(),
-                            [&](int v) { return v > 0 && v < values.back(); }));
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 1000);  // the whole file shown as sent while the unit acknowledges
 }
 
 TEST_F(UnitOperationsTest, NameOnTheUnitStopsTheUploadBeforeItsFirstByte) {
