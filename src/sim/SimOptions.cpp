@@ -98,6 +98,18 @@ bool ParseNames(const std::string& text, std::vector<InitialStream>* out) {
 
 }  // namespace
 
+unsigned FaultPlan::Reach() const {
+    const unsigned replies = static_cast<unsigned>(ExchangeKind::Memory) |
+                             static_cast<unsigned>(ExchangeKind::StreamLimit) |
+                             static_cast<unsigned>(ExchangeKind::List);
+    unsigned kinds = 0;
+    if (failCode || ackByte || noAck || lateAckMs || slowReplyMs || truncateReply || staleBytes)
+        kinds = kAllExchanges;
+    if (garbleReply) kinds |= replies;
+    if (hangupAfter) kinds |= static_cast<unsigned>(ExchangeKind::Data);
+    return selector & kinds;
+}
+
 const char* SimUsage() {
     return "Usage: zr415-sim [OPTIONS]\n"
            "Simulates a ZR415 unit on a pseudo-terminal. Prints the terminal's path on the first\n"

@@ -36,10 +36,9 @@ struct FaultPlan {
     std::optional<std::size_t> truncateReply;  // only this many bytes of the reply, then nothing
     std::size_t staleBytes = 0;  // junk left on the line after the exchange (and at start)
     std::optional<std::size_t> hangupAfter;  // hang up after this many bytes of a transfer
-    bool Any() const {
-        return failCode || ackByte || noAck || garbleReply || lateAckMs || slowReplyMs ||
-               truncateReply || staleBytes || hangupAfter;
-    }
+    // The exchanges the fault can hit: the selected ones that the faults asked for can change,
+    // so that a transfer-only fault is not used up by the queries before the transfer.
+    unsigned Reach() const;
 };
 
 struct InitialStream {

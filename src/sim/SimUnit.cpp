@@ -179,7 +179,7 @@ void SimUnit::ProcessPending() {
 
 bool SimUnit::TakeFault(ExchangeKind kind) {
     const FaultPlan& f = options_.fault;
-    if (!f.Any() || !(f.selector & static_cast<unsigned>(kind))) return false;
+    if (!(f.Reach() & static_cast<unsigned>(kind))) return false;
     ++matches_;
     if (matches_ <= f.skip) return false;
     if (f.count != 0 && hits_ >= f.count) return false;

@@ -183,7 +183,7 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
     }
     {
         // The unit drops the line in the middle of the file.
-        SimProcess sim({"--hangup-after", "200", "--fault-on", "data"});
+        SimProcess sim({"--hangup-after", "200"});
         ASSERT_TRUE(sim.Started());
         auto r = RunCli(sim.DevicePath(), {"upload", a});
         EXPECT_EQ(r.exitCode, 1);
