@@ -150,7 +150,6 @@ TEST(UnitCommands, FaultsYieldTheirStatusCodes) {
         {{"--no-ack", "--fault-on", "list"}, {"list"}, 0, nullptr},
         {{"--no-ack", "--fault-on", "list", "--fault-count", "0"}, {"list"}, 0, nullptr},
         {{"--stale", "40", "--fault-on", "memory,limit"}, {"info"}, 0, nullptr},
-        {{"--chatter"}, {"ping"}, 1, "(status -4)"},
     };
     for (const auto& c : cases) {
         SimProcess sim(c.sim);
@@ -163,6 +162,28 @@ TEST(UnitCommands, FaultsYieldTheirStatusCodes) {
             EXPECT_THAT(r.err, HasSubstr("Check")) << what;  // says what to check
         }
     }
+}
+
+// A line that never goes quiet: the command gives up before sending anything.
+TEST(UnitCommands, EndlessChatterFailsWithoutSending) {
+    TempDir dir;
+    SimProcess sim({"--chatter"});
+    ASSERT_TRUE(sim.Started());
+    // On a very busy machine the simulator can miss its turn and leave the line quiet for a
+    // moment, which rightly ends the wait; such a round (the trace shows a ping sent) proves
+    // nothing, so it is tried again.
+    ProgramResult r;
+    std::string t;
+    for (int round = 0; round < 4; ++round) {
+        std::string trace = dir.File("trace" + std::to_string(round) + ".txt");
+        r = RunProgram({CliPath(), "--device", sim.DevicePath(), "--trace", trace, "ping"});
+        t = ReadFile(trace);
+        if (t.find("TX ") == std::string::npos) break;
+    }
+    EXPECT_EQ(t.find("TX "), std::string::npos) << t.substr(0, 2000);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("(status -4)"));
+    EXPECT_THAT(r.err, HasSubstr("Check"));
 }
 
 TEST(UnitCommands, FailedTransferReportsAndStops) {
