@@ -66,7 +66,16 @@ while read -r name x y w h; do
 done < <(cd "$work/library" && "$geometry")
 centre() { echo $((wx + gx[$1] + gw[$1] / 2)) $((wy + gy[$1] + gh[$1] / 2)); }
 click() { xdotool mousemove $(centre "$1") sleep 0.2 click 1; sleep "${2:-0.8}"; }
-shot() { sleep 0.5; import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"; echo "$out/$1.png"; }
+# The window has no frame on the bare display, so its title is written above the picture.
+shot() {
+  sleep 0.5
+  import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"
+  local title
+  title=$(xdotool getwindowname "$wid")
+  convert "$out/$1.png" -background '#dcdcdc' -gravity north -splice 0x24 -pointsize 14 \
+    -annotate +0+4 "$title" "$out/$1.png"
+  echo "$out/$1.png: $title"
+}
 # A folder or file dialog: type the path into its name field and accept.
 answer_dialog() {
   sleep 1.5

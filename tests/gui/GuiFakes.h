@@ -85,8 +85,8 @@ public:
 class NoFileDialogs : public FileDialogs {
 public:
     QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 // Runs `action` on each modal dialog of type T as it comes up, `times` times, while the code
