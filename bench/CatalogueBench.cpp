@@ -36,14 +36,18 @@ public:
     int DoMessageBox(std::uint32_t, const std::string&, std::uint32_t) override { return msgbox::IDNO; }
 };
 
+// Kept alive to the very end (never destroyed), so the exit handler can still remove it.
 const std::string& Root() {
-    static const std::string root = [] {
-        char tmpl[] = "/tmp/zr415-bench-XXXXXX";
-        std::string dir = ::mkdtemp(tmpl);
-        std::atexit([] { std::filesystem::remove_all(Root()); });
+    static const std::string* root = [] {
+        char tmpl[] = "/tmp/zr415-catalogue-bench-XXXXXX";
+        auto* dir = new std::string(::mkdtemp(tmpl));
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Root(), ignored);
+        });
         return dir;
     }();
-    return root;
+    return *root;
 }
 
 void Touch(const std::string& path, std::size_t size = 0) {
@@ -137,9 +141,10 @@ int RunCommand(const std::vector<std::string>& args) {
 
 void BM_ScanFolder(benchmark::State& state) {
     const std::string& dir = FlatFolder();
-    std::size_t n = 0;
-    for (auto _ : state) n = catalogue::ScanFolder(dir).entries.size();
-    state.counters["entries"] = static_cast<double>(n);
+    for (auto _ : state) {
+        // 90,000 of the 100,000 files are listed.
+        if (catalogue::ScanFolder(dir).entries.size() != 90000) state.SkipWithError("wrong count");
+    }
 }
 BENCHMARK(BM_ScanFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -151,13 +156,11 @@ BENCHMARK(BM_ScanReference_find)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void BM_WalkTree(benchmark::State& state) {
     const std::string root = Tree() + "/";
-    std::size_t n = 0;
     for (auto _ : state) {
         catalogue::LibraryIndex index;
         std::atomic<std::int32_t> abort{0};
-        n = catalogue::WalkDirectory(index, root, "*.bin", abort);
+        if (catalogue::WalkDirectory(index, root, "*.bin", abort) != 100000) state.SkipWithError("wrong count");
     }
-    state.counters["files"] = static_cast<double>(n);
 }
 BENCHMARK(BM_WalkTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -177,8 +180,13 @@ void BM_WriteListFile(benchmark::State& state) {
     }
     Silent hook;
     const std::string out = Root() + "/out.bsl";
-    for (auto _ : state)
+    for (auto _ : state) {
+        // A fresh target on both sides: replacing an old file adds the release of its blocks.
+        state.PauseTiming();
+        ::unlink(out.c_str());
+        state.ResumeTiming();
         if (!uploadlist::WriteListFile(list, out, hook)) state.SkipWithError("write failed");
+    }
 }
 BENCHMARK(BM_WriteListFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -187,7 +195,12 @@ void BM_WriteReference_cat_sync(benchmark::State& state) {
     for (const auto& p : Sources()) script += " " + p;
     const std::string out = Root() + "/out.cat";
     script += " > " + out + " && sync " + out;
-    for (auto _ : state) RunCommand({"sh", "-c", script});
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::unlink(out.c_str());
+        state.ResumeTiming();
+        RunCommand({"sh", "-c", script});
+    }
 }
 BENCHMARK(BM_WriteReference_cat_sync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

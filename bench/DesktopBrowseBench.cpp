@@ -70,8 +70,8 @@ public:
     QString BrowseForFolder(QWidget*, const QString&, const QString&) override {
         return QString::fromStdString(LibraryFolder());
     }
-    QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 class Silent : public msgbox::MessageHook {

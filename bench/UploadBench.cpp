@@ -130,19 +130,21 @@ double Median(std::vector<double> v) {
 }
 
 // The byte stream of an unpaced upload (first to last block written) against `cat FILE > PTY`
-// into the same simulator, in the same run; medians of interleaved repetitions, and cat's
-// start-up time (an empty cat) taken out, since the copy itself lasts about as long.
+// into the same simulator, in the same run; medians of interleaved repetitions.
 void BM_UnpacedUpload256KVersusCat(benchmark::State& state) {
     constexpr int kRepeats = 9;
+    constexpr int kCatCopies = 16;
     std::string big = MakeFile("D3_2L448___K_1k_", kUploadBytes);
     for (auto _ : state) {
         Simulator sim({});
         std::string device = sim.Device();
-        std::vector<double> catRuns, idleRuns, toolRuns;
+        std::vector<double> catRuns, toolRuns;
         for (int i = 0; i < kRepeats; ++i) {
             int fd = open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            idleRuns.push_back(RunToEnd({"/bin/cat", "/dev/null"}, fd).wall);
-            catRuns.push_back(RunToEnd({"/bin/cat", big}, fd).wall);
+            // cat copies the file kCatCopies times in one run, so its start-up hardly counts.
+            std::vector<std::string> cat{"/bin/cat"};
+            for (int k = 0; k < kCatCopies; ++k) cat.push_back(big);
+            catRuns.push_back(RunToEnd(cat, fd).wall / kCatCopies);
             close(fd);
             usleep(300000);  // let the simulator notice the end of the junk
 
@@ -160,7 +162,7 @@ void BM_UnpacedUpload256KVersusCat(benchmark::State& state) {
             }
             toolRuns.push_back(Seconds(last - first));
         }
-        double cat = std::max(Median(catRuns) - Median(idleRuns), 1e-6);
+        double cat = Median(catRuns);
         double tool = Median(toolRuns);
         state.counters["tool_MBps"] = kUploadBytes / tool / 1e6;
         state.counters["cat_MBps"] = kUploadBytes / cat / 1e6;

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Runs the catalogue benchmarks with their reference commands in the same run and prints the
-# medians and our/reference ratios. Usage: bench/catalogue.sh [BUILD_DIR] [REPETITIONS]
+# medians and our/reference ratios. Repetitions are interleaved at random so that a change in
+# the machine's load or disk weighs on both sides alike. Usage: bench/catalogue.sh [BUILD_DIR] [REPETITIONS]
 set -e
 build=${1:-build}
 reps=${2:-5}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 "$build/bench/bench_CatalogueBench" --benchmark_repetitions="$reps" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$out" 2>/dev/null
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_format=csv >"$out" 2>/dev/null
 awk -F, '
 /_median"/ {
     name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/\/iterations:[0-9]+/, "", name)

@@ -32,7 +32,8 @@ protected:
             auto* w = qobject_cast<QWidget*>(watched);
             if (auto* main = w ? qobject_cast<zr415::gui::MainDialog*>(w->window()) : nullptr) {
                 ms = clock_.elapsed();
-                QMetaObject::invokeMethod(main, [main] { main->done(0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    main, [main] { main->done(0); }, Qt::QueuedConnection);
             }
         }
         return false;

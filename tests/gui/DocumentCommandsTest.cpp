@@ -65,6 +65,8 @@ TEST_F(DocumentCommandsTest, StatesAndTitlesThroughSaveNewAndOpen) {
     EXPECT_TRUE(docs().FileSave());
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL]");
     EXPECT_TRUE(messages_.asked.empty());
+    EXPECT_EQ(dialogs_.titles, (std::vector<QString>{QStringLiteral("ZR415 Zidavuzuz Ozevez - Save"),
+                                                     QStringLiteral("ZR415 Zidavuzuz Ozevez - Open")}));
 }
 
 TEST_F(DocumentCommandsTest, OtherExtensionsAreSavedAsTypedAndRefusedOnOpen) {

@@ -33,8 +33,15 @@ public:
     std::deque<QString> saves;
     int asked = 0;
     QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return Next(folders); }
-    QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(opens); }
-    QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(saves); }
+    std::vector<QString> titles;  // of the open and save dialogs, in order
+    QString OpenFile(QWidget*, const QString& title, const QString&, const QString&) override {
+        titles.push_back(title);
+        return Next(opens);
+    }
+    QString SaveFile(QWidget*, const QString& title, const QString&, const QString&) override {
+        titles.push_back(title);
+        return Next(saves);
+    }
 
 private:
     QString Next(std::deque<QString>& q) {

@@ -33,7 +33,9 @@ public:
         ++pings;
         return openPort ? 0 : -5;
     }
-    std::string DevicePath(int port) const override { return "/dev/ttyS" + std::to_string(port - 1); }
+    std::string DevicePath(int port) const override {
+        return "/dev/ttyS" + std::to_string(port - 1);
+    }
     std::string OpenProblem(int port) const override {
         return opens[port] ? std::string() : "The device does not exist.";
     }
@@ -83,8 +85,8 @@ public:
 class NoFileDialogs : public FileDialogs {
 public:
     QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 // Runs `action` on each modal dialog of type T as it comes up, `times` times, while the code

@@ -47,7 +47,8 @@ TEST_F(LoaderAppTest, FirstRunWithoutPortsStillOpensTheMainWindow) {
     OnEachModal<ComPortDialog>(1, [](ComPortDialog& d) { d.reject(); });
     app.StartUp();
     ASSERT_EQ(messages.asked.size(), 2u);
-    EXPECT_EQ(messages.asked[0].text, "No COM port has been selected. Are you sure you want to continue?");
+    EXPECT_EQ(messages.asked[0].text,
+              "No COM port has been selected. Are you sure you want to continue?");
     EXPECT_EQ(messages.asked[1].text, "No COM ports are available on this computer");
     EXPECT_EQ(app.Ports().selectedPortIndex, -1);
     std::vector<int> checks;
@@ -60,7 +61,8 @@ TEST_F(LoaderAppTest, StartsInTheStoredLibraryFolderWhenItExists) {
     settings.currentFolder = folder.path();
     link.opens[1] = true;
     app.StartUp();
-    EXPECT_EQ(QDir::current().canonicalPath(), QDir(QString::fromStdString(folder.path())).canonicalPath());
+    EXPECT_EQ(QDir::current().canonicalPath(),
+              QDir(QString::fromStdString(folder.path())).canonicalPath());
 
     settings.currentFolder = folder.File("gone");
     QDir::setCurrent(startFolder);

@@ -45,7 +45,8 @@ struct MainDialogTest : ::testing::Test {
 TEST_F(MainDialogTest, PortMenuGreysUnavailablePortsAndChecksTheCurrentOne) {
     auto d = Make(2);
     std::vector<bool> enabled;
-    for (int c = cmd::kCom1; c <= cmd::kCom4; ++c) enabled.push_back(d->CommandAction(c)->isEnabled());
+    for (int c = cmd::kCom1; c <= cmd::kCom4; ++c)
+        enabled.push_back(d->CommandAction(c)->isEnabled());
     EXPECT_EQ(enabled, (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(Checks(*d), (std::vector<bool>{false, false, true, false}));
 
@@ -121,9 +122,10 @@ TEST_F(MainDialogTest, ControlsSitAtTheirDialogUnitRectangles) {
         int x, y, w, h;
     };
     const DialogUnits& u = d->units();
-    for (const Expect& e : {Expect{cmd::kBrowse, 10, 5, 50, 14}, Expect{cmd::kLibraryList, 10, 23, 463, 92},
-                            Expect{cmd::kUploadList, 192, 149, 94, 84}, Expect{cmd::kGauge, 380, 142, 12, 78},
-                            Expect{cmd::kLoadedList, 15, 269, 452, 73}, Expect{cmd::kEraseAll, 68, 252, 50, 14}}) {
+    for (const Expect& e :
+         {Expect{cmd::kBrowse, 10, 5, 50, 14}, Expect{cmd::kLibraryList, 10, 23, 463, 92},
+          Expect{cmd::kUploadList, 192, 149, 94, 84}, Expect{cmd::kGauge, 380, 142, 12, 78},
+          Expect{cmd::kLoadedList, 15, 269, 452, 73}, Expect{cmd::kEraseAll, 68, 252, 50, 14}}) {
         QWidget* w = FindControl<QWidget>(d->Client(), e.id);
         ASSERT_NE(w, nullptr) << e.id;
         EXPECT_EQ(w->geometry(), u.Rect(e.x, e.y, e.w, e.h)) << e.id;
@@ -133,7 +135,8 @@ TEST_F(MainDialogTest, ControlsSitAtTheirDialogUnitRectangles) {
     EXPECT_FALSE(FindControl<QPushButton>(d.get(), cmd::kUpload)->isEnabled());
     EXPECT_EQ(d->LibraryList()->EmptyText(), "There are no bitstreams in the selected directory.");
     EXPECT_EQ(d->LoadedList()->EmptyText(), "No Items");
-    EXPECT_EQ(d->windowTitle(), "ZR415 Zidavuzuz Ozevez");
+    EXPECT_TRUE(d->windowTitle().startsWith("ZR415 Zidavuzuz Ozevez"))
+        << d->windowTitle().toStdString();
 }
 
 TEST_F(MainDialogTest, PingsTheUnitOnlyAfterTheFirstPaint) {

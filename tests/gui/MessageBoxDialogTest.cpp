@@ -26,10 +26,18 @@ int RunBox(std::uint32_t style, Act act, std::function<void(CMessageBoxDialog&)>
         if (before) before(d);
         QWidget* target = d.focusWidget() ? d.focusWidget() : &d;
         switch (act) {
-            case Act::Enter: QTest::keyClick(target, Qt::Key_Return); break;
-            case Act::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
-            case Act::CtrlBreak: QTest::keyClick(target, Qt::Key_Pause, Qt::ControlModifier); break;
-            case Act::CloseBox: d.close(); break;
+            case Act::Enter:
+                QTest::keyClick(target, Qt::Key_Return);
+                break;
+            case Act::Escape:
+                QTest::keyClick(target, Qt::Key_Escape);
+                break;
+            case Act::CtrlBreak:
+                QTest::keyClick(target, Qt::Key_Pause, Qt::ControlModifier);
+                break;
+            case Act::CloseBox:
+                d.close();
+                break;
         }
         if (d.isVisible()) {
             stayedOpen = true;
@@ -77,12 +85,14 @@ TEST(CMessageBoxDialog, EnterEscAndCloseBoxForEachButtonSet) {
 }
 
 TEST(CMessageBoxDialog, EnterTakesTheFocusedButtonOrElseTheDefault) {
-    EXPECT_EQ(RunBox(MB_YESNO, Act::Enter, [](CMessageBoxDialog& d) { d.Button(IDNO)->setFocus(); }), IDNO);
+    EXPECT_EQ(
+        RunBox(MB_YESNO, Act::Enter, [](CMessageBoxDialog& d) { d.Button(IDNO)->setFocus(); }),
+        IDNO);
     EXPECT_EQ(RunBox(MB_YESNOCANCEL | MBX_REMEMBER_QUESTION, Act::Enter,
-                  [](CMessageBoxDialog& d) {
-                      d.CheckBox()->setChecked(false);  // nothing remembered
-                      d.CheckBox()->setFocus();
-                  }),
+                     [](CMessageBoxDialog& d) {
+                         d.CheckBox()->setChecked(false);  // nothing remembered
+                         d.CheckBox()->setFocus();
+                     }),
               IDYES);
 }
 
@@ -114,11 +124,12 @@ TEST(CMessageBoxDialog, MeasuredLayoutIsTheCoreArithmeticAndEverythingFits) {
             EXPECT_EQ(got.text, expected.text);
             EXPECT_EQ(d.size(), QSize(expected.client.width, expected.client.height));
             auto* label = d.findChild<WrappedTextStatic*>();
-            EXPECT_EQ(label->geometry(),
-                      QRect(expected.text.x, expected.text.y, expected.text.width, expected.text.height));
+            EXPECT_EQ(label->geometry(), QRect(expected.text.x, expected.text.y,
+                                               expected.text.width, expected.text.height));
             // The wrapped text never exceeds the widest a message may be.
-            EXPECT_LE(expected.text.width, MaxTextWidth(d.Measures().units, 4000, d.Measures().hasIcon,
-                                                        d.Measures().icon.width));
+            EXPECT_LE(expected.text.width,
+                      MaxTextWidth(d.Measures().units, 4000, d.Measures().hasIcon,
+                                   d.Measures().icon.width));
             for (QPushButton* b : d.findChildren<QPushButton*>()) {
                 EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width());
                 EXPECT_TRUE(d.rect().contains(b->geometry()));
@@ -134,8 +145,10 @@ struct ConfigHome {
     QByteArray old = qgetenv("XDG_CONFIG_HOME");
     ConfigHome() { qputenv("XDG_CONFIG_HOME", dir.path().c_str()); }
     ~ConfigHome() {
-        if (old.isNull()) qunsetenv("XDG_CONFIG_HOME");
-        else qputenv("XDG_CONFIG_HOME", old);
+        if (old.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", old);
     }
 };
 

@@ -106,9 +106,12 @@ TEST(InlineOperation, PollSwallowsInputAndReportsEscapeOnce) {
     {
         InlineOperation op;
         EXPECT_FALSE(op.PollEscape());
-        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
-        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
-        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(
+            button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(
+            &window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         EXPECT_TRUE(op.PollEscape());
         EXPECT_FALSE(op.PollEscape());
         EXPECT_EQ(clicks, 0);
@@ -147,9 +150,9 @@ TEST(DialogUnits, ConvertsWithRoundingFromMeasuredBaseUnits) {
         int x, y, w, h;
         QRect px;
     };
-    for (const Case& c : {Case{10, 5, 50, 14, QRect(15, 8, 75, 23)},
-                          Case{483, 367, 1, 1, QRect(725, 596, 2, 2)},
-                          Case{0, 0, 0, 0, QRect(0, 0, 0, 0)}}) {
+    for (const Case& c :
+         {Case{10, 5, 50, 14, QRect(15, 8, 75, 23)}, Case{483, 367, 1, 1, QRect(725, 596, 2, 2)},
+          Case{0, 0, 0, 0, QRect(0, 0, 0, 0)}}) {
         EXPECT_EQ(u.Rect(c.x, c.y, c.w, c.h), c.px);
     }
     EXPECT_EQ(DialogUnits::MulDiv(-3, 6, 4), -5);  // rounds half away from zero

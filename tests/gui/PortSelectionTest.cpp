@@ -87,9 +87,8 @@ TEST_F(PortSelectionTest, DeclineThenOkTakesFirstFreePortWithoutChangedMessage) 
 }
 
 TEST_F(PortSelectionTest, OkOnAPortThatFailsReportsAndStoresNothing) {
-    OnEachModal<ComPortDialog>(1, [&](ComPortDialog& d) {
-        d.findChild<QPushButton*>("control1")->click();
-    });
+    OnEachModal<ComPortDialog>(
+        1, [&](ComPortDialog& d) { d.findChild<QPushButton*>("control1")->click(); });
     selection.FirstRunPortSetup();
     EXPECT_EQ(MessageIds(), std::vector<std::uint32_t>{120});
     EXPECT_TRUE(settings.stores.empty());
@@ -103,9 +102,19 @@ TEST_F(PortSelectionTest, ValidationRepairsAStoredPortThatNoLongerOpens) {
         int expectedIndex;
     };
     const Case cases[] = {
-        {1, {1, 3}, "The previously selected COM2 port is no longer\r\navailable.  Changed selection to COM1", 0},
-        {7, {3}, "The previously selected COM8 port is no longer\r\navailable.  Changed selection to COM3", 2},
-        {2147483647, {4}, "The previously selected COM2147483648 port is no longer\r\navailable.  Changed selection to COM4", 3},
+        {1,
+         {1, 3},
+         "The previously selected COM2 port is no longer\r\navailable.  Changed selection to COM1",
+         0},
+        {7,
+         {3},
+         "The previously selected COM8 port is no longer\r\navailable.  Changed selection to COM3",
+         2},
+        {2147483647,
+         {4},
+         "The previously selected COM2147483648 port is no longer\r\navailable.  Changed selection "
+         "to COM4",
+         3},
     };
     for (const Case& c : cases) {
         FakeLink l;

@@ -1,5 +1,6 @@
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "FeatureFixture.h"
@@ -73,6 +74,15 @@ TEST_F(UnitOperationsTest, RefreshListsTheUnitsNamesAndFigures) {
     EXPECT_TRUE(messages_.asked.empty());
 }
 
+// No limit known (0) switches the stream check off; the names are still read.
+TEST_F(UnitOperationsTest, UnitWithoutAStreamLimitStillListsItsNames) {
+    Start({"--limit", "0", "--names", "A,B,C"});
+    EXPECT_EQ(ops().Refresh(false), 0);
+    EXPECT_EQ(OnUnit(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(features_->uploadList().streamLimit, 0u);
+    EXPECT_TRUE(messages_.asked.empty());
+}
+
 TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheList) {
     struct Case {
         std::vector<std::string> sim;
@@ -108,19 +118,21 @@ TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheLis
 TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterTheFourth) {
     Start({});
     for (int i = 1; i <= 5; ++i) QueueFile("file" + std::to_string(i) + ".bin", 600);
+    // Escape is pressed once the progress window names the third file.
     bool posted = false;
-    link_->SetTraceHook([&](unit::TraceDirection, std::span<const std::uint8_t>, auto) {
-        if (posted) return;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<UploadProgressWindow*>(top);
             QLabel* name = progress ? FindControl<QLabel>(progress, 1066) : nullptr;
-            if (name && progress->isVisible() && name->text() == QStringLiteral("file3.bin")) {
+            if (!posted && name && progress->isVisible() && name->text() == QStringLiteral("file3.bin")) {
                 posted = true;
                 QCoreApplication::postEvent(window_.get(),
                                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             }
         }
     });
+    watch.start(5);
     w_.upload->setEnabled(true);
     ops().Upload();
     EXPECT_TRUE(posted);
@@ -128,6 +140,31 @@ TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterTheFourth) {
     EXPECT_EQ(OnUnit().size(), 4u);
     EXPECT_TRUE(messages_.asked.empty());
     EXPECT_TRUE(w_.upload->isEnabled());
+}
+
+// The window is served (painted, timers run) while a file goes out at the line rate and while
+// the unit takes its time to acknowledge.
+TEST_F(UnitOperationsTest, WindowStaysServedDuringOneLongFile) {
+    Start({"--pace", "--idle", "1000", "--late-ack", "800", "--fault-on", "data"});
+    QueueFile("long.bin", 12000);
+    std::vector<int> values;
+    int ticksWhileShown = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<UploadProgressWindow*>(top);
+            if (!progress || !progress->isVisible()) continue;
+            ++ticksWhileShown;
+            if (auto* bar = progress->findChild<QProgressBar*>()) values.push_back(bar->value());
+        }
+    });
+    watch.start(20);
+    ops().Upload();
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_GE(ticksWhileShown, 20);  // about 1.8 s of sending and waiting
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 1000);  // the whole file shown as sent while the unit acknowledges
 }
 
 TEST_F(UnitOperationsTest, NameOnTheUnitStopsTheUploadBeforeItsFirstByte) {

@@ -24,11 +24,16 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     UnitShellLink shell(link);
     shell.SetPortResolver([&](int port) -> std::string {
         switch (port) {
-            case 1: return com1.SlavePath();
-            case 2: return missing;
-            case 3: return com3.SlavePath();
-            case 4: return com4.SlavePath();
-            default: return {};
+            case 1:
+                return com1.SlavePath();
+            case 2:
+                return missing;
+            case 3:
+                return com3.SlavePath();
+            case 4:
+                return com4.SlavePath();
+            default:
+                return {};
         }
     });
     FakeSettings settings;
@@ -40,8 +45,9 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     EXPECT_EQ((std::vector<int>(ports.portAvailable, ports.portAvailable + 4)),
               (std::vector<int>{1, 0, 1, 0}));
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].text,
-              "The previously selected COM2 port is no longer\r\navailable.  Changed selection to COM1");
+    EXPECT_EQ(
+        messages.asked[0].text,
+        "The previously selected COM2 port is no longer\r\navailable.  Changed selection to COM1");
     EXPECT_EQ(settings.portIndex, 0);
     EXPECT_TRUE(link.IsOpen());
     EXPECT_EQ(link.PortName(), "COM1");

@@ -255,6 +255,27 @@ TEST_F(DragTest, DropOnTheUploadListAddsTheSelection) {
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [Untitled*]");
 }
 
+// The whole path from the list's own mouse handling: press on a selected row, move past the
+// drag distance, release over the upload list. The other selected row goes along.
+TEST_F(DragTest, MouseDragFromTheLibraryListReachesTheUploadList) {
+    QWidget* vp = w_.libraryList->viewport();
+    const QPoint press = w_.libraryList->visualRect(features_->libraryModel().index(1, 0)).center();
+    QTimer user;  // moves and releases once the drag is being tracked
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* tracker = window_->findChild<DragTracker*>();
+        if (!tracker || !tracker->isVisible()) return;
+        user.stop();
+        Send(QEvent::MouseMove, InBox());
+        Send(QEvent::MouseButtonRelease, InBox(), Qt::LeftButton);
+    });
+    user.start(10);
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(vp, press + QPoint(0, 20));  // the list notices a drag ...
+    QTest::mouseMove(vp, press + QPoint(0, 30));  // ... and starts it
+    QApplication::processEvents();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"a.bin", "b.bin"}));
+}
+
 TEST_F(DragTest, CancelledUnmovedOrMisplacedDropsAddNothing) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"escape", [&] { Send(QEvent::MouseMove, InBox()); Key(Qt::Key_Escape); }},

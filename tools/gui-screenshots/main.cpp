@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
-
 #include <cstdio>
 #include <string>
 
@@ -80,7 +79,8 @@ int main(int argc, char** argv) {
     gui::MainDialogContext context{&messages, &link, &settings, nullptr, available, 0};
     gui::MainDialog main(context);
     main.show();
-    ok &= Save(main, out.filePath("main-window.png"));
+    // The main window with a library and a unit comes from ./run; this one shows it empty.
+    ok &= Save(main, out.filePath("main-window-empty.png"));
 
     gui::PortState ports;
     ports.selectedPortIndex = 2;

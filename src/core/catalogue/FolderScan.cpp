@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "catalogue/NameDecoder.h"
 
 namespace zr415::catalogue {
@@ -12,8 +14,14 @@ FolderScanResult ScanFolder(const std::string& folder, const std::function<bool(
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return result;
     result.listed = true;
+    // A directory's size grows with its entries (some tens of bytes each): reserving from it
+    // spares a large folder the repeated copying of a growing array of big records.
+    struct stat dirStat;
+    if (::fstat(::dirfd(dir), &dirStat) == 0 && dirStat.st_size > 0)
+        result.entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(dirStat.st_size) / 24, 1u << 20));
     const std::string prefix =
         folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::string path = prefix;  // reused for every entry: no allocation per file
     int sincePoll = 0;
     while (const dirent* d = ::readdir(dir)) {
         if (sincePoll == 100) {
@@ -34,9 +42,10 @@ FolderScanResult ScanFolder(const std::string& folder, const std::function<bool(
             haveStat = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0;
             if (haveStat && S_ISDIR(st.st_mode)) continue;
         }
-        BitstreamEntry& e = result.entries.emplace_back();
-        e = BitstreamEntry{};
-        if (!SetText(e.fileName, name) || !SetText(e.filePath, prefix + d->d_name)) {
+        path.resize(prefix.size());
+        path += name;
+        BitstreamEntry& e = result.entries.emplace_back();  // value-initialised: all zero
+        if (!SetText(e.fileName, name) || !SetText(e.filePath, path)) {
             result.entries.pop_back();
             ++result.skippedLongPaths;
             continue;

@@ -337,9 +337,13 @@ UnitStatus UnitLink::SendFile(const std::string& path) {
         }
     };
     std::uint64_t sent = 0;
-    st = StreamBytes(source, static_cast<std::uint64_t>(info.st_size), &sent);
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    st = StreamBytes(source, size, &sent);
     close(fd);
     if (st != StatusOk) return st;
+    // A file that shrank or failed to read midway left the unit a truncated copy: whatever the
+    // unit says about it, the upload did not succeed.
+    if (sent < size) return StatusFailed;
     return ReadAcknowledge(kTransferAckMs);
 }
 

@@ -82,16 +82,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void SyncFolderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
@@ -196,7 +186,6 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
         hook.DoMessageBox(0, messages::kReadOnly, mb::MB_OK);
         return false;
     }
-    SyncFolderOf(target);
 
     // Entries read from the replaced file would otherwise point into bytes that are gone.
     const std::string newContainer = AbsolutePath(target);

@@ -8,8 +8,8 @@ namespace zr415::gui {
 
 DialogUnits::DialogUnits(const QFont& font) {
     QFontMetrics fm(font);
-    const int width =
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseX_ = (width / 26 + 1) / 2;
     baseY_ = fm.height();
     if (baseX_ < 1) baseX_ = 1;
@@ -21,7 +21,7 @@ int DialogUnits::MulDiv(int a, int b, int c) {
     const std::int64_t p = static_cast<std::int64_t>(a) * b;
     const std::int64_t half = std::llabs(c) / 2;
     const std::int64_t r = (p >= 0) == (c > 0) ? (std::llabs(p) + half) / std::llabs(c)
-                                              : -((std::llabs(p) + half) / std::llabs(c));
+                                               : -((std::llabs(p) + half) / std::llabs(c));
     return static_cast<int>(r);
 }
 

@@ -25,6 +25,11 @@ namespace {
 constexpr std::uint32_t kAppTitle = 57344;
 const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
 
+// The file dialogs' titles: the application title and what the dialog does.
+QString Caption(const char* what) {
+    return QString::fromStdString(res::LoadString(kAppTitle)) + QString::fromLatin1(what);
+}
+
 }  // namespace
 
 DocumentCommands::DocumentCommands(DesktopFeatures& features) : f_(features) {}
@@ -60,7 +65,8 @@ void DocumentCommands::FileNew() {
 void DocumentCommands::FileOpen() {
     if (!ConfirmDiscard() || !f_.services().fileDialogs) return;
     const QString chosen =
-        f_.services().fileDialogs->OpenFile(f_.widgets().window, QString::fromLatin1(kFilter), {});
+        f_.services().fileDialogs->OpenFile(
+        f_.widgets().window, Caption(" - Open"), QString::fromLatin1(kFilter), {});
     if (chosen.isEmpty()) return;
     msgbox::MessageHook* messages = f_.services().messages;
     const std::string path = chosen.toStdString();
@@ -107,7 +113,8 @@ bool DocumentCommands::FileSaveAs() {
     }
     if (!f_.services().fileDialogs) return false;
     const QString chosen =
-        f_.services().fileDialogs->SaveFile(f_.widgets().window, QString::fromLatin1(kFilter), {});
+        f_.services().fileDialogs->SaveFile(
+        f_.widgets().window, Caption(" - Save"), QString::fromLatin1(kFilter), {});
     if (chosen.isEmpty()) return false;
     const std::string path = uploadlist::AbsolutePath(uploadlist::WithListExtension(chosen.toStdString()));
     QWidget* window = f_.widgets().window;

@@ -12,8 +12,11 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
     virtual QString BrowseForFolder(QWidget* owner, const QString& title, const QString& start) = 0;
-    virtual QString OpenFile(QWidget* owner, const QString& filter, const QString& start) = 0;
-    virtual QString SaveFile(QWidget* owner, const QString& filter, const QString& start) = 0;
+    virtual QString OpenFile(QWidget* owner, const QString& title, const QString& filter,
+                             const QString& start) = 0;
+    // The dialog itself asks before an existing file is replaced.
+    virtual QString SaveFile(QWidget* owner, const QString& title, const QString& filter,
+                             const QString& start) = 0;
 };
 
 }  // namespace zr415::gui

@@ -17,9 +17,12 @@ void InitGuiResources() {
 QImage LoadBitmapResource(int bitmapId) {
     InitGuiResources();
     switch (bitmapId) {
-        case kBitmapSmallLogo: return QImage(QStringLiteral(":/res/bitmap144.bmp"));
-        case kBitmapLargeLogo: return QImage(QStringLiteral(":/res/bitmap151.bmp"));
-        default: return QImage();
+        case kBitmapSmallLogo:
+            return QImage(QStringLiteral(":/res/bitmap144.bmp"));
+        case kBitmapLargeLogo:
+            return QImage(QStringLiteral(":/res/bitmap151.bmp"));
+        default:
+            return QImage();
     }
 }
 

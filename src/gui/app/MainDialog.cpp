@@ -10,19 +10,24 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTimer>
 
 #include "app/CommandIds.h"
 #include "app/ControlId.h"
+#include "app/DesktopFeatures.h"
+#include "app/DocumentCommands.h"
 #include "app/GuiResources.h"
 #include "app/MenuResource.h"
 #include "app/ShellLink.h"
 #include "app/ShellSettings.h"
+#include "app/WindowKeys.h"
+#include "catalogue/BitstreamListView.h"
 #include "msgbox/MessageHook.h"
 #include "msgbox/MessageStyle.h"
 #include "res/StringTable.h"
+#include "unit/UnitOperations.h"
 #include "uploadlist/EmptyTextListView.h"
+#include "uploadlist/MemoryGauge.h"
 #include "uploadlist/TransparentBitmapStatic.h"
 #include "version/AboutDialog.h"
 
@@ -33,7 +38,6 @@ namespace {
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
 constexpr int kBaud = 115200;
-constexpr std::uint32_t kLibraryEmptyText = 146;
 const char* const kTimerMissing =
     "Timer is not available, real time progress will not be reported.";
 
@@ -64,8 +68,12 @@ MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
 
 MainDialog::~MainDialog() {
     qApp->removeEventFilter(this);
-    // Column widths are stored by the list views' owner when the window goes (feature issue).
+    // Stops the library scanner before the window's state goes, and stores the column widths.
+    features_->Shutdown();
 }
+
+EmptyTextListView* MainDialog::LibraryList() const { return libraryList_; }
+EmptyTextListView* MainDialog::LoadedList() const { return loadedList_; }
 
 void MainDialog::CreateControls() {
     menuBar_ = new QMenuBar(this);
@@ -80,7 +88,7 @@ void MainDialog::CreateControls() {
                        Qt::AlignLeft | Qt::AlignVCenter);
     curPath_->setWordWrap(false);
 
-    libraryList_ = new EmptyTextListView(host_);
+    libraryList_ = new BitstreamListView(host_);
     Place(libraryList_, cmd::kLibraryList, 10, 23, 463, 92);
 
     scanning_ = AddText(cmd::kScanning, QStringLiteral("Scanning"), 11, 119, 159, 8);
@@ -105,15 +113,18 @@ void MainDialog::CreateControls() {
         int swatchId;
         int swatchY;
     };
-    for (const Legend& l : {Legend{cmd::kFreeText, "Free:", 144, cmd::kFreeSwatch, 142},
-                            Legend{cmd::kUsedText, "Used:", 158, cmd::kUsedSwatch, 156},
-                            Legend{cmd::kRequiredText, "Required:", 172, cmd::kRequiredSwatch, 170}}) {
+    int swatch = 0;
+    for (const Legend& l :
+         {Legend{cmd::kFreeText, "Free:", 144, cmd::kFreeSwatch, 142},
+          Legend{cmd::kUsedText, "Used:", 158, cmd::kUsedSwatch, 156},
+          Legend{cmd::kRequiredText, "Required:", 172, cmd::kRequiredSwatch, 170}}) {
         auto* text = AddText(l.textId, QString::fromLatin1(l.text), 300, l.y, 40, 8);
         text->setWordWrap(false);
-        auto* swatch = MakeFrame(host_, QFrame::Box, QFrame::Plain);
-        Place(swatch, l.swatchId, 341, l.swatchY, 10, 10);
+        swatches_[swatch] = MakeFrame(host_, QFrame::Box, QFrame::Plain);
+        Place(swatches_[swatch++], l.swatchId, 341, l.swatchY, 10, 10);
     }
-    gauge_ = MakeFrame(host_, QFrame::Box, QFrame::Plain);
+    MemoryGauge::ColourSwatches(swatches_[0], swatches_[1], swatches_[2]);
+    gauge_ = new MemoryGauge(host_);
     Place(gauge_, cmd::kGauge, 380, 142, 12, 78);
     AddText(cmd::kFullText, QStringLiteral("FULL"), 397, 141, 30, 8)->setWordWrap(false);
     AddText(cmd::kEmptyText, QStringLiteral("EMPTY"), 398, 213, 30, 8)->setWordWrap(false);
@@ -121,7 +132,7 @@ void MainDialog::CreateControls() {
     AddGroupBox(-1, QStringLiteral("Loaded Bitstreams"), 10, 242, 463, 105);
     AddButton(cmd::kRefresh, QStringLiteral("&Refresh"), 15, 252, 50, 14);
     AddButton(cmd::kEraseAll, QStringLiteral("&Erase All"), 68, 252, 50, 14);
-    loadedList_ = new EmptyTextListView(host_);
+    loadedList_ = new BitstreamListView(host_);
     Place(loadedList_, cmd::kLoadedList, 15, 269, 452, 73);
 
     for (QPushButton* b : host_->findChildren<QPushButton*>()) {
@@ -188,29 +199,31 @@ void MainDialog::Initialise() {
     remove_->setEnabled(false);
     upload_->setEnabled(false);
 
-    SetUpColumns(libraryList_, 1);
-    SetUpColumns(loadedList_, 2);
-    curPath_->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    FeatureWidgets widgets;
+    widgets.window = this;
+    widgets.libraryList = libraryList_;
+    widgets.loadedList = loadedList_;
+    widgets.uploadBox = uploadList_;
+    widgets.gauge = gauge_;
+    widgets.upload = upload_;
+    widgets.remove = remove_;
+    widgets.curPath = curPath_;
+    widgets.scanning = scanning_;
+    FeatureServices services;
+    services.messages = context_.messages;
+    services.fileDialogs = context_.fileDialogs;
+    services.link = context_.link ? context_.link->Unit() : nullptr;
+    features_ = new DesktopFeatures(widgets, services, this);
+    // Columns with their stored widths, the current folder shown and scanned, the gauge, the
+    // title, the library scanner.
+    features_->Start();
 
     setFocus();
-    // Full-row selection for both lists; the library list's own empty text.
     libraryList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     loadedList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    libraryList_->SetEmptyText(kLibraryEmptyText);
 
     // Keys reach the window before any of its controls, as with a dialog's message filter.
     qApp->installEventFilter(this);
-}
-
-void MainDialog::SetUpColumns(EmptyTextListView* list, int) {
-    // Headings only; the columns' content and stored widths come with the bitstream lists.
-    auto* model = new QStandardItemModel(0, 8, list);
-    static const std::uint32_t headings[8] = {103, 105, 106, 108, 107, 111, 112, 57601};
-    for (int c = 0; c < 8; ++c) {
-        model->setHeaderData(c, Qt::Horizontal,
-                             QString::fromStdString(res::LoadString(headings[c])));
-    }
-    list->setModel(model);
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) {
@@ -227,9 +240,11 @@ void MainDialog::RunStartupWork() {
     if (context_.link) context_.link->Ping();
     statusTimer_ = startTimer(250);
     if (statusTimer_ == 0 && context_.messages) {
-        context_.messages->DoMessageBox(0, kTimerMissing, msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
+        context_.messages->DoMessageBox(0, kTimerMissing,
+                                        msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
     }
-    // The quiet Refresh and the library scanner start here once the unit operations land.
+    // Asks the unit quietly: a unit that does not answer is no error at start-up.
+    features_->unitOps().Refresh(true);
     startupDone_ = true;
     emit StartupWorkFinished();
 }
@@ -242,12 +257,16 @@ void MainDialog::timerEvent(QTimerEvent* event) {
     TemplateDialog::timerEvent(event);
 }
 
-void MainDialog::OnStatusTimer() {}
+void MainDialog::OnStatusTimer() { features_->OnStatusTimer(); }
 
 void MainDialog::OnCommand(int id) {
     emit CommandDispatched(id);
     auto it = handlers_.find(id);
-    if (it != handlers_.end()) it->second();
+    if (it != handlers_.end()) {
+        it->second();
+    } else {
+        features_->OnCommand(id);
+    }
 }
 
 bool MainDialog::MatchAccelerator(const QKeyEvent* key) {
@@ -264,14 +283,8 @@ bool MainDialog::MatchAccelerator(const QKeyEvent* key) {
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    // Only keys meant for this window; a message box or dialog on top handles its own.
-    if (!w || w->window() != this) return false;
-    // A key event travels from the focused control up to this window; act on its first stop.
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (w != first) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent* key = KeyPressForWindow(this, watched, event);
+    if (!key) return false;
     if (!key->isAutoRepeat() || key->key() == Qt::Key_Delete) MatchAccelerator(key);
     // Escape never closes this window and reaches no control.
     return key->key() == Qt::Key_Escape;
@@ -294,21 +307,16 @@ void MainDialog::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void MainDialog::OnDefaultAction() {
-    // Adds the focused list's selection to the upload list once the upload list lands.
-}
+void MainDialog::OnDefaultAction() { features_->OnDefaultAction(); }
 
 void MainDialog::reject() {
     if (ConfirmDiscard()) TemplateDialog::reject();
 }
 
-bool MainDialog::ConfirmDiscard() {
-    // The save-changes question comes with the document commands; nothing can be unsaved yet.
-    return true;
-}
+bool MainDialog::ConfirmDiscard() { return features_->documents().ConfirmDiscard(); }
 
 void MainDialog::FileExit() {
-    if (ConfirmDiscard()) done(msgbox::IDOK);
+    if (features_->documents().FileExit()) done(msgbox::IDOK);
 }
 
 void MainDialog::OnAbout() {

@@ -14,7 +14,6 @@ class QLabel;
 class QListWidget;
 class QMenuBar;
 class QPushButton;
-class QStandardItemModel;
 
 namespace zr415::msgbox {
 class MessageHook;
@@ -22,8 +21,11 @@ class MessageHook;
 
 namespace zr415::gui {
 
+class BitstreamListView;
+class DesktopFeatures;
 class EmptyTextListView;
 class FileDialogs;
+class MemoryGauge;
 class ShellLink;
 class ShellSettings;
 class TransparentBitmapStatic;
@@ -53,8 +55,10 @@ public:
     QAction* CommandAction(int command) const;
     QMenuBar* MenuBar() const { return menuBar_; }
     QWidget* Client() const { return host_; }
-    EmptyTextListView* LibraryList() const { return libraryList_; }
-    EmptyTextListView* LoadedList() const { return loadedList_; }
+    EmptyTextListView* LibraryList() const;
+    EmptyTextListView* LoadedList() const;
+    // The features behind the commands: lists, upload list, unit operations, documents.
+    DesktopFeatures& Features() const { return *features_; }
     // True once the deferred start-up work (ping, quiet refresh) has run.
     bool StartupWorkDone() const { return startupDone_; }
 
@@ -85,7 +89,6 @@ private:
     void FileExit();
     bool ConfirmDiscard();
     void OnStatusTimer();
-    void SetUpColumns(EmptyTextListView* list, int listNumber);
     bool MatchAccelerator(const QKeyEvent* key);
 
     MainDialogContext context_;
@@ -95,13 +98,15 @@ private:
     std::map<int, std::function<void()>> handlers_;
     QLabel* curPath_ = nullptr;
     QLabel* scanning_ = nullptr;
-    EmptyTextListView* libraryList_ = nullptr;
-    EmptyTextListView* loadedList_ = nullptr;
+    BitstreamListView* libraryList_ = nullptr;
+    BitstreamListView* loadedList_ = nullptr;
     TransparentBitmapStatic* logo_ = nullptr;
     QPushButton* upload_ = nullptr;
     QPushButton* remove_ = nullptr;
     QListWidget* uploadList_ = nullptr;
-    QFrame* gauge_ = nullptr;
+    MemoryGauge* gauge_ = nullptr;
+    QFrame* swatches_[3] = {};
+    DesktopFeatures* features_ = nullptr;
     int statusTimer_ = 0;
     bool startupScheduled_ = false;
     bool startupDone_ = false;

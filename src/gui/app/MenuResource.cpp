@@ -6,7 +6,8 @@ namespace zr415::gui {
 
 const std::vector<MenuItemResource>& MainMenuResource() {
     static const std::vector<MenuItemResource> menu = {
-        {"&File", 0,
+        {"&File",
+         0,
          {
              {"&New\tCtrl+N", cmd::kFileNew, {}},
              {"&Open...\tCtrl+O", cmd::kFileOpen, {}},
@@ -16,9 +17,11 @@ const std::vector<MenuItemResource>& MainMenuResource() {
              {nullptr, 0, {}},
              {"E&xit\tAlt+F4", cmd::kFileExit, {}},
          }},
-        {"&Settings", 0,
+        {"&Settings",
+         0,
          {
-             {"&Communication Setup", 0,
+             {"&Communication Setup",
+              0,
               {
                   {"COM 1", cmd::kCom1, {}},
                   {"COM 2", cmd::kCom2, {}},

@@ -8,12 +8,14 @@ QString QtFileDialogs::BrowseForFolder(QWidget* owner, const QString& title, con
     return QFileDialog::getExistingDirectory(owner, title, start);
 }
 
-QString QtFileDialogs::OpenFile(QWidget* owner, const QString& filter, const QString& start) {
-    return QFileDialog::getOpenFileName(owner, QString(), start, filter);
+QString QtFileDialogs::OpenFile(QWidget* owner, const QString& title, const QString& filter,
+                                const QString& start) {
+    return QFileDialog::getOpenFileName(owner, title, start, filter);
 }
 
-QString QtFileDialogs::SaveFile(QWidget* owner, const QString& filter, const QString& start) {
-    return QFileDialog::getSaveFileName(owner, QString(), start, filter);
+QString QtFileDialogs::SaveFile(QWidget* owner, const QString& title, const QString& filter,
+                                const QString& start) {
+    return QFileDialog::getSaveFileName(owner, title, start, filter);
 }
 
 }  // namespace zr415::gui

@@ -8,8 +8,10 @@ namespace zr415::gui {
 class QtFileDialogs : public FileDialogs {
 public:
     QString BrowseForFolder(QWidget* owner, const QString& title, const QString& start) override;
-    QString OpenFile(QWidget* owner, const QString& filter, const QString& start) override;
-    QString SaveFile(QWidget* owner, const QString& filter, const QString& start) override;
+    QString OpenFile(QWidget* owner, const QString& title, const QString& filter,
+                     const QString& start) override;
+    QString SaveFile(QWidget* owner, const QString& title, const QString& filter,
+                     const QString& start) override;
 };
 
 }  // namespace zr415::gui

@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace zr415::unit {
+class UnitLink;
+}
+
 namespace zr415::gui {
 
 // What the desktop shell asks of the link to the unit: choosing the port, the start-up ping,
@@ -19,6 +23,8 @@ public:
     virtual std::string OpenProblem(int port) const = 0;
     // The same in a few words ("in use", "not present", "no permission (group dialout)").
     virtual std::string OpenProblemBrief(int port) const = 0;
+    // The unit link itself, for the unit operations; none when the shell runs without one.
+    virtual unit::UnitLink* Unit() { return nullptr; }
 };
 
 }  // namespace zr415::gui

@@ -49,6 +49,12 @@ QGroupBox* TemplateDialog::AddGroupBox(int id, const QString& title, int x, int 
     return box;
 }
 
+void TemplateDialog::Open() {
+    show();
+    CentreOver(parentWidget());
+    repaint();
+}
+
 void TemplateDialog::CentreOver(QWidget* over) {
     QRect area;
     if (over && over->isVisible()) {

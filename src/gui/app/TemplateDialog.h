@@ -23,7 +23,8 @@ public:
 
     const DialogUnits& units() const { return units_; }
 
-    // Places `w` (a child of `host`, or of the dialog) at a dialog-unit rectangle and gives it `id`.
+    // Places `w` (a child of `host`, or of the dialog) at a dialog-unit rectangle and gives it
+    // `id`.
     void Place(QWidget* w, int id, int x, int y, int cx, int cy);
     QLabel* AddText(int id, const QString& text, int x, int y, int cx, int cy,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
@@ -32,6 +33,9 @@ public:
 
     // Moves the dialog so it is centred over `over`, or over its screen when there is none.
     void CentreOver(QWidget* over);
+    // For a window shown while an operation keeps the thread busy: show it centred over its
+    // owner and paint it now, since no event loop will run to paint it later.
+    void Open();
 
 protected:
     QWidget* host_;  // where controls go; the dialog itself unless a subclass adds a menu bar

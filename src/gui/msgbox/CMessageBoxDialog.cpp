@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app/DialogUnits.h"
+#include "app/WindowKeys.h"
 #include "msgbox/MessageStyle.h"
 #include "msgbox/RememberedAnswers.h"
 #include "msgbox/WrappedTextStatic.h"
@@ -30,10 +31,14 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 
 QStyle::StandardPixmap IconPixmap(int iconId) {
     switch (iconId) {
-        case msgbox::IDI_HAND: return QStyle::SP_MessageBoxCritical;
-        case msgbox::IDI_QUESTION: return QStyle::SP_MessageBoxQuestion;
-        case msgbox::IDI_EXCLAMATION: return QStyle::SP_MessageBoxWarning;
-        default: return QStyle::SP_MessageBoxInformation;
+        case msgbox::IDI_HAND:
+            return QStyle::SP_MessageBoxCritical;
+        case msgbox::IDI_QUESTION:
+            return QStyle::SP_MessageBoxQuestion;
+        case msgbox::IDI_EXCLAMATION:
+            return QStyle::SP_MessageBoxWarning;
+        default:
+            return QStyle::SP_MessageBoxInformation;
     }
 }
 
@@ -64,7 +69,8 @@ QPushButton* CMessageBoxDialog::Button(int id) const {
 
 int CMessageBoxDialog::ShowModal() {
     if (model_.HasRememberBit()) {
-        const int stored = msgbox::RememberedAnswers().Lookup(model_.Style(), RememberedValueName());
+        const int stored =
+            msgbox::RememberedAnswers().Lookup(model_.Style(), RememberedValueName());
         if (stored != -1) return stored;
     }
     Build();
@@ -76,8 +82,8 @@ void CMessageBoxDialog::Build() {
     built_ = true;
     const std::uint32_t style = model_.Style();
 
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint;
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     // Without a cancel button nothing may close the box but its buttons: no close box.
     if (model_.CancelButtonId() != -1) flags |= Qt::WindowCloseButtonHint;
     if (style & msgbox::MB_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -98,7 +104,8 @@ void CMessageBoxDialog::Build() {
         const int side =
             QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon_ = new QLabel(this);
-        icon_->setPixmap(QApplication::style()->standardIcon(IconPixmap(iconId), nullptr, this)
+        icon_->setPixmap(QApplication::style()
+                             ->standardIcon(IconPixmap(iconId), nullptr, this)
                              .pixmap(side, side));
         icon_->setEnabled(true);
         measures_.icon = {side, side};
@@ -108,7 +115,8 @@ void CMessageBoxDialog::Build() {
     const QString text = FromUtf8(model_.Text());
     const QScreen* scr = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
     const int screenWidth = scr ? scr->geometry().width() : 1024;
-    const int maxWidth = msgbox::MaxTextWidth(u, screenWidth, measures_.hasIcon, measures_.icon.width);
+    const int maxWidth =
+        msgbox::MaxTextWidth(u, screenWidth, measures_.hasIcon, measures_.icon.width);
     measures_.text = ToCore(WrappedTextStatic::Measure(font(), text, maxWidth));
     Qt::Alignment align = (style & msgbox::MB_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     text_ = new WrappedTextStatic(text, align, this);
@@ -141,7 +149,8 @@ void CMessageBoxDialog::Build() {
     if (icon_) icon_->setGeometry(ToQt(layout_.icon));
     text_->setGeometry(ToQt(layout_.text));
     if (checkBox_) checkBox_->setGeometry(ToQt(layout_.checkBox));
-    for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setGeometry(ToQt(layout_.buttons[i]));
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setGeometry(ToQt(layout_.buttons[i]));
     setFixedSize(layout_.client.width, layout_.client.height);
 
     if (QPushButton* def = Button(model_.DefaultButtonId())) {
@@ -170,13 +179,8 @@ void CMessageBoxDialog::showEvent(QShowEvent* event) {
 }
 
 bool CMessageBoxDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this) return false;
-    // Act once, on the event's first stop: the focused control, or the dialog itself.
-    QWidget* first = focusWidget() ? focusWidget() : this;
-    if (w != first) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent* key = KeyPressForWindow(this, watched, event);
+    if (!key) return false;
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {

@@ -33,17 +33,16 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
     logo->SetBitmapResource(kBitmapSmallLogo);
     logo->move((width() - logo->width()) / 2, logo->y());
 
-    AddText(1058,
-            QStringLiteral(
-                "Please select the COM port you wish to use to connect to the ZR415 Unit. "),
-            10, 44, 140, 26);
+    AddText(
+        1058,
+        QStringLiteral("Please select the COM port you wish to use to connect to the ZR415 Unit. "),
+        10, 44, 140, 26);
     for (int i = 0; i < 4; ++i) {
         radios_[i] = new QRadioButton(QStringLiteral("COM %1").arg(i + 1), this);
         // One group of four: the buttons share this parent, so Qt keeps them exclusive.
         radios_[i]->setAutoExclusive(true);
         Place(radios_[i], kFirstRadio + i, 16, 74 + 16 * i, 36, 12);
-        connect(radios_[i], &QRadioButton::clicked, this,
-                [this, i] { OnPortRadio(radios_[i]); });
+        connect(radios_[i], &QRadioButton::clicked, this, [this, i] { OnPortRadio(radios_[i]); });
         reasons_[i] = AddText(-1, QString(), 54, 74 + 16 * i + 1, 100, 12);
         reasons_[i]->setWordWrap(false);
         reasons_[i]->setEnabled(false);
@@ -64,8 +63,10 @@ void ComPortDialog::ShowProbeResults() {
         const bool available = ports_.portAvailable[i] != 0;
         radios_[i]->setEnabled(available);
         const QString device = QString::fromStdString(link_.DevicePath(i + 1));
-        const QString problem = available ? QString() : QString::fromStdString(link_.OpenProblem(i + 1));
-        radios_[i]->setToolTip(problem.isEmpty() ? device : device + QStringLiteral("\n") + problem);
+        const QString problem =
+            available ? QString() : QString::fromStdString(link_.OpenProblem(i + 1));
+        radios_[i]->setToolTip(problem.isEmpty() ? device
+                                                 : device + QStringLiteral("\n") + problem);
         reasons_[i]->setToolTip(radios_[i]->toolTip());
         const QString brief =
             available ? QString() : QString::fromStdString(link_.OpenProblemBrief(i + 1));

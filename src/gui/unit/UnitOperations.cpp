@@ -1,11 +1,15 @@
 #include "unit/UnitOperations.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,10 +39,12 @@ constexpr std::uint32_t kConfirmErase = 115;
 constexpr std::uint32_t kNotEnoughMemory = 118;
 constexpr std::uint32_t kStreamLimit = 142;
 constexpr std::uint32_t kAlreadyOnUnit = 57602;
+// Names read from a unit that reports a stream limit of 0 (no limit known).
+constexpr std::uint32_t kUnknownLimitStreams = 1024;
 // Steps of the progress bar per file, so it moves while one file is sent.
 constexpr int kStepsPerFile = 1000;
-// The progress window and the main window are redrawn at least this often during a transfer.
-constexpr qint64 kRepaintMs = 50;
+// How often the progress window is redrawn while a file is sent.
+constexpr int kRepaintMs = 20;
 
 std::string Composed(std::uint32_t id, const std::string& insert1, const std::string& insert2 = {}) {
     return res::FormatMessage(res::LoadString(id), insert1, insert2);
@@ -72,7 +78,10 @@ int UnitOperations::Refresh(bool quiet) {
         status = link->QueryStreamLimit(streamLimit);
         if (status == 0) {
             list.streamLimit = streamLimit;
-            std::vector<std::uint8_t> buffer(unit::UnitLink::ListBufferSize(streamLimit), 0);
+            // A unit that reports no limit still has its names read, into a buffer of a size
+            // that holds any real unit's list.
+            std::vector<std::uint8_t> buffer(
+                unit::UnitLink::ListBufferSize(streamLimit != 0 ? streamLimit : kUnknownLimitStreams), 0);
             std::size_t received = 0;
             status = link->ListBitstreams(buffer, &received);
             if (status == 0) {
@@ -136,19 +145,37 @@ void UnitOperations::Upload() {
     std::string failure;  // a message to show once input flows again
     std::uint32_t failureId = 0;
 
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
+    // Bytes of the current file sent so far, written by the link on the sending thread.
+    std::atomic<std::uint64_t> fileDone{0}, fileTotal{0};
     link->SetProgressHook([&](std::uint64_t done, std::uint64_t total) {
-        if (sinceRepaint.elapsed() < kRepaintMs) return;
-        sinceRepaint.restart();
-        if (bar && total > 0) {
-            bar->setValue(sent * kStepsPerFile + static_cast<int>(done * kStepsPerFile / total));
-        }
-        // Paint and timer work only; input waits for the next file's Escape poll.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        progress.repaint();
-        if (window) window->repaint();
+        fileTotal.store(total);
+        fileDone.store(done);
     });
+    // Sends one file on a worker thread while this thread keeps both windows drawn and the
+    // bar moving, also through the unit's acknowledgement wait. Input stays queued for the
+    // next file's Escape poll.
+    auto sendKeepingDrawn = [&](const std::function<int()>& send) {
+        fileDone.store(0);
+        fileTotal.store(0);
+        std::atomic<bool> finished{false};
+        int status = 0;
+        std::thread worker([&] {
+            status = send();
+            finished.store(true);
+        });
+        while (!finished.load()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            const std::uint64_t total = fileTotal.load();
+            if (bar && total > 0) {
+                const auto within = static_cast<int>(std::min(fileDone.load(), total) * kStepsPerFile / total);
+                bar->setValue(sent * kStepsPerFile + within);
+            }
+            progress.repaint();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRepaintMs));
+        }
+        worker.join();
+        return status;
+    };
 
     while (!list.Empty()) {
         const catalogue::BitstreamEntry entry = *list.TakeFirst();
@@ -163,14 +190,14 @@ void UnitOperations::Upload() {
             failure = Composed(kAlreadyOnUnit, name);
             break;
         }
-        int status;
-        if (entry.dataOffset != 0) {
+        const int status = sendKeepingDrawn([&] {
+            if (entry.dataOffset == 0) return link->SendFile(entry.filePath);
             std::FILE* file = std::fopen(entry.containerPath, "rb");
-            status = file ? link->SendFileSection(file, entry.dataOffset, entry.fileSize) : -3;
-            if (file) std::fclose(file);
-        } else {
-            status = link->SendFile(entry.filePath);
-        }
+            if (!file) return -3;
+            const int st = link->SendFileSection(file, entry.dataOffset, entry.fileSize);
+            std::fclose(file);
+            return st;
+        });
         if (status != 0) {
             failureId = kSendFailed;
             failure = Composed(kSendFailed, name, std::to_string(status));

@@ -6,15 +6,21 @@ namespace {
 
 std::string Brief(const unit::OpenError& e) {
     switch (e.reason) {
-        case unit::OpenFailure::None: return {};
-        case unit::OpenFailure::Missing: return "not present";
+        case unit::OpenFailure::None:
+            return {};
+        case unit::OpenFailure::Missing:
+            return "not present";
         case unit::OpenFailure::Busy:
             return e.owner.empty() ? "in use" : "in use by " + e.owner;
         case unit::OpenFailure::Permission:
-            return "no permission (group " + (e.group.empty() ? std::string("dialout") : e.group) + ")";
-        case unit::OpenFailure::NotSerial: return "not a serial port";
-        case unit::OpenFailure::BadSettings: return "cannot be set up";
-        case unit::OpenFailure::Other: break;
+            return "no permission (group " + (e.group.empty() ? std::string("dialout") : e.group) +
+                   ")";
+        case unit::OpenFailure::NotSerial:
+            return "not a serial port";
+        case unit::OpenFailure::BadSettings:
+            return "cannot be set up";
+        case unit::OpenFailure::Other:
+            break;
     }
     return "cannot be opened";
 }

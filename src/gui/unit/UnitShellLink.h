@@ -23,6 +23,7 @@ public:
     std::string DevicePath(int port) const override;
     std::string OpenProblem(int port) const override;
     std::string OpenProblemBrief(int port) const override;
+    unit::UnitLink* Unit() override { return &link_; }
 
     unit::UnitLink& Link() { return link_; }
 

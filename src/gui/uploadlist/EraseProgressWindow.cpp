@@ -8,10 +8,4 @@ EraseProgressWindow::EraseProgressWindow(QWidget* owner)
     AddText(1050, QStringLiteral("Erasing ZR415 flash memory. Please wait...."), 25, 9, 74, 18);
 }
 
-void EraseProgressWindow::Open() {
-    show();
-    CentreOver(parentWidget());
-    repaint();
-}
-
 }  // namespace zr415::gui

@@ -9,7 +9,6 @@ class EraseProgressWindow : public TemplateDialog {
     Q_OBJECT
 public:
     explicit EraseProgressWindow(QWidget* owner);
-    void Open();  // show, centre over the owner, paint at once
 };
 
 }  // namespace zr415::gui

@@ -16,10 +16,4 @@ ScanProgressWindow::ScanProgressWindow(QWidget* owner)
             55, 211, 20, Qt::AlignHCenter | Qt::AlignTop);
 }
 
-void ScanProgressWindow::Open() {
-    show();
-    CentreOver(parentWidget());
-    repaint();
-}
-
 }  // namespace zr415::gui

@@ -11,7 +11,6 @@ class ScanProgressWindow : public TemplateDialog {
     Q_OBJECT
 public:
     explicit ScanProgressWindow(QWidget* owner);
-    void Open();  // show, centre over the owner, paint at once
 
 private:
     TransparentBitmapStatic* logo_;

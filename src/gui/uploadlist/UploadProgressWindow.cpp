@@ -9,8 +9,8 @@ UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 70, NoCloseBox) {
     setModal(false);
     AddText(1044,
-            QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."), 11, 6,
-            114, 17);
+            QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."), 11,
+            6, 114, 17);
     AddText(1065, QStringLiteral("Loading:"), 11, 34, 28, 8);
     name_ = AddText(1066, QStringLiteral("Bitstream Name"), 45, 34, 90, 9);
     name_->setWordWrap(false);
@@ -19,12 +19,6 @@ UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     Place(bar_, 1076, 10, 50, 115, 10);
     bar_->setRange(0, 0);
     bar_->setValue(0);
-}
-
-void UploadProgressWindow::Open() {
-    show();
-    CentreOver(parentWidget());
-    repaint();
 }
 
 void UploadProgressWindow::SetRange(int fileCount) {

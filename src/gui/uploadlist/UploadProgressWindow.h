@@ -13,7 +13,6 @@ class UploadProgressWindow : public TemplateDialog {
 public:
     explicit UploadProgressWindow(QWidget* owner);
 
-    void Open();  // show, centre over the owner, paint at once
     void SetRange(int fileCount);
     void SetFile(const QString& fileName, int filesSent);
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,7 @@ public:
     std::ptrdiff_t ReadAvailable(std::uint8_t*, std::size_t, int) override { return 0; }
     std::ptrdiff_t Write(const std::uint8_t*, std::size_t n) override {
         ++writes;
+        if (onWrite) onWrite(writes);
         std::ptrdiff_t taken = writes >= shortFromWrite ? static_cast<std::ptrdiff_t>(n / 2)
                                                         : static_cast<std::ptrdiff_t>(n);
         written += static_cast<std::size_t>(taken);
@@ -51,6 +54,7 @@ public:
     int shortFromWrite = 1000000;
     bool ackEveryWrite = true;
     std::size_t written = 0;
+    std::function<void(int)> onWrite;
 
 private:
     bool open_ = false;
@@ -96,6 +100,22 @@ TEST(UnitLinkShortWrite, IsNeverSuccess) {
         // Gave up at once instead of waiting for the unit's verdict.
         EXPECT_LT(f.port->reads, 5);
     }
+}
+
+TEST(UnitLinkShortFile, AFileThatShrinksMidwayIsNotReportedAsSent) {
+    test::TempDir dir;
+    const std::string path = dir.File("a.bin");
+    std::vector<char> content(20000, 'x');
+    std::ofstream(path, std::ios::binary).write(content.data(), 20000);
+    FakeLink f;
+    // After the ping and the first block, the file loses its tail.
+    f.port->onWrite = [&](int write) {
+        if (write == 2) {
+            ASSERT_EQ(::truncate(path.c_str(), 5000), 0);
+        }
+    };
+    EXPECT_EQ(f.link->SendFile(path), StatusFailed);
+    EXPECT_LT(f.port->written, 30u + content.size());
 }
 
 TEST(UnitLinkTicks, TimeLimitsSurviveTheCounterWrapping) {

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Drives the built desktop tool with real X input on a virtual display, against zr415-sim:
+# open a library folder, drag two bitstreams to the upload list, upload, refresh, save the
+# list as a .bsl, start a new list and reopen the saved one. A screenshot of each step goes to
+# docs/screenshots/features/.
+#   scripts/desktop-e2e.sh [BUILD_DIR]        (needs xvfb-run, xdotool, imagemagick)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+app="$PWD/$build/src/gui/zr415-ozevez"
+geometry="$PWD/$build/src/gui/zr415-feature-geometry"
+sim="$PWD/$build/src/sim/zr415-sim"
+out="$PWD/docs/screenshots/features"
+work=$(mktemp -d /tmp/zr415-e2e-XXXXXX)
+sim_pid=""
+
+cleanup() {
+  if [[ -n "$sim_pid" ]]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$out" "$work/library" "$work/root" "$work/empty" "$work/lists" "$work/config/zr415"
+for spec in D3_2L448___K_1k_:4000 DP1_0_384__B_1k_:3000 D2_0_448___A_48k:2400 \
+            E_1_2___Q99Y_48k:3000 DP2_0__96__Z____:1600; do
+  stem=${spec%%:*}
+  size=${spec##*:}
+  { printf '%s' "$stem"; head -c $((size - 16)) /dev/urandom; } >"$work/library/$stem.bin"
+done
+cp "$work/library/DP2_0__96__Z____.bin" "$work/root/"
+
+"$sim" --link "$work/tty" --names "E2.0____F24A_1k_:9000" >"$work/sim.out" 2>&1 &
+sim_pid=$!
+for _ in $(seq 100); do [[ -e "$work/tty" ]] && break; sleep 0.05; done
+
+cat >"$work/config/zr415/registry.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Ports]
+"COM1"="$work/tty"
+
+[HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Settings]
+"First Run"=dword:00000000
+"GUI Serial Port Index"=dword:00000000
+"Library Root Directory"="$work/root"
+"Current Library Directory"="$work/empty"
+"Help Directory"="$work/Help"
+REG
+export XDG_CONFIG_HOME="$work/config"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$app" "$geometry" "$work" "$out" <<'DRIVE'
+set -euo pipefail
+app=$1 geometry=$2 work=$3 out=$4
+"$app" & app_pid=$!
+trap 'kill $app_pid 2>/dev/null || true' EXIT
+wid=$(xdotool search --sync --onlyvisible --name "ZR415 Zidavuzuz Ozevez" | head -1)
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+declare -A gx gy gw gh
+while read -r name x y w h; do
+  gx[$name]=$x gy[$name]=$y gw[$name]=$w gh[$name]=$h
+done < <(cd "$work/library" && "$geometry")
+centre() { echo $((wx + gx[$1] + gw[$1] / 2)) $((wy + gy[$1] + gh[$1] / 2)); }
+click() { xdotool mousemove $(centre "$1") sleep 0.2 click 1; sleep "${2:-0.8}"; }
+# The window has no frame on the bare display, so its title is written above the picture.
+shot() {
+  sleep 0.5
+  import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"
+  local title
+  title=$(xdotool getwindowname "$wid")
+  convert "$out/$1.png" -background '#dcdcdc' -gravity north -splice 0x24 -pointsize 14 \
+    -annotate +0+4 "$title" "$out/$1.png"
+  echo "$out/$1.png: $title"
+}
+# A folder or file dialog: type the path into its name field and accept.
+answer_dialog() {
+  sleep 1.5
+  xdotool key ctrl+a type --delay 20 "$1"
+  sleep 0.3
+  xdotool key Return
+  sleep 1.5
+}
+drag_rows() {  # drags rows $1 and $2 (selected with Ctrl) onto the upload list
+  click "row$1" 0.3
+  xdotool keydown ctrl; click "row$2" 0.3; xdotool keyup ctrl
+  read -r sx sy < <(centre "row$1")
+  read -r tx ty < <(centre uploadlist)
+  xdotool mousemove "$sx" "$sy" mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((sx + (tx - sx) * i / 10)) $((sy + (ty - sy) * i / 10)); sleep 0.05
+  done
+  sleep 0.3
+  shot "${3}-dragging"
+  xdotool mouseup 1
+  sleep 1
+}
+
+shot 01-start
+click browse 0.2
+answer_dialog "$work/library"
+shot 02-library-folder
+drag_rows 0 1 03
+shot 04-two-queued
+click upload 4
+shot 05-uploaded
+click refresh 2
+shot 06-refreshed
+drag_rows 2 4 07
+xdotool key ctrl+s
+answer_dialog "$work/lists/demo"
+shot 08-saved
+xdotool key ctrl+n
+sleep 1
+shot 09-new
+xdotool key ctrl+o
+answer_dialog "$work/lists/demo.bsl"
+shot 10-reopened
+ls -l "$work/lists"
+xdotool key alt+f; sleep 0.5; xdotool key x; sleep 1
+DRIVE

@@ -1,0 +1,61 @@
+// Prints where the main window's controls and the library list's rows sit, in window
+// coordinates, so a script driving the desktop tool with real X input knows where to click:
+//   zr415-feature-geometry        (run in the library folder, on the same display)
+// Lines: "NAME X Y WIDTH HEIGHT".
+#include <QApplication>
+#include <QHeaderView>
+#include <QTreeView>
+#include <cstdio>
+
+#include "app/ControlId.h"
+#include "app/GuiResources.h"
+#include "app/MainDialog.h"
+#include "msgbox/MessageHook.h"
+
+namespace {
+
+using namespace zr415;
+
+class NoMessages : public msgbox::MessageHook {
+public:
+    int DoMessageBox(std::uint32_t, const std::string&, std::uint32_t) override { return 1; }
+};
+
+void Print(const char* name, const QRect& r) {
+    std::printf("%s %d %d %d %d\n", name, r.x(), r.y(), r.width(), r.height());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    gui::InitGuiResources();
+    NoMessages messages;
+    int available[4] = {1, 0, 0, 0};
+    gui::MainDialogContext context;
+    context.messages = &messages;
+    context.portAvailable = available;
+    context.currentPortIndex = 0;
+    gui::MainDialog main(context);
+    main.show();
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        int id;
+    } controls[] = {{"browse", 1024}, {"library", 1026}, {"upload", 1011}, {"remove", 1004},
+                    {"uploadlist", 1029}, {"refresh", 1032}, {"eraseall", 1031}, {"loaded", 1027}};
+    for (const auto& c : controls) {
+        QWidget* w = gui::FindControl<QWidget>(&main, c.id);
+        if (w) Print(c.name, QRect(w->mapTo(&main, QPoint(0, 0)), w->size()));
+    }
+    auto* library = gui::FindControl<QTreeView>(&main, 1026);
+    if (library && library->model()) {
+        for (int row = 0; row < library->model()->rowCount() && row < 8; ++row) {
+            const QRect r = library->visualRect(library->model()->index(row, 0));
+            char name[16];
+            std::snprintf(name, sizeof name, "row%d", row);
+            Print(name, QRect(library->viewport()->mapTo(&main, r.topLeft()), r.size()));
+        }
+    }
+    return 0;
+}
