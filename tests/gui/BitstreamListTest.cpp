@@ -2,7 +2,9 @@
 #include <QItemSelectionModel>
 
 #include "FeatureFixture.h"
+#include "app/DialogUnits.h"
 #include "catalogue/BitstreamListModel.h"
+#include "catalogue/ColumnWidths.h"
 #include "settings/AppSettings.h"
 
 namespace zr415::gui::test {
@@ -76,15 +78,20 @@ TEST_F(BitstreamListTest, ColumnWidthsComeFromTheSettingsAndGoBackOnShutdown) {
         s.WriteColumnWidth(2, 7, 77);
     }
     features_->Start();
-    EXPECT_EQ(w_.libraryList->columnWidth(0), 134);  // the default
-    EXPECT_EQ(w_.libraryList->columnWidth(7), 75);
-    EXPECT_EQ(w_.loadedList->columnWidth(7), 77);
-    w_.libraryList->setColumnWidth(3, 120);
+    // Stored widths are in the original font's pixels and are shown scaled to the list's font.
+    const int baseX = DialogUnits(w_.libraryList->font()).baseUnitX();
+    auto shown = [&](int stored) { return DialogUnits::MulDiv(stored, baseX, kStoredWidthBaseUnitX); };
+    EXPECT_EQ(w_.libraryList->columnWidth(0), shown(134));  // the default
+    EXPECT_EQ(w_.libraryList->columnWidth(7), shown(75));
+    EXPECT_EQ(w_.loadedList->columnWidth(7), shown(77));
+    w_.libraryList->setColumnWidth(3, shown(120));
     features_->Shutdown();
     settings::AppSettings s;
     EXPECT_EQ(s.ReadColumnWidth(1, 3), 120);
+    // Columns nobody resized keep their stored values exactly, run after run.
     EXPECT_EQ(s.ReadColumnWidth(2, 7), 77);
     EXPECT_EQ(s.ReadColumnWidth(2, 0), 134);
+    EXPECT_EQ(s.ReadColumnWidth(1, 7), 75);
 }
 
 TEST_F(BitstreamListTest, HundredThousandRowsFillSortAndShow) {
