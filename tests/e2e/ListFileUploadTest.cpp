@@ -20,20 +20,7 @@ ProgramResult Zr415(std::vector<std::string> args) {
     return RunProgram(args);
 }
 
-// Bytes that begin with the name stem, as the unit expects of a bitstream.
-std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size) {
-    std::string path = dir.File(stem + ".bin");
-    std::string bytes = stem;
-    for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>(i * 13);
-    bytes.resize(size);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ListFileUpload, SendsEveryEntryFromTheListFile) {
     TempDir dir;

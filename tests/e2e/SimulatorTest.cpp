@@ -22,10 +22,6 @@ std::string WriteFile(const TempDir& dir, const std::string& name, const std::st
     return path;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A stream is named by its first 16 bytes only when they make a name stem the tool decodes.
 TEST(Simulator, NamesStreamsByTheirFirstSixteenBytes) {

@@ -23,20 +23,7 @@ namespace zr415::test {
 namespace {
 using ::testing::HasSubstr;
 
-// A bitstream file whose bytes begin with its 16-character name stem, as real ones do.
-std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size) {
-    std::string path = dir.File(stem + ".bin");
-    std::string bytes = stem;
-    for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>(i * 7);
-    bytes.resize(size);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(UnitCommands, InfoAndListReportWhatTheUnitHolds) {
     SimProcess sim({"--total", "65536", "--free", "4096", "--limit", "5", "--names",

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace zr415::test {
@@ -20,6 +22,20 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size) {
+    std::string path = dir.File(stem + ".bin");
+    std::string bytes = stem;
+    for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>(i * 7);
+    bytes.resize(size);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
 }
 
 }  // namespace zr415::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zr415::test {
@@ -22,5 +23,12 @@ public:
 private:
     std::string path_;
 };
+
+// The whole content of a file (empty when it cannot be read).
+std::string ReadFile(const std::string& path);
+
+// Writes DIR/STEM.bin, `size` bytes that begin with the 16-character name stem, as real
+// bitstreams do; returns its path.
+std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size);
 
 }  // namespace zr415::test
