@@ -10,27 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include "io/WriteAll.h"
 
 namespace zr415::sim {
 namespace fs = std::filesystem;
 
 namespace {
+
+using io::WriteAll;
 constexpr char kIncoming[] = ".incoming";
 
 bool KeepsAsIs(unsigned char c) {
     return std::isalnum(c) || c == '.' || c == '_' || c == '+' || c == '-';
 }
 
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 }  // namespace
 
 std::string EncodeNameForFile(const std::string& name) {

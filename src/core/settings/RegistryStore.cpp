@@ -11,10 +11,13 @@
 #include <ctime>
 
 #include "settings/FileLock.h"
+#include "io/WriteAll.h"
 
 namespace zr415::settings {
 
 namespace {
+
+using io::WriteAll;
 
 constexpr int kLockTimeoutMs = 10000;
 // Far beyond any real settings file; a bigger one is not ours.
@@ -34,18 +37,6 @@ bool MakeDirectories(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -13,9 +13,12 @@
 #include "uploadlist/ListFileFormat.h"
 #include "uploadlist/ListFileReader.h"
 #include "uploadlist/UploadListMessages.h"
+#include "io/WriteAll.h"
 
 namespace zr415::uploadlist {
 namespace {
+
+using io::WriteAll;
 
 using namespace listfile;
 using catalogue::TextOf;
@@ -29,17 +32,6 @@ struct Piece {
     bool fromTarget = false;    // the bytes lie in the file being replaced
 };
 
-bool WriteAll(int fd, const void* data, std::size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 // Copies exactly `length` bytes; a source that ends early fails the copy.
 bool CopyBytes(int in, std::uint64_t from, int out, std::uint64_t length) {
