@@ -32,7 +32,7 @@ Bytes PacketOf(unit::UnitCommand command) {
 
 ScriptedPort& ScriptedPort::Add(Step step) {
     steps_.push_back(std::move(step));
-    Advance();
+    RunSteps();
     return *this;
 }
 
@@ -62,7 +62,7 @@ ScriptedPort& ScriptedPort::TakeOnly(std::size_t count) {
     return Add({Kind::TakeOnly, {}, "short write", 0, count});
 }
 
-void ScriptedPort::Advance() {
+void ScriptedPort::RunSteps() {
     while (!steps_.empty()) {
         Step& step = steps_.front();
         switch (step.kind) {
@@ -214,7 +214,7 @@ std::ptrdiff_t ScriptedPort::Write(const std::uint8_t* buf, std::size_t n) {
     written_.insert(written_.end(), buf, buf + taken);
     pending_.insert(pending_.end(), buf, buf + taken);
     lastWriteAt_ = Now();
-    Advance();
+    RunSteps();
     return static_cast<std::ptrdiff_t>(taken);
 }
 

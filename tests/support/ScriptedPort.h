@@ -52,7 +52,8 @@ private:
 // Steps run in order. An Expect step waits until the link has written its bytes; a byte that
 // differs, or bytes written past the end of the script, fail the running test. The delay of
 // Send and HangUp counts from the end of the step before (an expected write, or the arrival of
-// the bytes sent before), and never from earlier than the moment the step is reached.
+// the bytes sent before), and never from earlier than the moment the step is reached. For a link
+// used on one thread.
 class ScriptedPort : public unit::SerialPort {
 public:
     explicit ScriptedPort(VirtualClock& clock) : clock_(clock) {}
@@ -115,7 +116,7 @@ private:
 
     ScriptedPort& Add(Step step);
     // Runs the steps that need nothing more from the link.
-    void Advance();
+    void RunSteps();
     std::uint64_t Now() const { return clock_.Elapsed(); }
     std::uint64_t From() const { return anchor_ > Now() ? anchor_ : Now(); }
     // The next byte on the line (scripted or chatter), if any.
