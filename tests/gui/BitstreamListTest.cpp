@@ -2,10 +2,10 @@
 #include <QItemSelectionModel>
 
 #include "FeatureFixture.h"
-#include "app/DialogUnits.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/ColumnWidths.h"
-#include "settings/AppSettings.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/catalogue/ColumnWidths.h"
+#include "core/settings/AppSettings.h"
 
 namespace zr415::gui::test {
 namespace {

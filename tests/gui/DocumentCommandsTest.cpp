@@ -3,11 +3,11 @@
 #include <thread>
 
 #include "FeatureFixture.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageStyle.h"
-#include "settings/AppSettings.h"
-#include "uploadlist/UploadListPanel.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/settings/AppSettings.h"
+#include "gui/uploadlist/UploadListPanel.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
-#include "app/DesktopFeatures.h"
-#include "app/FileDialogs.h"
-#include "catalogue/BitstreamListView.h"
-#include "unit/UnitLink.h"
-#include "uploadlist/MemoryGauge.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/widgets/BitstreamListView.h"
+#include "core/unit/UnitLink.h"
+#include "gui/uploadlist/MemoryGauge.h"
 
 namespace zr415::gui::test {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/FileDialogs.h"
-#include "app/ShellLink.h"
-#include "app/ShellSettings.h"
-#include "msgbox/MessageHook.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
+#include "core/msgbox/MessageHook.h"
 
 namespace zr415::gui::test {
 

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "FeatureFixture.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/LibraryBrowser.h"
-#include "settings/AppSettings.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/catalogue/LibraryBrowser.h"
+#include "core/settings/AppSettings.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "FeatureFixture.h"
 #include "SimProcess.h"
-#include "app/ControlId.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageStyle.h"
-#include "unit/UnitOperations.h"
-#include "uploadlist/UploadListPanel.h"
-#include "uploadlist/UploadProgressWindow.h"
+#include "gui/widgets/ControlId.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "core/msgbox/MessageStyle.h"
+#include "gui/unit/UnitOperations.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui::test {
 namespace {

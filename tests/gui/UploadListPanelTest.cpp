@@ -4,12 +4,12 @@
 #include <QTimer>
 
 #include "FeatureFixture.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageStyle.h"
-#include "uploadlist/UploadListMessages.h"
-#include "uploadlist/DragTracker.h"
-#include "uploadlist/UploadListPanel.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/UploadListMessages.h"
+#include "gui/uploadlist/DragTracker.h"
+#include "gui/uploadlist/UploadListPanel.h"
 
 namespace zr415::gui::test {
 namespace {

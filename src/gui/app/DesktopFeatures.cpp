@@ -1,4 +1,4 @@
-#include "app/DesktopFeatures.h"
+#include "gui/app/DesktopFeatures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,14 +7,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/CommandIds.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/BitstreamListView.h"
-#include "catalogue/ColumnWidths.h"
-#include "catalogue/LibraryBrowser.h"
-#include "unit/UnitOperations.h"
-#include "uploadlist/UploadListPanel.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListView.h"
+#include "gui/catalogue/ColumnWidths.h"
+#include "gui/catalogue/LibraryBrowser.h"
+#include "gui/unit/UnitOperations.h"
+#include "gui/uploadlist/UploadListPanel.h"
 
 namespace zr415::gui {
 

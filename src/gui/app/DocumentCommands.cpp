@@ -1,22 +1,22 @@
-#include "app/DocumentCommands.h"
+#include "gui/app/DocumentCommands.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/DesktopFeatures.h"
-#include "app/FileDialogs.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "unit/UnitOperations.h"
-#include "uploadlist/DocumentNames.h"
-#include "uploadlist/ListFileReader.h"
-#include "uploadlist/ListFileWriter.h"
-#include "uploadlist/UploadListMessages.h"
-#include "uploadlist/UploadListPanel.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "gui/unit/UnitOperations.h"
+#include "core/uploadlist/DocumentNames.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileWriter.h"
+#include "core/uploadlist/UploadListMessages.h"
+#include "gui/uploadlist/UploadListPanel.h"
 
 namespace zr415::gui {
 

@@ -1,18 +1,18 @@
-#include "catalogue/LibraryBrowser.h"
+#include "gui/catalogue/LibraryBrowser.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <cstdio>
 
-#include "app/DesktopFeatures.h"
-#include "app/FileDialogs.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/FolderScan.h"
-#include "res/StringTable.h"
-#include "settings/AppSettings.h"
-#include "uploadlist/InlineOperation.h"
-#include "uploadlist/ScanProgressWindow.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "core/catalogue/FolderScan.h"
+#include "core/res/StringTable.h"
+#include "core/settings/AppSettings.h"
+#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/ScanProgressWindow.h"
 
 namespace zr415::gui {
 

@@ -1,4 +1,4 @@
-#include "unit/UnitOperations.h"
+#include "gui/unit/UnitOperations.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopFeatures.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/NameDecoder.h"
-#include "catalogue/RowSort.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "unit/ListReply.h"
-#include "unit/UnitLink.h"
-#include "uploadlist/EraseProgressWindow.h"
-#include "uploadlist/InlineOperation.h"
-#include "uploadlist/UploadChecks.h"
-#include "uploadlist/UploadListPanel.h"
-#include "uploadlist/UploadProgressWindow.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/RowSort.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "core/unit/ListReply.h"
+#include "core/unit/UnitLink.h"
+#include "gui/widgets/EraseProgressWindow.h"
+#include "gui/widgets/InlineOperation.h"
+#include "core/uploadlist/UploadChecks.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui {
 

@@ -1,8 +1,8 @@
-#include "uploadlist/MemoryGauge.h"
+#include "gui/uploadlist/MemoryGauge.h"
 
 #include <QPainter>
 
-#include "uploadlist/GaugeBands.h"
+#include "core/uploadlist/GaugeBands.h"
 
 namespace zr415::gui {
 

@@ -1,4 +1,4 @@
-#include "uploadlist/UploadListPanel.h"
+#include "gui/uploadlist/UploadListPanel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/DesktopFeatures.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/BitstreamListView.h"
-#include "uploadlist/DragRect.h"
-#include "uploadlist/DragTracker.h"
-#include "uploadlist/MemoryGauge.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListView.h"
+#include "core/uploadlist/DragRect.h"
+#include "gui/uploadlist/DragTracker.h"
+#include "gui/uploadlist/MemoryGauge.h"
 
 namespace zr415::gui {
 
