@@ -1,13 +1,13 @@
 // zr415-ozevez: the desktop tool. It reads no command line: Qt gets only the program name.
 #include <QApplication>
 
-#include "gui/services/AppShellSettings.h"
-#include "gui/widgets/GuiResources.h"
-#include "gui/app/LoaderApp.h"
-#include "gui/services/QtFileDialogs.h"
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/UnitLink.h"
+#include "gui/app/LoaderApp.h"
+#include "gui/services/AppShellSettings.h"
+#include "gui/services/QtFileDialogs.h"
 #include "gui/unit/UnitShellLink.h"
+#include "gui/widgets/GuiResources.h"
 
 int main(int, char** argv) {
     int qtArgc = 1;

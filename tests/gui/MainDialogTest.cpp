@@ -10,8 +10,8 @@
 
 #include "GuiFakes.h"
 #include "gui/app/CommandIds.h"
-#include "gui/widgets/ControlId.h"
 #include "gui/app/MainDialog.h"
+#include "gui/widgets/ControlId.h"
 #include "gui/widgets/EmptyTextListView.h"
 
 namespace zr415::gui::test {

@@ -6,8 +6,8 @@
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
-#include "gui/msgbox/CMessageBoxDialog.h"
 #include "core/msgbox/MessageStyle.h"
+#include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/msgbox/WrappedTextStatic.h"
 
 namespace zr415::gui::test {

@@ -9,9 +9,9 @@
 
 #include "gui/widgets/ControlId.h"
 #include "gui/widgets/DialogUnits.h"
-#include "gui/widgets/GuiResources.h"
 #include "gui/widgets/EmptyTextListView.h"
 #include "gui/widgets/EraseProgressWindow.h"
+#include "gui/widgets/GuiResources.h"
 #include "gui/widgets/InlineOperation.h"
 #include "gui/widgets/ScanProgressWindow.h"
 #include "gui/widgets/TransparentBitmapStatic.h"

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "gui/app/MainDialog.h"
+#include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
-#include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/unit/PortSelection.h"
 
 namespace zr415::gui {

@@ -12,24 +12,24 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui/app/CommandIds.h"
-#include "gui/widgets/ControlId.h"
-#include "gui/app/DesktopFeatures.h"
-#include "gui/app/DocumentCommands.h"
-#include "gui/widgets/GuiResources.h"
-#include "gui/app/MenuResource.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
-#include "gui/widgets/WindowKeys.h"
-#include "gui/widgets/BitstreamListView.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/app/MenuResource.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
 #include "gui/unit/UnitOperations.h"
-#include "gui/widgets/EmptyTextListView.h"
 #include "gui/uploadlist/MemoryGauge.h"
-#include "gui/widgets/TransparentBitmapStatic.h"
 #include "gui/version/AboutDialog.h"
+#include "gui/widgets/BitstreamListView.h"
+#include "gui/widgets/ControlId.h"
+#include "gui/widgets/EmptyTextListView.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/TransparentBitmapStatic.h"
+#include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
 

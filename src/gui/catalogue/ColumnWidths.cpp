@@ -4,8 +4,8 @@
 #include <QTreeView>
 #include <QVariant>
 
-#include "gui/widgets/DialogUnits.h"
 #include "core/settings/AppSettings.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace zr415::gui {
 namespace {

@@ -13,13 +13,13 @@
 #include <QStyle>
 #include <QUrl>
 
-#include "gui/widgets/DialogUnits.h"
-#include "gui/widgets/WindowKeys.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/msgbox/RememberedAnswers.h"
-#include "gui/msgbox/WrappedTextStatic.h"
 #include "core/res/StringTable.h"
 #include "core/settings/AppSettings.h"
+#include "gui/msgbox/WrappedTextStatic.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
 

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "gui/widgets/GuiResources.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
 #include "gui/unit/PortState.h"
+#include "gui/widgets/GuiResources.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
 
 namespace zr415::gui {

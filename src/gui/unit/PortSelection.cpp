@@ -3,11 +3,11 @@
 #include <QDialog>
 #include <cstdio>
 
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/unit/PortState.h"
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "gui/services/ShellLink.h"
 #include "core/unit/PortResolver.h"
 #include "core/unit/UnitLink.h"
+#include "gui/services/ShellLink.h"
 
 namespace zr415::gui {
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/version/VersionInfo.h"
 #include "gui/widgets/GuiResources.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
-#include "core/version/VersionInfo.h"
 
 namespace zr415::gui {
 
