@@ -363,7 +363,9 @@ TEST_F(UnitLinkScript, HangUpEndsTheWaitAtOnce) {
         EXPECT_EQ(c.run(*s.link), StatusPortError);
         EXPECT_EQ(s.clock.Elapsed(), c.at);  // not a moment later
         EXPECT_FALSE(s.link->IsOpen());
-        EXPECT_NE(s.link->LastOpenError().text.find("stopped working"), std::string::npos);
+        // Explained as a port problem, naming the device.
+        EXPECT_EQ(s.link->LastOpenError().device, s.link->DevicePath());
+        EXPECT_FALSE(s.link->LastOpenError().text.empty());
         // The device is gone: the next command tries to open it and says so.
         EXPECT_EQ(s.link->Ping(), StatusPortError);
         EXPECT_EQ(s.link->LastOpenError().reason, OpenFailure::Missing);

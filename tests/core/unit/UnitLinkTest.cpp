@@ -119,7 +119,7 @@ TEST(UnitLinkOpen, MissingDeviceIsReported) {
 }
 
 // Wiring: a terminal that hangs up (POLLHUP) ends the wait and closes the link.
-TEST_F(UnitLinkPty, HangUpOfTheTerminalEndsTheWaitAtOnce) {
+TEST_F(UnitLinkPty, HangUpEndsTheWaitAtOnce) {
     Script({{Code(UnitCommand::EraseAll), {}}});
     std::thread hangUp([this] {
         peer.WaitForPackets(2);
