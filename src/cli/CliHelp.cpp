@@ -17,11 +17,7 @@ const OptionSpec kGlobalOptions[] = {
     {"--version", nullptr, nullptr, "print the program's version"},
 };
 
-struct ExitRow {
-    int status;
-    const char* meaning;
-};
-const ExitRow kExitStatuses[] = {
+const ExitStatusRow kExitStatuses[] = {
     {kExitOk, "success"},
     {kExitFailed, "the operation failed, or erase was not confirmed"},
     {kExitUsage, "wrong usage, or files refused before an upload; nothing was sent"},
@@ -84,6 +80,7 @@ std::string ExitTable(const char* indent) {
 }  // namespace
 
 std::span<const OptionSpec> GlobalOptionSpecs() { return kGlobalOptions; }
+std::span<const ExitStatusRow> ExitStatuses() { return kExitStatuses; }
 
 std::string Synopsis(const CliCommand& c) {
     std::string s = c.name;
@@ -149,6 +146,18 @@ std::string ManPage() {
             m += ".RS\n.TP\n.B " + Roff(OptionWords(o)) + "\n" + Roff(o.help) + "\n.RE\n";
         m += ".RS\n.PP\nExample:\n.RS\n.nf\n" + Roff(c.example) + "\n.fi\n.RE\n.RE\n";
     }
+    m += ".SH UPLOADS\n"
+         "Before any byte is sent, \\fBupload\\fR checks every file: missing, unreadable and empty files, "
+         "folders, names that are not bitstream file names, and two files with one name stem (the unit "
+         "names a bitstream by the first 16 characters of its file name) are all listed in one message "
+         "and nothing is sent (exit status 2). It then reads the unit's memory figures, stream limit and "
+         "names, and sends nothing when a name is already on the unit or when the whole batch needs more "
+         "memory or more streams than the unit has left (exit status 1). \\fB\\-\\-dry\\-run\\fR "
+         "stops there.\n.PP\n"
+         "The first Ctrl+C lets the file being sent finish, so the unit never keeps a cut copy, and ends "
+         "with a summary of what was sent and what was not. A second Ctrl+C stops at once; the unit may "
+         "then hold a partial copy of that file, which \\fBzr415 erase\\fR clears. Both end with exit "
+         "status 130.\n";
     m += ".SH EXIT STATUS\n";
     for (const auto& e : kExitStatuses)
         m += ".TP\n.B " + std::to_string(e.status) + "\n" + Roff(e.meaning) + "\n";
