@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "msgbox/MessageStyle.h"
-#include "uploadlist/ListFileReader.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/ListFileReader.h"
 
 namespace zr415::cli {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "CliListFile.h"
 #include "CliPlural.h"
-#include "catalogue/BitstreamEntry.h"
-#include "catalogue/NameDecoder.h"
-#include "uploadlist/BitstreamFileCheck.h"
-#include "uploadlist/UploadList.h"
+#include "core/catalogue/BitstreamEntry.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/UploadList.h"
 
 namespace zr415::cli {
 namespace {

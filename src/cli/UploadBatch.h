@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/UnitRefresh.h"
+#include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
 

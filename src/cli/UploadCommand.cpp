@@ -9,7 +9,7 @@
 #include "CliUnitSession.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
-#include "unit/UnitRefresh.h"
+#include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
 namespace {

@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "TestPaths.h"
-#include "catalogue/NameDecoder.h"
-#include "msgbox/MessageHook.h"
-#include "uploadlist/ListFileWriter.h"
-#include "uploadlist/UploadList.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/uploadlist/ListFileWriter.h"
+#include "core/uploadlist/UploadList.h"
 
 namespace zr415::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "catalogue/BitstreamEntry.h"
-#include "catalogue/NameDecoder.h"
+#include "core/catalogue/BitstreamEntry.h"
+#include "core/catalogue/NameDecoder.h"
 
 namespace zr415::uploadlist {
 namespace {

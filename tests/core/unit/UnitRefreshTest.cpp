@@ -1,4 +1,4 @@
-#include "unit/UnitRefresh.h"
+#include "core/unit/UnitRefresh.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SimProcess.h"
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
 
 namespace zr415::unit {
 namespace {

@@ -1,4 +1,4 @@
-#include "uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
