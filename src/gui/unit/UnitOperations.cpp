@@ -19,8 +19,8 @@
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
-#include "core/unit/ListReply.h"
 #include "core/unit/UnitLink.h"
+#include "core/unit/UnitRefresh.h"
 #include "core/uploadlist/UploadChecks.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/uploadlist/UploadListPanel.h"
@@ -39,8 +39,6 @@ constexpr std::uint32_t kConfirmErase = 115;
 constexpr std::uint32_t kNotEnoughMemory = 118;
 constexpr std::uint32_t kStreamLimit = 142;
 constexpr std::uint32_t kAlreadyOnUnit = 57602;
-// Names read from a unit that reports a stream limit of 0 (no limit known).
-constexpr std::uint32_t kUnknownLimitStreams = 1024;
 // Steps of the progress bar per file, so it moves while one file is sent.
 constexpr int kStepsPerFile = 1000;
 // How often the progress window is redrawn while a file is sent.
@@ -67,39 +65,37 @@ int UnitOperations::Refresh(bool quiet) {
     BitstreamListModel& loaded = f_.loadedModel();
     msgbox::MessageHook* messages = f_.services().messages;
     unit::UnitLink* link = f_.services().link;
-    std::uint32_t freeBytes = 0, totalBytes = 0;
-    int status = link ? link->QueryMemory(freeBytes, totalBytes) : -5;
-    if (status != 0) {
+    // The same refresh as the command line's: one rule for the room kept for names and one
+    // clamp of the used percentage.
+    unit::UnitSnapshot unit;
+    if (link) {
+        unit = unit::RefreshUnit(*link);
+    } else {
+        unit.status = unit::StatusPortError;
+        unit.failedStep = unit::RefreshStep::Memory;
+    }
+    const int status = unit.status;
+    if (!unit.memoryRead) {
         list.totalBytes = 0;
         list.freeBytes = 0;
         list.streamLimit = 0;
     } else {
-        list.SetMemoryFigures(freeBytes, totalBytes);
-        std::uint32_t streamLimit = 0;
-        status = link->QueryStreamLimit(streamLimit);
-        if (status == 0) {
-            list.streamLimit = streamLimit;
-            // A unit that reports no limit still has its names read, into a buffer of a size
-            // that holds any real unit's list.
-            std::vector<std::uint8_t> buffer(
-                unit::UnitLink::ListBufferSize(streamLimit != 0 ? streamLimit
-                                                                : kUnknownLimitStreams),
-                0);
-            std::size_t received = 0;
-            status = link->ListBitstreams(buffer, &received);
-            if (status == 0) {
-                const char* text = reinterpret_cast<const char*>(buffer.data());
-                const std::string reply(text, strnlen(text, buffer.size()));
-                std::vector<catalogue::BitstreamEntry> rows;
-                for (const std::string& name : unit::SplitListReply(reply)) {
-                    catalogue::BitstreamEntry e{};
-                    catalogue::DecodeBitstreamName(name.c_str(), e);
-                    // The record carries the name too, so sorting by the first column works.
-                    catalogue::SetText(e.fileName, name);
-                    rows.push_back(e);
-                }
-                loaded.SetRows(std::move(rows));
+        list.freeBytes = unit.freeBytes;
+        list.totalBytes = unit.totalBytes;
+        list.usedPercent = unit.usedPercent;
+        // A failed limit query leaves the previous limit for the warnings below.
+        if (unit.limitRead) list.streamLimit = unit.streamLimit;
+        if (unit.ok()) {
+            std::vector<catalogue::BitstreamEntry> rows;
+            rows.reserve(unit.names.size());
+            for (const std::string& name : unit.names) {
+                catalogue::BitstreamEntry e{};
+                catalogue::DecodeBitstreamName(name.c_str(), e);
+                // The record carries the name too, so sorting by the first column works.
+                catalogue::SetText(e.fileName, name);
+                rows.push_back(e);
             }
+            loaded.SetRows(std::move(rows));
         }
         // The unit's answers may leave the queued list too large; it is only pointed out.
         if (messages && uploadlist::ExceedsFreeMemory(list)) {
