@@ -42,7 +42,7 @@ TEST(CliHelp, EveryFormAndUsageMistake) {
         {{"bsl", "frobnicate"}, 2, "", "zr415 bsl: no command 'frobnicate'"},
         {{"--device"}, 2, "", "zr415: --device needs a PATH\n"},
         {{"--trace"}, 2, "", "zr415: --trace needs a FILE\n"},
-        {{"--port"}, 2, "", "zr415: --port needs a N"},
+        {{"--port"}, 2, "", "zr415: --port needs an N\n"},
         {{"--port=7", "ping"}, 2, "", "--port takes 1, 2, 3 or 4"},
         {{"--port", "1", "--device", "/dev/null", "ping"}, 2, "", "either --port or --device"},
         {{"scan", "--sort"}, 2, "", "zr415 scan: --sort needs a COL[,COL...]"},
