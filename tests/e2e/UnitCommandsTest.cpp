@@ -265,9 +265,10 @@ TEST(UnitCommands, CtrlCOnceOrTwiceDuringAnUpload) {
         std::string log = dir.File("sim.log");
         SimProcess sim({"--pace", "--log", log});
         ASSERT_TRUE(sim.Started());
-        std::vector<std::string> files = {MakeBitstream(dir, "D3_2L448___K_1k_", 5760),
-                                          MakeBitstream(dir, "DP2_0__96__Z____", 5760),
-                                          MakeBitstream(dir, "E5.1+2__P20C_400", 5760)};
+        // A second each at the paced rate: room enough between the two presses on a busy machine.
+        std::vector<std::string> files = {MakeBitstream(dir, "D3_2L448___K_1k_", 11520),
+                                          MakeBitstream(dir, "DP2_0__96__Z____", 11520),
+                                          MakeBitstream(dir, "E5.1+2__P20C_400", 11520)};
         if (c.asListFile) {
             std::vector<std::string> create{CliPath(), "bsl", "create", dir.File("l.bsl")};
             create.insert(create.end(), files.begin(), files.end());
@@ -279,10 +280,10 @@ TEST(UnitCommands, CtrlCOnceOrTwiceDuringAnUpload) {
         for (const auto& text : c.errHas) EXPECT_THAT(r.err, HasSubstr(text));
         if (c.presses == 1) {
             // The unit holds the first file whole and nothing else.
-            EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 5760 bytes stored as D3_2L448___K_1k_"));
+            EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 11520 bytes stored as D3_2L448___K_1k_"));
             EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
         } else {
-            EXPECT_THAT(ReadFile(log), ::testing::Not(HasSubstr("bitstream of 5760 bytes stored")));
+            EXPECT_THAT(ReadFile(log), ::testing::Not(HasSubstr("bitstream of 11520 bytes stored")));
         }
     }
 }
