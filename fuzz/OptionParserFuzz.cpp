@@ -10,16 +10,20 @@ using namespace zr415::cli;
 
 namespace {
 const OptionSpec kSpecs[] = {
-    {"--device", nullptr, "PATH", ""}, {"--set", nullptr, "COMn=PATH", ""},
-    {"--json", nullptr, nullptr, ""},  {"--yes", "-y", nullptr, ""},
+    {"--device", nullptr, "PATH", ""},
+    {"--set", nullptr, "COMn=PATH", ""},
+    {"--json", nullptr, nullptr, ""},
+    {"--yes", "-y", nullptr, ""},
 };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> words(1);
     for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) words.emplace_back();
-        else words.back() += static_cast<char>(data[i]);
+        if (data[i] == 0)
+            words.emplace_back();
+        else
+            words.back() += static_cast<char>(data[i]);
     }
     for (ParseMode mode : {ParseMode::Leading, ParseMode::Anywhere}) {
         ParsedArgs parsed;

@@ -1,11 +1,10 @@
-#include "CliHelp.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "CliHelp.h"
 #include "SimProcess.h"
 #include "TestPaths.h"
 
@@ -16,7 +15,9 @@ using ::testing::HasSubstr;
 TEST(CliHelp, ManualPageIsTheHelpAsItIsNow) {
     const std::string path = std::string(test::SourceDir()) + "/docs/man/zr415.1";
     EXPECT_TRUE(test::ReadFile(path) == ManPage())
-        << path << " differs from the help; remake it with: build/src/cli/zr415 help --man > docs/man/zr415.1";
+        << path
+        << " differs from the help; remake it with: build/src/cli/zr415 help --man > "
+           "docs/man/zr415.1";
 }
 
 TEST(CliHelp, ManualPageRendersWithoutWarnings) {
@@ -24,7 +25,8 @@ TEST(CliHelp, ManualPageRendersWithoutWarnings) {
     const auto groff = test::RunProgram({"/usr/bin/groff", "-man", "-ww", "-z", path});
     EXPECT_EQ(groff.exitCode, 0);
     EXPECT_EQ(groff.err, "");
-    const auto man = test::RunProgram({"/usr/bin/env", "MANWIDTH=80", "MANPAGER=cat", "man", "-l", path});
+    const auto man =
+        test::RunProgram({"/usr/bin/env", "MANWIDTH=80", "MANPAGER=cat", "man", "-l", path});
     EXPECT_EQ(man.exitCode, 0) << man.err;
     EXPECT_THAT(man.out, HasSubstr("EXIT STATUS"));
     EXPECT_THAT(man.out, HasSubstr("zr415 upload --dry-run"));
@@ -42,7 +44,8 @@ TEST(CliHelp, CommandsAreAlignedAndEachHasAnExample) {
         const std::size_t summary = help.find(c.summary, at);
         ASSERT_NE(summary, std::string::npos);
         const std::size_t lineStart = at + 1;
-        EXPECT_EQ(help.substr(lineStart + row.size(), summary - lineStart - row.size()).find_first_not_of(' '),
+        EXPECT_EQ(help.substr(lineStart + row.size(), summary - lineStart - row.size())
+                      .find_first_not_of(' '),
                   std::string::npos);
         if (column == 0) column = summary - lineStart;
         EXPECT_EQ(summary - lineStart, column);
@@ -60,7 +63,8 @@ TEST(CliHelp, ExitStatusTableIsTheSameEverywhere) {
         EXPECT_THAT(docs, HasSubstr("| " + std::to_string(e.status) + " | " + e.meaning + " |"));
         const std::size_t row = help.find("\n  " + std::to_string(e.status) + " ");
         ASSERT_NE(row, std::string::npos);
-        const std::size_t text = help.find_first_not_of(' ', row + 3 + std::to_string(e.status).size());
+        const std::size_t text =
+            help.find_first_not_of(' ', row + 3 + std::to_string(e.status).size());
         EXPECT_EQ(help.substr(text, help.find('\n', text) - text), e.meaning);
     }
 }

@@ -1,26 +1,23 @@
-#include "OptionParser.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "OptionParser.h"
+
 namespace zr415::cli {
 namespace {
 
 const OptionSpec kSpecs[] = {
-    {"--device", nullptr, "PATH", ""},
-    {"--port", nullptr, "N", ""},
-    {"--sort", nullptr, "COL", ""},
-    {"--index", nullptr, "INDEX", ""},
-    {"--json", nullptr, nullptr, ""},
-    {"--yes", "-y", nullptr, ""},
+    {"--device", nullptr, "PATH", ""}, {"--port", nullptr, "N", ""},
+    {"--sort", nullptr, "COL", ""},    {"--index", nullptr, "INDEX", ""},
+    {"--json", nullptr, nullptr, ""},  {"--yes", "-y", nullptr, ""},
 };
 
 struct Case {
     std::vector<std::string> args;
     ParseMode mode;
-    std::string error = {};                                          // "" for success
+    std::string error = {};                                         // "" for success
     std::vector<std::pair<std::string, std::string>> options = {};  // when it succeeds
     std::vector<std::string> operands = {};
     bool help = false;
@@ -42,9 +39,18 @@ TEST(OptionParser, TableOfCommandLines) {
         {{"--bogus=1"}, Anywhere, "unknown option '--bogus'"},
         {{"--json=yes"}, Anywhere, "--json takes no value"},
         {{"--help=1"}, Anywhere, "--help takes no value"},
-        {{"ping", "--bogus"}, Leading, "", {}, {}, false, 0},  // the command's own options are not looked at
-        {{"a.bin", "--json", "b.bin", "-y"}, Anywhere, "", {{"--json", ""}, {"--yes", ""}}, {"a.bin", "b.bin"}},
-        {{"--sort", "name", "--sort=rate", "dir"}, Anywhere, "", {{"--sort", "name"}, {"--sort", "rate"}}, {"dir"}},
+        {{"ping", "--bogus"}, Leading, "", {}, {}, false, 0},  // the command's own options are not
+                                                               // looked at
+        {{"a.bin", "--json", "b.bin", "-y"},
+         Anywhere,
+         "",
+         {{"--json", ""}, {"--yes", ""}},
+         {"a.bin", "b.bin"}},
+        {{"--sort", "name", "--sort=rate", "dir"},
+         Anywhere,
+         "",
+         {{"--sort", "name"}, {"--sort", "rate"}},
+         {"dir"}},
         {{"--", "--json", "-"}, Anywhere, "", {}, {"--json", "-"}},
         {{"-"}, Anywhere, "", {}, {"-"}},
         {{"a.bin", "--help"}, Anywhere, "", {}, {"a.bin"}, true},
@@ -71,7 +77,8 @@ TEST(OptionParser, TableOfCommandLines) {
 
 TEST(OptionParser, LastValueWinsAndAllAreKept) {
     ParsedArgs p;
-    ASSERT_EQ(ParseArgs({"--sort=a", "--sort", "b", "--json"}, kSpecs, ParseMode::Anywhere, &p), "");
+    ASSERT_EQ(ParseArgs({"--sort=a", "--sort", "b", "--json"}, kSpecs, ParseMode::Anywhere, &p),
+              "");
     ASSERT_NE(p.Value("--sort"), nullptr);
     EXPECT_EQ(*p.Value("--sort"), "b");
     EXPECT_EQ(p.Values("--sort"), (std::vector<std::string>{"a", "b"}));

@@ -1,5 +1,3 @@
-#include "UploadBatch.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "TestPaths.h"
+#include "UploadBatch.h"
 #include "core/catalogue/NameDecoder.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/uploadlist/ListFileWriter.h"
@@ -23,7 +22,8 @@ public:
 };
 
 // A list file holding the given files.
-std::string MakeListFile(const test::TempDir& dir, const std::string& name, const std::vector<std::string>& files) {
+std::string MakeListFile(const test::TempDir& dir, const std::string& name,
+                         const std::vector<std::string>& files) {
     uploadlist::UploadList list;
     for (const auto& path : files) {
         catalogue::BitstreamEntry e{};
@@ -62,21 +62,28 @@ TEST_F(UploadBatchTest, EachOffenderIsNamedAndNothingElse) {
     } cases[] = {
         {"good files", {a, b, c}, {}},
         {"a list file", {a, list}, {}},
-        {"a stem twice, across case", {a, b, sameStem}, {sameStem + ": has the name stem d3_2l448___k_1k_ of D3_2L448___K_1k_.bin"}},
-        {"a file and the list holding it", {b, list}, {list + ": DP2_0__96__Z____.bin: has the name stem"}},
+        {"a stem twice, across case",
+         {a, b, sameStem},
+         {sameStem + ": has the name stem d3_2l448___k_1k_ of D3_2L448___K_1k_.bin"}},
+        {"a file and the list holding it",
+         {b, list},
+         {list + ": DP2_0__96__Z____.bin: has the name stem"}},
         {"the same file twice", {a, a}, {a + ": has the name stem"}},
         {"a folder", {dir.path()}, {dir.path() + ": is a folder"}},
         {"empty", {empty}, {empty + ": is empty"}},
         {"not a bitstream name", {text}, {text + ": is not a bitstream file name"}},
         {"missing", {dir.File("gone.bin")}, {dir.File("gone.bin") + ": no such file"}},
         {"a list file that is not one", {text + ".bsl"}, {text + ".bsl: No such file"}},
-        {"all at once, in order", {empty, a, text, sameStem, dir.path()},
-         {empty + ": is empty", text + ": is not", dir.path() + ": is a folder", sameStem + ": has the name stem"}},
+        {"all at once, in order",
+         {empty, a, text, sameStem, dir.path()},
+         {empty + ": is empty", text + ": is not", dir.path() + ": is a folder",
+          sameStem + ": has the name stem"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const UploadBatch batch = GatherUploadBatch(k.operands);
-        ASSERT_EQ(batch.problems.size(), k.problemsHave.size()) << ::testing::PrintToString(batch.problems);
+        ASSERT_EQ(batch.problems.size(), k.problemsHave.size())
+            << ::testing::PrintToString(batch.problems);
         for (std::size_t i = 0; i < k.problemsHave.size(); ++i)
             EXPECT_THAT(batch.problems[i], HasSubstr(k.problemsHave[i]));
     }
@@ -112,12 +119,16 @@ TEST_F(UploadBatchTest, UnitChecksCountTheWholeBatch) {
         std::vector<std::string> problemsHave;
     } cases[] = {
         {"room for all", unit(618, 3, {}), {}},
-        {"one byte short over the batch", unit(617, 0, {}), {"need 618 bytes but the ZR415 has 617 bytes free"}},
+        {"one byte short over the batch",
+         unit(617, 0, {}),
+         {"need 618 bytes but the ZR415 has 617 bytes free"}},
         {"one byte free", unit(1, 0, {}), {"has 1 byte free"}},
-        {"limit passed by the batch", unit(1000, 4, {"X_UNNAMED_000001", "X_UNNAMED_000002"}),
+        {"limit passed by the batch",
+         unit(1000, 4, {"X_UNNAMED_000001", "X_UNNAMED_000002"}),
          {"holds at most 4 bitstreams and has 2; 3 files more"}},
         {"no limit", unit(1000, 0, {"X_UNNAMED_000001", "X_UNNAMED_000002"}), {}},
-        {"names on the unit, ignoring case", unit(1000, 0, {"dp2_0__96__z____", "E5.1+2__P20C_400"}),
+        {"names on the unit, ignoring case",
+         unit(1000, 0, {"dp2_0__96__z____", "E5.1+2__P20C_400"}),
          {"DP2_0__96__Z____.bin: is already on the ZR415 (as dp2_0__96__z____)",
           "E5.1+2__P20C_400.bin: is already on the ZR415"}},
     };
@@ -125,7 +136,8 @@ TEST_F(UploadBatchTest, UnitChecksCountTheWholeBatch) {
         SCOPED_TRACE(k.what);
         const auto problems = CheckAgainstUnit(batch, k.unit);
         ASSERT_EQ(problems.size(), k.problemsHave.size()) << ::testing::PrintToString(problems);
-        for (std::size_t i = 0; i < problems.size(); ++i) EXPECT_THAT(problems[i], HasSubstr(k.problemsHave[i]));
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            EXPECT_THAT(problems[i], HasSubstr(k.problemsHave[i]));
     }
 }
 

@@ -24,7 +24,10 @@ TEST(CliHelp, EveryFormAndUsageMistake) {
         {{"help"}, 0, "Exit status:\n  0 ", ""},
         {{"--help"}, 0, "Commands:\n", ""},
         {{"-h"}, 0, "Commands:\n", ""},
-        {{"help", "upload"}, 0, "Usage: zr415 [--port N | --device PATH] upload [-n, --dry-run] FILE|LIST.bsl...", ""},
+        {{"help", "upload"},
+         0,
+         "Usage: zr415 [--port N | --device PATH] upload [-n, --dry-run] FILE|LIST.bsl...",
+         ""},
         {{"upload", "--help"}, 0, "Example:\n  zr415 upload", ""},
         {{"upload", "a.bin", "--help"}, 0, "Example:\n  zr415 upload", ""},
         {{"upload", "-h", "--bogus"}, 0, "Example:\n  zr415 upload", ""},
@@ -60,10 +63,14 @@ TEST(CliHelp, EveryFormAndUsageMistake) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const ProgramResult r = RunProgram(argv);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-        if (*c.outHas) EXPECT_THAT(r.out, HasSubstr(c.outHas));
-        else EXPECT_EQ(r.out, "");
-        if (*c.errHas) EXPECT_THAT(r.err, HasSubstr(c.errHas));
-        else EXPECT_EQ(r.err, "");
+        if (*c.outHas)
+            EXPECT_THAT(r.out, HasSubstr(c.outHas));
+        else
+            EXPECT_EQ(r.out, "");
+        if (*c.errHas)
+            EXPECT_THAT(r.err, HasSubstr(c.errHas));
+        else
+            EXPECT_EQ(r.err, "");
     }
 }
 
