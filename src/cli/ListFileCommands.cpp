@@ -10,9 +10,11 @@
 
 #include "CliJson.h"
 #include "CliCommand.h"
+#include "PrintableText.h"
 #include "TempFileSignalGuard.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/NameDecoder.h"
+#include "io/OpenInput.h"
 #include "uploadlist/ListFileReader.h"
 #include "uploadlist/ListFileWriter.h"
 
@@ -22,6 +24,13 @@ namespace {
 using catalogue::BitstreamEntry;
 using catalogue::TextOf;
 using uploadlist::UploadList;
+
+// What is there is offered, but never as if it were the whole list.
+void WarnIfTruncated(const std::string& path, const uploadlist::ListFileReadInfo& info) {
+    if (info.Truncated())
+        std::fprintf(stderr, "zr415 bsl: %s: truncated: %u of %u entries\n", PrintableText(path).c_str(),
+                     info.present, info.promised);
+}
 
 int Usage() {
     std::fprintf(stderr,
@@ -33,10 +42,15 @@ int Usage() {
 
 bool Load(UploadList& list, const std::string& path) {
     TerminalMessageHook hook;
-    if (uploadlist::ReadListFile(list, path, {}, hook)) return true;
-    if (::access(path.c_str(), R_OK) != 0)
-        std::fprintf(stderr, "zr415 bsl: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+    uploadlist::ListFileReadInfo info;
+    if (!uploadlist::ReadListFile(list, path, {}, hook, &info)) {
+        if (info.openError != 0)
+            std::fprintf(stderr, "zr415 bsl: cannot open %s: %s\n", PrintableText(path).c_str(),
+                         io::ErrorText(info.openError).c_str());
+        return false;
+    }
+    WarnIfTruncated(path, info);
+    return true;
 }
 
 int Create(const std::vector<std::string>& args) {
@@ -47,7 +61,8 @@ int Create(const std::vector<std::string>& args) {
         const std::string name = path.substr(path.find_last_of('/') + 1);
         BitstreamEntry e{};
         if (!catalogue::SetText(e.fileName, name) || !catalogue::SetText(e.filePath, path)) {
-            std::fprintf(stderr, "zr415 bsl create: %s: the path is longer than 259 characters\n", path.c_str());
+            std::fprintf(stderr, "zr415 bsl create: %s: the path is longer than 259 characters\n",
+                         PrintableText(path).c_str());
             return 1;
         }
         catalogue::DecodeBitstreamName(e.fileName, e);
@@ -60,15 +75,15 @@ int Create(const std::vector<std::string>& args) {
     const auto result = uploadlist::SaveListFile(list, args[1], hook, options);
     if (!result.saved) {
         const std::string why = uploadlist::DescribeSaveFailure(result, args[1]);
-        if (!why.empty()) std::fprintf(stderr, "zr415 bsl create: %s\n", why.c_str());
+        if (!why.empty()) std::fprintf(stderr, "zr415 bsl create: %s\n", PrintableText(why).c_str());
         return 1;
     }
     for (std::size_t i : result.emptyEntries)
         std::fprintf(stderr,
                      "zr415 bsl create: %s is empty (0 bytes): it is saved, but a list file "
                      "never reads it back as an entry\n",
-                     args[i + 2].c_str());
-    std::printf("Wrote %s: %zu bitstream(s)\n", args[1].c_str(), list.Count());
+                     PrintableText(args[i + 2]).c_str());
+    std::printf("Wrote %s: %zu bitstream(s)\n", PrintableText(args[1]).c_str(), list.Count());
     return 0;
 }
 
@@ -98,7 +113,7 @@ int Show(const std::vector<std::string>& args) {
     }
     std::printf("%-10s  %-10s  %s\n", "Offset", "Bytes", "Name");
     for (const auto& e : list.entries())
-        std::printf("%-10u  %-10u  %s\n", e.dataOffset, e.fileSize, std::string(TextOf(e.fileName)).c_str());
+        std::printf("%-10u  %-10u  %s\n", e.dataOffset, e.fileSize, PrintableText(TextOf(e.fileName)).c_str());
     std::printf("%zu bitstream(s), %llu bytes needed in the unit\n", list.Count(),
                 static_cast<unsigned long long>(list.requiredBytes()));
     return 0;
@@ -132,15 +147,20 @@ int Extract(const std::vector<std::string>& args) {
     if (args.size() != 3) return Usage();
     UploadList list;
     if (!Load(list, args[1])) return 1;
-    const int in = ::open(args[1].c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return 1;
+    int openError = 0;
+    const int in = io::OpenRegularFile(args[1], &openError);
+    if (in < 0) {
+        std::fprintf(stderr, "zr415 bsl: cannot open %s: %s\n", PrintableText(args[1]).c_str(),
+                     io::ErrorText(openError).c_str());
+        return 1;
+    }
     int status = 0;
     std::size_t written = 0;
     for (const auto& e : list.entries()) {
         const std::string name(TextOf(e.fileName));
         if (!SafeName(name)) {
             std::fprintf(stderr, "zr415 bsl extract: skipped an entry named '%s': not a plain file name\n",
-                         name.c_str());
+                         PrintableText(name).c_str());
             status = 1;
             continue;
         }
@@ -148,13 +168,14 @@ int Extract(const std::vector<std::string>& args) {
         // Never overwrite: a list may name a file twice, and the folder may hold the user's files.
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (out < 0) {
-            std::fprintf(stderr, "zr415 bsl extract: cannot create %s: %s\n", target.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "zr415 bsl extract: cannot create %s: %s\n", PrintableText(target).c_str(),
+                         std::strerror(errno));
             status = 1;
             continue;
         }
         const bool ok = CopyOut(in, e.dataOffset, e.fileSize, out);
         if (::close(out) != 0 || !ok) {
-            std::fprintf(stderr, "zr415 bsl extract: could not write %s\n", target.c_str());
+            std::fprintf(stderr, "zr415 bsl extract: could not write %s\n", PrintableText(target).c_str());
             ::unlink(target.c_str());
             status = 1;
             continue;
@@ -162,7 +183,8 @@ int Extract(const std::vector<std::string>& args) {
         ++written;
     }
     ::close(in);
-    std::printf("Extracted %zu of %zu bitstream(s) into %s\n", written, list.Count(), args[2].c_str());
+    std::printf("Extracted %zu of %zu bitstream(s) into %s\n", written, list.Count(),
+                PrintableText(args[2]).c_str());
     return status;
 }
 

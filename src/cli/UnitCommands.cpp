@@ -15,8 +15,10 @@
 #include "CliJson.h"
 #include "CliProgressBar.h"
 #include "CliUnitSession.h"
+#include "PrintableText.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/BitstreamEntry.h"
+#include "io/OpenInput.h"
 #include "uploadlist/ListFileReader.h"
 
 namespace zr415::cli {
@@ -162,7 +164,7 @@ int RunList(const GlobalOptions& g, const std::vector<std::string>& argsIn) {
             out += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(names[i]) + "}";
         std::printf("%s]\n", out.c_str());
     } else {
-        for (const auto& n : names) std::printf("%s\n", n.c_str());
+        for (const auto& n : names) std::printf("%s\n", PrintableText(n).c_str());
     }
     return 0;
 }
@@ -240,15 +242,21 @@ bool IsListFile(const std::string& path) {
 bool AddListFileEntries(const std::string& path, std::vector<UploadFile>& files, std::uint64_t& required) {
     uploadlist::UploadList list;
     TerminalMessageHook hook;
-    if (!uploadlist::ReadListFile(list, path, {}, hook)) {
-        if (::access(path.c_str(), R_OK) != 0)
-            std::fprintf(stderr, "zr415: cannot upload %s: the file cannot be opened (status %d).\n"
+    uploadlist::ListFileReadInfo info;
+    if (!uploadlist::ReadListFile(list, path, {}, hook, &info)) {
+        if (info.openError != 0)
+            std::fprintf(stderr, "zr415: cannot upload %s: the file cannot be opened: %s (status %d).\n"
                                  "Check that %s exists and that you may read it.\n",
-                         path.c_str(), StatusFileError, path.c_str());
+                         PrintableText(path).c_str(), io::ErrorText(info.openError).c_str(), StatusFileError,
+                         PrintableText(path).c_str());
         return false;
     }
+    // What the file holds is sent, but never as if it were the whole list.
+    if (info.Truncated())
+        std::fprintf(stderr, "zr415: %s: truncated: %u of %u entries\n", PrintableText(path).c_str(),
+                     info.present, info.promised);
     if (list.Empty()) {
-        std::fprintf(stderr, "zr415: %s holds no bitstreams; nothing was sent.\n", path.c_str());
+        std::fprintf(stderr, "zr415: %s holds no bitstreams; nothing was sent.\n", PrintableText(path).c_str());
         return false;
     }
     for (const auto& e : list.entries()) {
@@ -315,7 +323,7 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
                 std::fprintf(stderr,
                              "zr415: %s is already on the ZR415 (as %s); nothing was sent.\n"
                              "Leave it out of the upload, or erase the unit first.\n",
-                             f.name.c_str(), n.c_str());
+                             PrintableText(f.name).c_str(), PrintableText(n).c_str());
                 return kExitFailed;
             }
         }
@@ -343,8 +351,8 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
     std::size_t sentCount = 0;
     for (const auto& f : files) {
         if (g_stopRequested) break;
-        bar.Start(f.name);
-        session.Trace().Note("upload " + f.name + (f.offset ? " from " + f.path : std::string()));
+        bar.Start(PrintableText(f.name));
+        session.Trace().Note(PrintableText("upload " + f.name + (f.offset ? " from " + f.path : std::string())));
         if (f.offset == 0) {
             s = link.SendFile(f.path);
         } else if (std::FILE* in = std::fopen(f.path.c_str(), "rb")) {
@@ -355,12 +363,12 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
         }
         bar.Finish();
         if (s != StatusOk) {
-            session.ReportFailure("upload " + f.name, s, f.path);
+            session.ReportFailure("upload " + PrintableText(f.name), s, PrintableText(f.path));
             result = kExitFailed;
             break;
         }
         ++sentCount;
-        std::printf("Uploaded %s (%llu bytes)\n", f.name.c_str(),
+        std::printf("Uploaded %s (%llu bytes)\n", PrintableText(f.name).c_str(),
                     static_cast<unsigned long long>(f.size));
         std::fflush(stdout);
     }
@@ -368,7 +376,7 @@ int RunUpload(const GlobalOptions& g, const std::vector<std::string>& args) {
         std::fprintf(
             stderr,
             "zr415: stopped after %zu of %zu files; %s and the files after it were not sent.\n",
-            sentCount, files.size(), files[sentCount].name.c_str());
+            sentCount, files.size(), PrintableText(files[sentCount].name).c_str());
         return kExitInterrupted;
     }
     if (result != 0 && sentCount + 1 < files.size())

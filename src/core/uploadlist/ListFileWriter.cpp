@@ -1,6 +1,7 @@
 #include "uploadlist/ListFileWriter.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -179,13 +180,24 @@ std::string RandomSuffix() {
 }
 
 // A new file of a name no other saver uses, created exclusively beside the target: a file or
-// link already at that name makes the open fail instead of being written through.
-int CreateTemp(const std::string& target, std::string* temp) {
+// link already at that name makes the open fail instead of being written through. The name is
+// announced before the file exists, so a signal handler can never miss a file it should remove.
+int CreateTemp(const std::string& target, std::string* temp, const ListFileSaveOptions& options) {
     if (Injected(SaveStep::CreateTemp)) return -1;
+    // Room for the suffix within the longest name a folder takes.
+    constexpr std::size_t kSuffix = 2 + 8;
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string stem = target.substr(0, nameStart) + target.substr(nameStart, NAME_MAX - kSuffix);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        *temp = target + "~$" + RandomSuffix();
+        *temp = stem + "~$" + RandomSuffix();
+        if (options.tempFile) options.tempFile(temp->c_str());
         const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        const int error = errno;
+        if (options.tempFile) options.tempFile(nullptr);
+        errno = error;
+        if (error != EEXIST) return -1;
     }
     errno = EEXIST;
     return -1;
@@ -260,12 +272,11 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
     }
 
     std::string temp;
-    const int out = CreateTemp(target, &temp);
+    const int out = CreateTemp(target, &temp, options);
     if (out < 0) {
         result.emptyEntries.clear();
         return failed(SaveStep::CreateTemp, errno, target);
     }
-    if (options.tempFile) options.tempFile(temp.c_str());
     auto fail = [&](SaveStep step, int cause, const std::string& path) {
         ::close(out);
         ::unlink(temp.c_str());

@@ -36,8 +36,9 @@ struct ListFileSaveResult {
 struct ListFileSaveOptions {
     // Called before entries 0, 8, 16, ... so a long save keeps the window drawn.
     std::function<void()> repaint;
-    // Told the temporary file's path as soon as it exists, and nullptr once it is renamed or
-    // removed, so a front end can remove it when the process is stopped by a signal.
+    // Told the temporary file's path just before it is created, and nullptr once it is renamed
+    // or removed (or was never made), so a front end can remove it when a signal stops the
+    // process.
     std::function<void(const char* tempPath)> tempFile;
     // How long a target locked by another saver is waited for before the save gives up.
     int lockWaitMs = 10000;
