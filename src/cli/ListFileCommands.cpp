@@ -10,7 +10,7 @@
 
 #include "CliJson.h"
 #include "CliCommand.h"
-#include "PrintableText.h"
+#include "io/PrintableText.h"
 #include "TempFileSignalGuard.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/NameDecoder.h"
@@ -23,6 +23,7 @@ namespace {
 
 using catalogue::BitstreamEntry;
 using catalogue::TextOf;
+using io::PrintableText;
 using uploadlist::UploadList;
 
 // What is there is offered, but never as if it were the whole list.

@@ -15,7 +15,7 @@
 #include "CliJson.h"
 #include "CliProgressBar.h"
 #include "CliUnitSession.h"
-#include "PrintableText.h"
+#include "io/PrintableText.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/BitstreamEntry.h"
 #include "io/OpenInput.h"
@@ -24,6 +24,7 @@
 namespace zr415::cli {
 namespace {
 using namespace zr415::unit;
+using io::PrintableText;
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;

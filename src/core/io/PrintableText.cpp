@@ -1,8 +1,8 @@
-#include "PrintableText.h"
+#include "io/PrintableText.h"
 
 #include <cstdio>
 
-namespace zr415::cli {
+namespace zr415::io {
 namespace {
 
 void AppendHex(std::string& out, unsigned char c) {
@@ -64,4 +64,4 @@ std::string PrintableText(std::string_view text) {
     return out;
 }
 
-}  // namespace zr415::cli
+}  // namespace zr415::io
