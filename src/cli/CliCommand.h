@@ -9,6 +9,7 @@ namespace zr415::cli {
 struct GlobalOptions {
     int port = 0;            // --port N: COMn through the port mapping; 0 when not given
     std::string device;      // --device PATH: a device used directly
+    bool deviceGiven = false;  // --device was given, even as an empty word
     std::string tracePath;   // --trace FILE: hex log of every byte sent and received
 };
 

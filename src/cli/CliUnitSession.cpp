@@ -25,6 +25,11 @@ CliUnitSession::CliUnitSession(const GlobalOptions& options) : options_(options)
 }
 
 bool CliUnitSession::Open() {
+    // An empty word (an unset shell variable, say) must not quietly mean the default port.
+    if (options_.deviceGiven && options_.device.empty()) {
+        std::fprintf(stderr, "zr415: --device was given an empty path. Name the device, e.g. --device /dev/ttyUSB0.\n");
+        return false;
+    }
     // Name the port without opening it, so the trace header can say which device it is.
     device_ = options_.device.empty() ? CliPortResolver()(port_) : options_.device;
     if (!options_.tracePath.empty()) {

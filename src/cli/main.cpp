@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CliCommand.h"
+#include "CliTrace.h"
 #include "CliVersion.h"
 
 using zr415::cli::AllCommands;
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--device" && i + 1 < argc) {
             global.device = argv[++i];
+            global.deviceGiven = true;
         } else if (a == "--trace" && i + 1 < argc) {
             global.tracePath = argv[++i];
         } else if (!a.empty() && a[0] == '-') {
@@ -70,7 +72,11 @@ int main(int argc, char** argv) {
     std::string name = argv[i];
     std::vector<std::string> args(argv + i + 1, argv + argc);
     for (const auto& c : AllCommands())
-        if (name == c.name) return c.run(global, args);
+        if (name == c.name) {
+            const int status = c.run(global, args);
+            // A trace cut short must not pass for a whole one.
+            return status == 0 && zr415::cli::CliTrace::AnyWriteFailed() ? 1 : status;
+        }
     std::fprintf(stderr, "zr415: unknown command '%s'\n\n", name.c_str());
     PrintUsage(stderr);
     return 2;
