@@ -109,7 +109,7 @@ bool RegistryStore::ReadUnlocked(RegistryData* data, std::string* damage) const 
     return false;
 }
 
-bool RegistryStore::MoveAside(const std::string& reason) const {
+bool RegistryStore::MoveAside(const std::string& reason, KeptAsideSettings* aside) const {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d",
                   static_cast<long long>(std::time(nullptr)), static_cast<int>(::getpid()));
@@ -117,7 +117,7 @@ bool RegistryStore::MoveAside(const std::string& reason) const {
     for (int i = 1; ::access(target.c_str(), F_OK) == 0; ++i)
         target = path_ + suffix + "-" + std::to_string(i);
     if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-    if (Notice()) Notice()({path_, target, reason});
+    *aside = {path_, target, reason};
     return true;
 }
 
@@ -128,12 +128,28 @@ RegistryData RegistryStore::Read() const {
     // Look again under the lock: a writer may have just replaced the file.
     const std::string target = ResolvedPath();
     if (target.empty()) return data;
-    FileLock lock(target + ".lock", kLockTimeoutMs);
-    if (lock.Locked() && !ReadUnlocked(&data, &damage)) MoveAside(damage);
+    KeptAsideSettings aside;
+    {
+        FileLock lock(target + ".lock", kLockTimeoutMs);
+        if (lock.Locked() && !ReadUnlocked(&data, &damage)) MoveAside(damage, &aside);
+    }
+    Tell(aside);
     return data;
 }
 
 bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
+    KeptAsideSettings aside;
+    const bool done = UpdateLocked(change, &aside);
+    Tell(aside);
+    return done;
+}
+
+// The user hears of it only after the lock is released: a message box may wait for a person.
+void RegistryStore::Tell(const KeptAsideSettings& aside) {
+    if (!aside.keptAs.empty() && Notice()) Notice()(aside);
+}
+
+bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& change, KeptAsideSettings* aside) {
     if (!MakeDirectories(ParentOf(path_))) return false;
     // Lock beside the real file, so writers through a symlink and through its target agree.
     const std::string target = ResolvedPath();
@@ -143,7 +159,7 @@ bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
     RegistryData data;
     std::string damage;
     // A damaged file that cannot be moved aside must not be replaced by the new content.
-    if (!ReadUnlocked(&data, &damage) && !MoveAside(damage)) return false;
+    if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside)) return false;
     if (!change(data)) return true;
     return WriteFile(data.Serialize());
 }

@@ -63,7 +63,9 @@ public:
 private:
     // True when the file was read (or is missing); otherwise `*damage` says why not.
     bool ReadUnlocked(RegistryData* data, std::string* damage) const;
-    bool MoveAside(const std::string& reason) const;
+    bool MoveAside(const std::string& reason, KeptAsideSettings* aside) const;
+    bool UpdateLocked(const std::function<bool(RegistryData&)>& change, KeptAsideSettings* aside);
+    static void Tell(const KeptAsideSettings& aside);
     bool WriteFile(const std::string& text) const;
     // The file itself when the path is a symlink; empty when the link leads nowhere.
     std::string ResolvedPath() const;

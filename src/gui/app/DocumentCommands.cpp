@@ -73,9 +73,17 @@ void DocumentCommands::FileOpen() {
         if (messages) messages->DoMessageBox(0, uploadlist::messages::kNotAListFile, msgbox::MB_OK);
         return;
     }
+    uploadlist::ListFileReadInfo info;
     const bool read = messages && uploadlist::ReadListFile(f_.uploadList(), path,
-                                                           f_.loadedModel().Names(), *messages);
+                                                           f_.loadedModel().Names(), *messages, &info);
     f_.panel().SyncBox();
+    // What was read is offered, but the user must know the list is not whole.
+    if (read && info.Truncated())
+        messages->DoMessageBox(0,
+                               res::FormatMessage(uploadlist::messages::kTruncatedList, path,
+                                                  std::to_string(info.present) + " of " +
+                                                      std::to_string(info.promised)),
+                               msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     if (read) {
         f_.uploadList().modified = false;
         f_.documentPath() = uploadlist::AbsolutePath(path);
