@@ -190,6 +190,15 @@ TEST(ListFileCli, NamesFromFilesCannotForgeTerminalOutput) {
     EXPECT_THAT(json.out, HasSubstr("\"two\\nUploaded FAKE.bin\""));
 }
 
+TEST(ListFileCli, NamesFromFoldersCannotForgeTerminalOutput) {
+    TempDir dir;
+    WriteFile(dir.File("D3_2L448___K_1k_\x1b[2J.bin"), "x");
+    const auto r = Zr415({"walk", dir.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("D3_2L448___K_1k_\\x1b[2J.bin"));
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+}
+
 TEST(ListFileCli, NamesFromTheUnitCannotForgeTerminalOutput) {
     SimProcess sim({"--names", "AB\x1b]0;owned\x07xyz12,D3_2L448___K_1k_"});
     ASSERT_TRUE(sim.Started());
