@@ -227,7 +227,7 @@ TEST(ListFileSave, ASecondSaverWaitsForTheLockOrGivesUp) {
         bool saved;
     } cases[] = {
         {"lock released during the wait", 5000, 100, true},
-        {"lock kept past the wait", 100, 2000, false},
+        {"lock kept past the wait", 100, 500, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
