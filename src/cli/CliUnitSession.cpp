@@ -25,11 +25,6 @@ CliUnitSession::CliUnitSession(const GlobalOptions& options) : options_(options)
 }
 
 bool CliUnitSession::Open() {
-    // An empty word (an unset shell variable, say) must not quietly mean the default port.
-    if (options_.deviceGiven && options_.device.empty()) {
-        std::fprintf(stderr, "zr415: --device was given an empty path. Name the device, e.g. --device /dev/ttyUSB0.\n");
-        return false;
-    }
     // Name the port without opening it, so the trace header can say which device it is.
     device_ = options_.device.empty() ? CliPortResolver()(port_) : options_.device;
     if (!options_.tracePath.empty()) {
@@ -104,10 +99,11 @@ std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) c
 }
 
 void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,
-                                   const std::string& file) const {
+                                   const std::string& file, const std::string& refusalAdvice) const {
+    const std::string advice =
+        IsUnitErrorCode(status) && !refusalAdvice.empty() ? refusalAdvice : Advice(status, file);
     std::fprintf(stderr, "zr415: cannot %s: %s (status %d).\n%s\n", what.c_str(),
-                 UnitStatusText(status).c_str(), static_cast<int>(status),
-                 Advice(status, file).c_str());
+                 UnitStatusText(status).c_str(), static_cast<int>(status), advice.c_str());
 }
 
 }  // namespace zr415::cli

@@ -152,7 +152,7 @@ TEST(ListFileCli, ATruncatedListIsOfferedWithAWarning) {
         std::vector<std::string> args;
         const char* out;  // what is still offered
     } cases[] = {
-        {{"bsl", "show", dir.File("cut.bsl")}, "2 bitstream(s)"},
+        {{"bsl", "show", dir.File("cut.bsl")}, "2 bitstreams,"},
         {{"bsl", "extract", dir.File("cut.bsl"), dir.File("out")}, "Extracted 2 of 2"},
         {{"upload", dir.File("cut.bsl")}, nullptr},  // warned before the port is opened
     };
@@ -216,7 +216,7 @@ TEST(ListFileCli, AnEmptySourceIsSavedWithANotice) {
     EXPECT_THAT(r.out, HasSubstr("Wrote"));
     EXPECT_THAT(r.err, HasSubstr(dir.File("empty.bin") + " is empty (0 bytes): it is saved, but a list file "
                                                         "never reads it back as an entry"));
-    EXPECT_THAT(Zr415({"bsl", "show", dir.File("o.bsl")}).out, HasSubstr("1 bitstream(s)"));
+    EXPECT_THAT(Zr415({"bsl", "show", dir.File("o.bsl")}).out, HasSubstr("1 bitstream,"));
 }
 
 TEST(ListFileCli, PathsThatAreNotRegularFilesEndAtOnceWithAMessage) {
@@ -236,22 +236,23 @@ TEST(ListFileCli, PathsThatAreNotRegularFilesEndAtOnceWithAMessage) {
     ::mkdir(dir.File("out").c_str(), 0755);
     struct {
         std::vector<std::string> args;
+        int exitCode;
         std::string said;
     } cases[] = {
-        {{"bsl", "show", dir.File("fifo.bsl")}, "cannot open " + dir.File("fifo.bsl") + ": not a regular file"},
-        {{"bsl", "extract", dir.File("fifo.bsl"), dir.File("out")}, "not a regular file"},
-        {{"upload", dir.File("fifo.bsl")}, "not a regular file"},
-        {{"bsl", "create", dir.File("o.bsl"), dir.File("fifo.bin")},
-         "cannot read " + dir.File("fifo.bin") + ": not a regular file"},
-        {{"bsl", "create", dir.File("fifo.bsl"), dir.File("a.bin")}, "is not a regular file"},
-        {{"bsl", "show", socketPath}, "cannot open " + socketPath + ": not a regular file"},
-        {{"bsl", "show", longPath}, "the path is longer than 259 characters"},
+        {{"bsl", "show", dir.File("fifo.bsl")}, 1, dir.File("fifo.bsl") + ": is not a regular file"},
+        {{"bsl", "extract", dir.File("fifo.bsl"), dir.File("out")}, 1, "is not a regular file"},
+        {{"upload", dir.File("fifo.bsl")}, 2, dir.File("fifo.bsl") + ": is not a regular file"},
+        {{"bsl", "create", dir.File("o.bsl"), dir.File("fifo.bin")}, 1, dir.File("fifo.bin") + ": is not a regular file"},
+        {{"bsl", "create", dir.File("fifo.bsl"), dir.File("a.bin")}, 1,
+         dir.File("fifo.bsl") + " is not a regular file (a device, FIFO, socket or folder)"},
+        {{"bsl", "show", socketPath}, 1, socketPath + ": is not a regular file"},
+        {{"bsl", "show", longPath}, 1, longPath + ": the path is longer than 259 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
         const auto r = Zr415(WithDevice(dir.File("no-such-port"), c.args));
         ASSERT_FALSE(r.timedOut) << "hung";
-        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_THAT(r.err, HasSubstr(c.said));
     }
     ::close(s);

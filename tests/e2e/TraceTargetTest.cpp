@@ -91,10 +91,11 @@ TEST(TraceTarget, EachKindOfTargetTracesOrFailsAtOnce) {
     ::close(sock);
 }
 
+// An empty word (an unset shell variable, say) must not quietly mean the default port.
 TEST(TraceTarget, AnEmptyDeviceIsAnError) {
     const auto r = RunProgram({CliPath(), "--device", "", "ping"}, {}, 10000);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_THAT(r.err, HasSubstr("--device was given an empty path"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("--device needs a PATH"));
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "CliListFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/io/OpenInput.h"
+#include "core/io/PrintableText.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/ListFileReader.h"
+
+namespace zr415::cli {
+namespace {
+
+// Keeps the reader's messages, so the command line can name the file in its own words; its
+// questions (a name already on the unit) do not arise without a unit's names.
+class RecordingHook : public msgbox::MessageHook {
+public:
+    int DoMessageBox(std::uint32_t, const std::string& text, std::uint32_t) override {
+        lastText = text;
+        ++count;
+        return msgbox::IDNO;
+    }
+    std::string lastText;
+    int count = 0;
+};
+
+}  // namespace
+
+bool HasListFileExtension(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".bsl";
+}
+
+std::string TruncationNote(const uploadlist::ListFileReadInfo& info) {
+    if (!info.Truncated()) return {};
+    return "truncated: " + std::to_string(info.present) + " of " + std::to_string(info.promised) + " entries";
+}
+
+bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std::string* why,
+                     uploadlist::ListFileReadInfo* info) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *why = "is a folder, not a bitstream list file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = "is not a regular file";
+        return false;
+    }
+    RecordingHook hook;
+    uploadlist::ListFileReadInfo unusedInfo;
+    uploadlist::ListFileReadInfo& found = info ? *info : unusedInfo;
+    // The reader opens regular files only, without blocking; its cause says why not.
+    if (uploadlist::ReadListFile(list, path, {}, hook, &found)) return true;
+    if (found.openError != 0)
+        *why = io::ErrorText(found.openError);
+    else
+        *why = hook.count > 0 ? "is not a bitstream list file" : "cannot be read as a bitstream list file";
+    return false;
+}
+
+bool LoadListFile(uploadlist::UploadList& list, const std::string& path, const std::string& who) {
+    std::string why;
+    uploadlist::ListFileReadInfo info;
+    const bool read = ReadListFileFor(list, path, &why, &info);
+    // What was read is offered, but never as if it were the whole list.
+    if (read && info.Truncated()) why = TruncationNote(info);
+    if (!why.empty())
+        std::fprintf(stderr, "%s: %s: %s\n", who.c_str(), io::PrintableText(path).c_str(), why.c_str());
+    return read;
+}
+
+}  // namespace zr415::cli
