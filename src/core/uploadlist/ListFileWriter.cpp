@@ -375,7 +375,12 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
                    const std::function<void()>& repaint, int* errorNumber) {
     ListFileSaveOptions options;
     options.repaint = repaint;
-    const ListFileSaveResult result = SaveListFile(list, target, hook, options);
+    ListFileSaveResult result = SaveListFile(list, target, hook, options);
+    // A target that cannot be replaced is the read-only case these callers have always shown.
+    if (result.failedAt == SaveStep::Replace) {
+        hook.DoMessageBox(0, messages::kReadOnly, msgbox::MB_OK);
+        result.messageShown = true;
+    }
     if (errorNumber) *errorNumber = result.messageShown ? 0 : result.error;
     return result.saved;
 }

@@ -59,8 +59,9 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
 // or when the writer already showed its message.
 std::string DescribeSaveFailure(const ListFileSaveResult& result, const std::string& target);
 
-// SaveListFile for callers that need only the outcome. `errorNumber` (when given) holds the
-// cause's errno, 0 when a message was shown instead.
+// SaveListFile for callers that need only the outcome; a failed rename over the target shows
+// "Cannot write to file (is it read-only?)". `errorNumber` (when given) holds the cause's
+// errno, 0 when a message was shown instead.
 bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
                    const std::function<void()>& repaint = {}, int* errorNumber = nullptr);
 

@@ -185,6 +185,16 @@ TEST(ListFileSave, FailuresGiveTheirCauseAndLeaveNothingBehind) {
         EXPECT_EQ(test::ReadFile(dir.File("old.bsl")), "old contents");
         EXPECT_TRUE(TempFilesIn(dir.path()).empty());
     }
+    // Callers of the plain form see a failed rename as the read-only case.
+    {
+        ScopedSaveFault fault(SaveStep::Replace, EACCES);
+        test::ScriptedHook hook;
+        int error = -1;
+        EXPECT_FALSE(WriteListFile(list, dir.File("old.bsl"), hook, {}, &error));
+        EXPECT_EQ(error, 0);
+        ASSERT_EQ(hook.shown.size(), 1u);
+        EXPECT_EQ(hook.shown[0].text, "Cannot write to file (is it read-only?)");
+    }
     // The same list saves once the fault is gone, and its empty entry is pointed out.
     test::ScriptedHook hook;
     const auto r = SaveListFile(list, dir.File("old.bsl"), hook);
