@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 
+#include "core/res/StringIds.h"
 #include "gui/app/CommandIds.h"
 #include "gui/catalogue/ColumnWidths.h"
 #include "gui/catalogue/LibraryBrowser.h"
@@ -20,8 +18,6 @@
 namespace zr415::gui {
 
 namespace {
-
-constexpr std::uint32_t kLibraryEmptyText = 146;
 
 bool HasFocus(QWidget* w) {
     QWidget* f = QApplication::focusWidget();
@@ -80,7 +76,7 @@ void DesktopFeatures::Start() {
     ApplyStoredColumnWidths(widgets_.libraryList, 1);
     ApplyStoredColumnWidths(widgets_.loadedList, 2);
     library_->ShowFolder(QDir::currentPath());
-    widgets_.libraryList->SetEmptyText(kLibraryEmptyText);
+    widgets_.libraryList->SetEmptyText(res::sid::kLibraryEmpty);
     panel_->RedrawGauge();
     documents_->UpdateTitle();
     library_->StartScanner();

@@ -14,6 +14,7 @@
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/app/CommandIds.h"
@@ -52,8 +53,8 @@ QFrame* MakeFrame(QWidget* parent, QFrame::Shape shape, QFrame::Shadow shadow) {
 }  // namespace
 
 MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
-    : TemplateDialog(parent, QString::fromStdString(res::LoadString(57344)), kClientWidthUnits,
-                     kClientHeightUnits, WithCloseBox),
+    : TemplateDialog(parent, QString::fromStdString(res::LoadString(res::sid::kAppTitle)),
+                     kClientWidthUnits, kClientHeightUnits, WithCloseBox),
       context_(context),
       currentPortIndex_(context.currentPortIndex) {
     // A fixed-size window with a minimise box and no maximise box.
@@ -325,7 +326,9 @@ void MainDialog::OnSelectComPort(int command) {
         context_.link ? context_.link->SelectPort(index + 1, kBaud) : unit::StatusPortError;
     if (status != unit::StatusOk) {
         if (context_.messages) {
-            context_.messages->DoMessageBox(120, res::LoadString(120), msgbox::MB_OK);
+            context_.messages->DoMessageBox(res::sid::kPortNotSelected,
+                                            res::LoadString(res::sid::kPortNotSelected),
+                                            msgbox::MB_OK);
         }
         return;
     }

@@ -11,10 +11,7 @@
 
 class QAction;
 class QFrame;
-class QLabel;
-class QListWidget;
 class QMenuBar;
-class QPushButton;
 
 namespace zr415::msgbox {
 class MessageHook;
@@ -22,14 +19,10 @@ class MessageHook;
 
 namespace zr415::gui {
 
-class BitstreamListView;
-class DesktopFeatures;
 class EmptyTextListView;
 class FileDialogs;
-class MemoryGauge;
 class ShellLink;
 class ShellSettings;
-class TransparentBitmapStatic;
 
 // What the main window is handed by the application object.
 struct MainDialogContext {

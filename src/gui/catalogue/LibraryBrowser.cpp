@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/catalogue/FolderScan.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/settings/AppSettings.h"
 #include "gui/services/FileDialogs.h"
@@ -17,8 +18,6 @@ namespace zr415::gui {
 
 namespace {
 
-constexpr std::uint32_t kBrowseTitle = 57605;
-constexpr std::uint32_t kRootTitle = 57606;
 constexpr qint64 kRepaintMs = 50;
 
 QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
@@ -74,8 +73,9 @@ void LibraryBrowser::BrowseForLibraryFolder() {
     if (!fileDialogs_) return;
     settings::AppSettings settings;
     settings.Load();
-    const QString folder = fileDialogs_->BrowseForFolder(
-        window_, Text(kBrowseTitle), QString::fromStdString(settings.currentLibraryDirectory));
+    const QString folder =
+        fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryFolder),
+                                      QString::fromStdString(settings.currentLibraryDirectory));
     if (folder.isEmpty()) return;
     ShowFolder(folder);
     settings::AppSettings store;
@@ -87,8 +87,9 @@ void LibraryBrowser::ChooseLibraryRoot() {
     if (fileDialogs_) {
         settings::AppSettings settings;
         settings.Load();
-        const QString root = fileDialogs_->BrowseForFolder(
-            window_, Text(kRootTitle), QString::fromStdString(settings.libraryRootDirectory));
+        const QString root =
+            fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryRoot),
+                                          QString::fromStdString(settings.libraryRootDirectory));
         if (!root.isEmpty()) {
             scanner_.SetRoot(root.toStdString());
             settings::AppSettings store;

@@ -1,9 +1,7 @@
 #include "gui/unit/UnitOperations.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QProgressBar>
-#include <QPushButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "core/catalogue/RowSort.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/unit/UnitLink.h"
 #include "core/unit/UnitRefresh.h"
@@ -33,12 +32,12 @@ namespace zr415::gui {
 
 namespace {
 
-constexpr std::uint32_t kNoUnit = 102;
-constexpr std::uint32_t kSendFailed = 110;
-constexpr std::uint32_t kConfirmErase = 115;
-constexpr std::uint32_t kNotEnoughMemory = 118;
-constexpr std::uint32_t kStreamLimit = 142;
-constexpr std::uint32_t kAlreadyOnUnit = 57602;
+using res::sid::kAlreadyOnUnit;
+using res::sid::kConfirmEraseAll;
+using res::sid::kNotEnoughMemory;
+using res::sid::kNoUnit;
+using res::sid::kSendFailed;
+using res::sid::kStreamLimit;
 // Steps of the progress bar per file, so it moves while one file is sent.
 constexpr int kStepsPerFile = 1000;
 // How often the progress window is redrawn while a file is sent.
@@ -229,7 +228,7 @@ void UnitOperations::Upload() {
 
 void UnitOperations::OnEraseAll() {
     msgbox::MessageHook* messages = messages_;
-    if (!messages || messages->DoMessageBox(kConfirmErase, res::LoadString(kConfirmErase),
+    if (!messages || messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
                                             msgbox::MB_YESNO) != msgbox::IDYES) {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/ListFileReader.h"
@@ -18,12 +19,11 @@ namespace zr415::gui {
 
 namespace {
 
-constexpr std::uint32_t kAppTitle = 57344;
 const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
 
 // The file dialogs' titles: the application title and what the dialog does.
 QString Caption(const char* what) {
-    return QString::fromStdString(res::LoadString(kAppTitle)) + QString::fromLatin1(what);
+    return QString::fromStdString(res::LoadString(res::sid::kAppTitle)) + QString::fromLatin1(what);
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ DocumentCommands::DocumentCommands(UploadListModel& uploads, const BitstreamList
 
 void DocumentCommands::UpdateTitle() {
     if (!window_) return;
-    window_->setWindowTitle(QString::fromStdString(
-        uploadlist::DocumentTitle(res::LoadString(kAppTitle), path_, uploads_.list().modified)));
+    window_->setWindowTitle(QString::fromStdString(uploadlist::DocumentTitle(
+        res::LoadString(res::sid::kAppTitle), path_, uploads_.list().modified)));
 }
 
 bool DocumentCommands::ConfirmDiscard() {
