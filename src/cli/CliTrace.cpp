@@ -29,17 +29,20 @@ int OpenTarget(const std::string& path, std::string* why) {
         return fd;
     }
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) &&
+        !S_ISFIFO(st.st_mode)) {
         *why = "not a regular file, terminal or FIFO";
         return -1;
     }
     // Non-blocking, so a FIFO without a reader fails (ENXIO) instead of waiting for one.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         *why = errno == ENXIO ? std::string("no program is reading from it") : std::strerror(errno);
         return -1;
     }
-    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    if (::fstat(fd, &st) != 0 ||
+        !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
         ::close(fd);
         *why = "not a regular file, terminal or FIFO";
         return -1;
@@ -54,8 +57,8 @@ int OpenTarget(const std::string& path, std::string* why) {
 
 CliTrace::~CliTrace() {
     if (file_ && std::fclose(file_) != 0 && !g_writeFailed.exchange(true))
-        std::fprintf(stderr, "zr415: the trace %s could not be written: %s; it is incomplete\n", path_.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "zr415: the trace %s could not be written: %s; it is incomplete\n",
+                     path_.c_str(), std::strerror(errno));
 }
 
 bool CliTrace::AnyWriteFailed() { return g_writeFailed; }
@@ -66,7 +69,8 @@ bool CliTrace::Open(const std::string& path, const std::string& device, std::str
     if (fd >= 0) file_ = ::fdopen(fd, "w");
     if (!file_) {
         if (fd >= 0) ::close(fd);
-        *error = "cannot write trace file " + path + ": " + (why.empty() ? std::strerror(errno) : why);
+        *error =
+            "cannot write trace file " + path + ": " + (why.empty() ? std::strerror(errno) : why);
         return false;
     }
     path_ = IsStandardError(path) ? "on standard error" : path;
@@ -89,8 +93,8 @@ void CliTrace::CheckWritten() {
     std::fclose(file_);
     file_ = nullptr;
     if (!g_writeFailed.exchange(true))
-        std::fprintf(stderr, "zr415: the trace %s could not be written: %s; it is incomplete\n", path_.c_str(),
-                     std::strerror(cause));
+        std::fprintf(stderr, "zr415: the trace %s could not be written: %s; it is incomplete\n",
+                     path_.c_str(), std::strerror(cause));
 }
 
 void CliTrace::Record(bool sent, std::span<const std::uint8_t> bytes,

@@ -40,7 +40,8 @@ ProgramResult Zr415(const std::vector<std::string>& args) {
 }
 
 // The global options first, then the command's.
-std::vector<std::string> WithDevice(const std::string& device, const std::vector<std::string>& args) {
+std::vector<std::string> WithDevice(const std::string& device,
+                                    const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--device", device};
     all.insert(all.end(), args.begin(), args.end());
     return all;
@@ -73,14 +74,18 @@ pid_t Spawn(const std::vector<std::string>& args) {
 }
 
 // A list file of the given entries, as the format lays it out; `count` overrides the header's.
-std::string ListBytes(const std::vector<std::pair<std::string, std::string>>& entries, int count = -1) {
+std::string ListBytes(const std::vector<std::pair<std::string, std::string>>& entries,
+                      int count = -1) {
     auto u32 = [](std::uint32_t v) {
-        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
+        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF),
+                           char(v >> 24 & 0xFF)};
     };
     std::string file(288, '\0');
     file.replace(0, 19, "ZR415 Bistream List");
     file.replace(20, 4, u32(1));
-    file.replace(284, 4, u32(count < 0 ? static_cast<std::uint32_t>(entries.size()) : static_cast<std::uint32_t>(count)));
+    file.replace(284, 4,
+                 u32(count < 0 ? static_cast<std::uint32_t>(entries.size())
+                               : static_cast<std::uint32_t>(count)));
     for (const auto& [name, data] : entries) {
         std::string record(260, '\0');
         record.replace(0, name.size(), name);
@@ -103,7 +108,8 @@ TEST(ListFileCli, TwoSaversOnOneTargetLeaveOneWholeList) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ::unlink(dir.File("same.bsl").c_str());
-        if (round % 2) WriteFile(dir.File("same.bsl"), "an older file");  // with and without a target
+        if (round % 2)
+            WriteFile(dir.File("same.bsl"), "an older file");  // with and without a target
         const pid_t a = Spawn({"bsl", "create", dir.File("same.bsl"), dir.File("A.bin")});
         const pid_t b = Spawn({"bsl", "create", dir.File("same.bsl"), dir.File("B.bin")});
         ASSERT_GT(a, 0);
@@ -115,7 +121,8 @@ TEST(ListFileCli, TwoSaversOnOneTargetLeaveOneWholeList) {
         EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0);
         EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0);
         const std::string result = ReadFile(dir.File("same.bsl"));
-        EXPECT_TRUE(result == listA || result == listB) << "a mixed file of " << result.size() << " bytes";
+        EXPECT_TRUE(result == listA || result == listB)
+            << "a mixed file of " << result.size() << " bytes";
         EXPECT_TRUE(TempFilesIn(dir.path()).empty());
     }
 }
@@ -144,7 +151,8 @@ TEST(ListFileCli, AStoppedSaveLeavesNoTempFile) {
 
 TEST(ListFileCli, ATruncatedListIsOfferedWithAWarning) {
     TempDir dir;
-    const std::string whole = ListBytes({{"a.bin", "alpha"}, {"b.bin", "bravo"}, {"c.bin", std::string(200, 'c')}});
+    const std::string whole =
+        ListBytes({{"a.bin", "alpha"}, {"b.bin", "bravo"}, {"c.bin", std::string(200, 'c')}});
     WriteFile(dir.File("cut.bsl"), whole.substr(0, whole.size() - 100));
     WriteFile(dir.File("whole.bsl"), whole);
     ::mkdir(dir.File("out").c_str(), 0755);
@@ -172,16 +180,23 @@ TEST(ListFileCli, ATruncatedListIsOfferedWithAWarning) {
 TEST(ListFileCli, NamesFromFilesCannotForgeTerminalOutput) {
     TempDir dir;
     const std::string names[] = {
-        "title\x1b]0;owned\x07.bin", "two\nUploaded FAKE.bin", "raw\x9b" "1m.bin", "utf8\xc2\x9b" "1m.bin",
-        "del\x7f.bin", "caf\xc3\xa9.bin",
+        "title\x1b]0;owned\x07.bin",
+        "two\nUploaded FAKE.bin",
+        "raw\x9b"
+        "1m.bin",
+        "utf8\xc2\x9b"
+        "1m.bin",
+        "del\x7f.bin",
+        "caf\xc3\xa9.bin",
     };
     std::vector<std::pair<std::string, std::string>> entries;
     for (const auto& n : names) entries.push_back({n, "x"});
     WriteFile(dir.File("names.bsl"), ListBytes(entries));
     const auto shown = Zr415({"bsl", "show", dir.File("names.bsl")});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
-    for (const char* printed : {"title\\x1b]0;owned\\x07.bin", "two\\nUploaded FAKE.bin", "raw\\x9b1m.bin",
-                                "utf8\\xc2\\x9b1m.bin", "del\\x7f.bin", "caf\xc3\xa9.bin"})
+    for (const char* printed :
+         {"title\\x1b]0;owned\\x07.bin", "two\\nUploaded FAKE.bin", "raw\\x9b1m.bin",
+          "utf8\\xc2\\x9b1m.bin", "del\\x7f.bin", "caf\xc3\xa9.bin"})
         EXPECT_THAT(shown.out, HasSubstr(printed));
     EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
     EXPECT_THAT(shown.out, Not(HasSubstr("\nUploaded")));
@@ -211,11 +226,13 @@ TEST(ListFileCli, AnEmptySourceIsSavedWithANotice) {
     TempDir dir;
     WriteFile(dir.File("empty.bin"), "");
     WriteFile(dir.File("a.bin"), "alpha");
-    const auto r = Zr415({"bsl", "create", dir.File("o.bsl"), dir.File("a.bin"), dir.File("empty.bin")});
+    const auto r =
+        Zr415({"bsl", "create", dir.File("o.bsl"), dir.File("a.bin"), dir.File("empty.bin")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_THAT(r.out, HasSubstr("Wrote"));
-    EXPECT_THAT(r.err, HasSubstr(dir.File("empty.bin") + " is empty (0 bytes): it is saved, but a list file "
-                                                        "never reads it back as an entry"));
+    EXPECT_THAT(r.err, HasSubstr(dir.File("empty.bin") +
+                                 " is empty (0 bytes): it is saved, but a list file "
+                                 "never reads it back as an entry"));
     EXPECT_THAT(Zr415({"bsl", "show", dir.File("o.bsl")}).out, HasSubstr("1 bitstream,"));
 }
 
@@ -239,11 +256,16 @@ TEST(ListFileCli, PathsThatAreNotRegularFilesEndAtOnceWithAMessage) {
         int exitCode;
         std::string said;
     } cases[] = {
-        {{"bsl", "show", dir.File("fifo.bsl")}, 1, dir.File("fifo.bsl") + ": is not a regular file"},
+        {{"bsl", "show", dir.File("fifo.bsl")},
+         1,
+         dir.File("fifo.bsl") + ": is not a regular file"},
         {{"bsl", "extract", dir.File("fifo.bsl"), dir.File("out")}, 1, "is not a regular file"},
         {{"upload", dir.File("fifo.bsl")}, 2, dir.File("fifo.bsl") + ": is not a regular file"},
-        {{"bsl", "create", dir.File("o.bsl"), dir.File("fifo.bin")}, 1, dir.File("fifo.bin") + ": is not a regular file"},
-        {{"bsl", "create", dir.File("fifo.bsl"), dir.File("a.bin")}, 1,
+        {{"bsl", "create", dir.File("o.bsl"), dir.File("fifo.bin")},
+         1,
+         dir.File("fifo.bin") + ": is not a regular file"},
+        {{"bsl", "create", dir.File("fifo.bsl"), dir.File("a.bin")},
+         1,
          dir.File("fifo.bsl") + " is not a regular file (a device, FIFO, socket or folder)"},
         {{"bsl", "show", socketPath}, 1, socketPath + ": is not a regular file"},
         {{"bsl", "show", longPath}, 1, longPath + ": the path is longer than 259 characters"},

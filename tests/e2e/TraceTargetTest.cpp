@@ -38,16 +38,18 @@ TEST(TraceTarget, EachKindOfTargetTracesOrFailsAtOnce) {
     struct {
         std::string target;
         int exitCode;
-        std::string err;    // a part of standard error
-        bool fifoReader;    // a program reads the FIFO
+        std::string err;  // a part of standard error
+        bool fifoReader;  // a program reads the FIFO
     } cases[] = {
         {"-", 0, "TX 1A", false},
         {"/dev/stderr", 0, "TX 1A", false},
         {dir.File("trace.txt"), 0, "", false},
         {dir.File("read.fifo"), 0, "", true},
-        {dir.File("unread.fifo"), 1, "cannot write trace file " + dir.File("unread.fifo") +
-                                         ": no program is reading from it", false},
-        {"/dev/full", 1, "the trace /dev/full could not be written: No space left on device", false},
+        {dir.File("unread.fifo"), 1,
+         "cannot write trace file " + dir.File("unread.fifo") + ": no program is reading from it",
+         false},
+        {"/dev/full", 1, "the trace /dev/full could not be written: No space left on device",
+         false},
         {dir.File("folder"), 1, "not a regular file, terminal or FIFO", false},
         {socketPath, 1, "not a regular file, terminal or FIFO", false},
     };
@@ -78,7 +80,8 @@ TEST(TraceTarget, EachKindOfTargetTracesOrFailsAtOnce) {
                 ::close(fd);
             });
         }
-        const auto r = RunProgram({CliPath(), "--device", sim.DevicePath(), "--trace", c.target, "ping"}, {}, 10000);
+        const auto r = RunProgram(
+            {CliPath(), "--device", sim.DevicePath(), "--trace", c.target, "ping"}, {}, 10000);
         if (reader.joinable()) reader.join();
         ASSERT_FALSE(r.timedOut) << "hung";
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;

@@ -26,9 +26,9 @@ enum class SaveStep {
 struct ListFileSaveResult {
     bool saved = false;
     SaveStep failedAt = SaveStep::None;
-    int error = 0;               // errno of the failed step, or io::kNotRegularFile; 0 when none
-    std::string path;            // the file the failed step was about: the target or a source
-    bool messageShown = false;   // the writer already told the user through the hook
+    int error = 0;              // errno of the failed step, or io::kNotRegularFile; 0 when none
+    std::string path;           // the file the failed step was about: the target or a source
+    bool messageShown = false;  // the writer already told the user through the hook
     // Entries of 0 bytes: saved as the format allows, but a reader never lists them again.
     std::vector<std::size_t> emptyEntries;
 };
@@ -52,8 +52,8 @@ struct ListFileSaveOptions {
 // cannot lock, the save goes on without. An existing target that is not a regular file is
 // refused. The temporary file is removed on every failure. Entries whose bytes came from the
 // old target are pointed at their bytes in the new file.
-ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
-                                const ListFileSaveOptions& options = {});
+ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
+                                msgbox::MessageHook& hook, const ListFileSaveOptions& options = {});
 
 // One line for the user on why a save failed, naming the file concerned; empty when it saved
 // or when the writer already showed its message.
