@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "catalogue/RowSort.h"
+#include "io/OpenInput.h"
 #include "msgbox/MessageStyle.h"
 #include "res/StringTable.h"
 #include "uploadlist/ListFileParser.h"
@@ -65,16 +66,27 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 bool ReadListFile(UploadList& list, const std::string& path,
-                  const std::vector<std::string>& loadedNames, msgbox::MessageHook& hook) {
+                  const std::vector<std::string>& loadedNames, msgbox::MessageHook& hook,
+                  ListFileReadInfo* info) {
     namespace mb = msgbox;
+    ListFileReadInfo unusedInfo;
+    ListFileReadInfo& found = info ? *info : unusedInfo;
+    found = {};
     BitstreamEntry proto{};
     // The entries point back into this file, so its name must fit them whole.
-    if (!catalogue::SetText(proto.containerPath, AbsolutePath(path))) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!catalogue::SetText(proto.containerPath, AbsolutePath(path))) {
+        found.openError = io::kPathTooLong;
+        return false;
+    }
+    const int fd = io::OpenRegularFile(path, &found.openError);
     if (fd < 0) return false;
     struct stat st;
     std::optional<std::vector<ListFileRecord>> records;
-    if (::fstat(fd, &st) == 0) records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)));
+    ListFileShape shape;
+    if (::fstat(fd, &st) == 0)
+        records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)), &shape);
+    found.promised = shape.promised;
+    found.present = shape.present;
     ::close(fd);
     if (!records) {
         hook.DoMessageBox(0, messages::kNotAListFile, mb::MB_OK);
