@@ -10,6 +10,7 @@
 
 #include "CliJson.h"
 #include "CliCommand.h"
+#include "TempFileSignalGuard.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/NameDecoder.h"
 #include "uploadlist/ListFileReader.h"
@@ -53,12 +54,20 @@ int Create(const std::vector<std::string>& args) {
         list.AppendFromListFile(e);
     }
     TerminalMessageHook hook;
-    int error = 0;
-    if (!uploadlist::WriteListFile(list, args[1], hook, {}, &error)) {
-        if (error != 0)
-            std::fprintf(stderr, "zr415 bsl create: cannot write %s: %s\n", args[1].c_str(), std::strerror(error));
+    TempFileSignalGuard guard;
+    uploadlist::ListFileSaveOptions options;
+    options.tempFile = [&guard](const char* temp) { guard.Track(temp); };
+    const auto result = uploadlist::SaveListFile(list, args[1], hook, options);
+    if (!result.saved) {
+        const std::string why = uploadlist::DescribeSaveFailure(result, args[1]);
+        if (!why.empty()) std::fprintf(stderr, "zr415 bsl create: %s\n", why.c_str());
         return 1;
     }
+    for (std::size_t i : result.emptyEntries)
+        std::fprintf(stderr,
+                     "zr415 bsl create: %s is empty (0 bytes): it is saved, but a list file "
+                     "never reads it back as an entry\n",
+                     args[i + 2].c_str());
     std::printf("Wrote %s: %zu bitstream(s)\n", args[1].c_str(), list.Count());
     return 0;
 }

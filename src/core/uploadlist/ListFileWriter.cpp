@@ -1,19 +1,24 @@
 #include "uploadlist/ListFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "io/OpenInput.h"
+#include "io/WriteAll.h"
 #include "msgbox/MessageStyle.h"
 #include "res/StringTable.h"
 #include "uploadlist/ListFileFormat.h"
 #include "uploadlist/ListFileReader.h"
 #include "uploadlist/UploadListMessages.h"
-#include "io/WriteAll.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -23,6 +28,19 @@ using io::WriteAll;
 using namespace listfile;
 using catalogue::TextOf;
 
+struct Fault {
+    SaveStep step = SaveStep::None;
+    int error = 0;
+};
+Fault g_fault;
+
+// True (with errno set) when the test seam fails this step.
+bool Injected(SaveStep step) {
+    if (g_fault.step != step) return false;
+    errno = g_fault.error;
+    return true;
+}
+
 // Where one entry's bytes come from and where they go.
 struct Piece {
     std::string path;
@@ -31,7 +49,6 @@ struct Piece {
     std::uint64_t to = 0;       // data offset in the new file
     bool fromTarget = false;    // the bytes lie in the file being replaced
 };
-
 
 // Copies exactly `length` bytes; a source that ends early fails the copy.
 bool CopyBytes(int in, std::uint64_t from, int out, std::uint64_t length) {
@@ -44,7 +61,10 @@ bool CopyBytes(int in, std::uint64_t from, int out, std::uint64_t length) {
                 length -= static_cast<std::uint64_t>(n);
                 continue;
             }
-            if (n == 0) return false;
+            if (n == 0) {
+                errno = EIO;  // the source is shorter than its entry says
+                return false;
+            }
             if (errno == EINTR) continue;
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
                 return false;
@@ -53,6 +73,7 @@ bool CopyBytes(int in, std::uint64_t from, int out, std::uint64_t length) {
         static thread_local std::vector<char> buffer(1 << 20);
         ssize_t n = ::pread(in, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), inPos);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0 || !WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) return false;
         inPos += n;
         length -= static_cast<std::uint64_t>(n);
@@ -74,24 +95,138 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Holds an advisory lock on the target while the save runs, so a second saver waits.
+class TargetLock {
+public:
+    TargetLock() = default;
+    ~TargetLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TargetLock(const TargetLock&) = delete;
+    TargetLock& operator=(const TargetLock&) = delete;
+
+    // 0 when locked, or when there is nothing to lock (no target yet, not a regular file, a
+    // file system without locks); otherwise the errno that ends the save (EWOULDBLOCK when
+    // another saver kept the lock for the whole wait).
+    int Acquire(const std::string& target, int waitMs) {
+        if (Injected(SaveStep::Lock)) return errno;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            struct stat st;
+            if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+            if (!S_ISREG(st.st_mode)) return 0;  // refused by the caller, never opened
+            const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) {
+                if (errno == ENOENT) continue;  // replaced between the look and the open
+                return 0;                       // unreadable: it cannot be locked, save without
+            }
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                return 0;
+            }
+            int result = 0;
+            while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno == EINTR) continue;
+                if (errno != EWOULDBLOCK) {
+                    // ENOLCK and kin: a file system that cannot lock. Atomic replacement still
+                    // keeps the file whole, so the save goes on without.
+                    ::close(fd);
+                    return 0;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    result = EWOULDBLOCK;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (result != 0) {
+                ::close(fd);
+                return result;
+            }
+            // The lock is on a file; a saver that finished meanwhile has put a new one at the
+            // path, and that one is what this save replaces.
+            struct stat now;
+            if (::stat(target.c_str(), &now) == 0 && SameFile(now, st)) {
+                fd_ = fd;
+                return 0;
+            }
+            ::close(fd);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string RandomSuffix() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[8];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy yet: time and process id still differ between two savers.
+        const auto t = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                       (static_cast<std::uint64_t>(::getpid()) << 40);
+        std::memcpy(bytes, &t, sizeof bytes);
+    }
+    std::string s;
+    for (unsigned char b : bytes) s.push_back(kChars[b % (sizeof kChars - 1)]);
+    return s;
+}
+
+// A new file of a name no other saver uses, created exclusively beside the target: a file or
+// link already at that name makes the open fail instead of being written through.
+int CreateTemp(const std::string& target, std::string* temp) {
+    if (Injected(SaveStep::CreateTemp)) return -1;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        *temp = target + "~$" + RandomSuffix();
+        const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
-bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
-                   const std::function<void()>& repaint, int* errorNumber) {
+ScopedSaveFault::ScopedSaveFault(SaveStep step, int error) { g_fault = {step, error}; }
+
+ScopedSaveFault::~ScopedSaveFault() { g_fault = {}; }
+
+ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
+                                const ListFileSaveOptions& options) {
     namespace mb = msgbox;
-    int unusedError = 0;
-    int& error = errorNumber ? *errorNumber : unusedError;
-    error = 0;
-    if (list.Empty()) {
-        hook.DoMessageBox(0, messages::kNothingToSave, mb::MB_OK);
-        return false;
-    }
+    ListFileSaveResult result;
+    auto refuse = [&](SaveStep step, const std::string& text) {
+        hook.DoMessageBox(0, text, mb::MB_OK);
+        result.failedAt = step;
+        result.path = target;
+        result.messageShown = true;
+        return result;
+    };
+    auto failed = [&](SaveStep step, int error, const std::string& path) {
+        result.failedAt = step;
+        result.error = error;
+        result.path = path;
+        return result;
+    };
+    if (list.Empty()) return refuse(SaveStep::Refused, messages::kNothingToSave);
+
+    TargetLock lock;
+    if (const int error = lock.Acquire(target, options.lockWaitMs); error != 0)
+        return failed(SaveStep::Lock, error, target);
     struct stat targetStat;
-    const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
-    if (targetExists && IsReadOnly(target, targetStat)) {
-        hook.DoMessageBox(0, messages::kReadOnly, mb::MB_OK);
-        return false;
+    bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    if (!targetExists && errno != ENOENT) return failed(SaveStep::Target, errno, target);
+    if (targetExists && !S_ISREG(targetStat.st_mode)) {
+        result.error = io::kNotRegularFile;
+        return refuse(SaveStep::Target, res::FormatMessage(messages::kNotRegularTarget, target));
     }
+    if (targetExists && IsReadOnly(target, targetStat)) return refuse(SaveStep::Refused, messages::kReadOnly);
 
     // Sizes first: the format stores a signed 32-bit length and a 32-bit data offset, so a
     // list that does not fit is refused before anything is written.
@@ -109,37 +244,34 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
             p.fromTarget = targetExists && ::stat(p.path.c_str(), &st) == 0 && SameFile(st, targetStat);
         } else {
             p.path = TextOf(e.filePath);
-            if (::stat(p.path.c_str(), &st) != 0) {
-                error = errno;
-                return false;
-            }
-            if (static_cast<std::uint64_t>(st.st_size) > 0x7FFFFFFFu) {
-                hook.DoMessageBox(0, res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))),
-                                  mb::MB_OK);
-                return false;
-            }
+            if (::stat(p.path.c_str(), &st) != 0) return failed(SaveStep::ReadSource, errno, p.path);
+            if (!S_ISREG(st.st_mode)) return failed(SaveStep::ReadSource, io::kNotRegularFile, p.path);
+            if (static_cast<std::uint64_t>(st.st_size) > 0x7FFFFFFFu)
+                return refuse(SaveStep::Refused,
+                              res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))));
             p.length = static_cast<std::uint32_t>(st.st_size);
         }
         p.to = offset + kRecordSize;
         offset = p.to + p.length + kMarkerSize;
-        if (p.length > 0x7FFFFFFFu || p.to > 0xFFFFFFFFu) {
-            hook.DoMessageBox(0, res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))),
-                              mb::MB_OK);
-            return false;
-        }
+        if (p.length > 0x7FFFFFFFu || p.to > 0xFFFFFFFFu)
+            return refuse(SaveStep::Refused,
+                          res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))));
+        if (p.length == 0) result.emptyEntries.push_back(i);
     }
 
-    const std::string temp = target + "~$";
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temp;
+    const int out = CreateTemp(target, &temp);
     if (out < 0) {
-        error = errno;
-        return false;
+        result.emptyEntries.clear();
+        return failed(SaveStep::CreateTemp, errno, target);
     }
-    auto fail = [&](int cause) {
-        error = cause;
+    if (options.tempFile) options.tempFile(temp.c_str());
+    auto fail = [&](SaveStep step, int cause, const std::string& path) {
         ::close(out);
         ::unlink(temp.c_str());
-        return false;
+        if (options.tempFile) options.tempFile(nullptr);
+        result.emptyEntries.clear();
+        return failed(step, cause != 0 ? cause : EIO, path);
     };
     // The replacement keeps the permissions the user gave the old file.
     if (targetExists) ::fchmod(out, targetStat.st_mode & 07777);
@@ -150,33 +282,54 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
     const std::string ownName = BaseName(target).substr(0, kNameField - 1);
     std::memcpy(header + kOwnNameOffset, ownName.data(), ownName.size());
     PutU32(header + kCountOffset, static_cast<std::uint32_t>(entries.size()));
-    if (!WriteAll(out, header, sizeof header)) return fail(errno);
+    if (Injected(SaveStep::WriteTemp) || !WriteAll(out, header, sizeof header))
+        return fail(SaveStep::WriteTemp, errno, target);
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i % 8 == 0 && repaint) repaint();
+        if (i % 8 == 0 && options.repaint) options.repaint();
         const Piece& p = pieces[i];
-        const int in = ::open(p.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) return fail(errno);
+        int openError = 0;
+        const int in = Injected(SaveStep::ReadSource) ? (openError = errno, -1)
+                                                        : io::OpenRegularFile(p.path, &openError);
+        if (in < 0) return fail(SaveStep::ReadSource, openError, p.path);
         unsigned char record[kRecordSize] = {};
         std::memcpy(record, entries[i].fileName, strnlen(entries[i].fileName, kNameField - 1));
         PutU32(record + kLengthOffset, p.length);
-        errno = 0;
-        const bool copied = WriteAll(out, record, sizeof record) && CopyBytes(in, p.from, out, p.length) &&
-                            WriteAll(out, kEntryMarker, kMarkerSize);
-        const int cause = errno != 0 ? errno : EIO;
+        // Tell a source that ends early (or cannot be read) from a target that cannot take bytes.
+        bool copied = WriteAll(out, record, sizeof record);
+        SaveStep step = SaveStep::WriteTemp;
+        if (copied) {
+            struct stat before;
+            copied = CopyBytes(in, p.from, out, p.length);
+            if (!copied && (errno == EIO || (::fstat(in, &before) == 0 &&
+                                             static_cast<std::uint64_t>(before.st_size) < p.from + p.length)))
+                step = SaveStep::ReadSource;
+        }
+        copied = copied && WriteAll(out, kEntryMarker, kMarkerSize);
+        const int cause = errno;
         ::close(in);
-        if (!copied) return fail(cause);
+        if (!copied) return fail(step, cause, step == SaveStep::ReadSource ? p.path : target);
     }
-    if (!WriteAll(out, kEndMarker, kMarkerSize) || ::fsync(out) != 0) return fail(errno);
+    if (!WriteAll(out, kEndMarker, kMarkerSize) || ::fsync(out) != 0) return fail(SaveStep::WriteTemp, errno, target);
     if (::close(out) != 0) {
-        error = errno;
+        const int cause = errno;
         ::unlink(temp.c_str());
-        return false;
+        if (options.tempFile) options.tempFile(nullptr);
+        result.emptyEntries.clear();
+        return failed(SaveStep::WriteTemp, cause, target);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (Injected(SaveStep::Replace) || ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int cause = errno;
         ::unlink(temp.c_str());
-        hook.DoMessageBox(0, messages::kReadOnly, mb::MB_OK);
-        return false;
+        if (options.tempFile) options.tempFile(nullptr);
+        result.emptyEntries.clear();
+        return failed(SaveStep::Replace, cause, target);
+    }
+    if (options.tempFile) options.tempFile(nullptr);
+    // Make the rename itself durable.
+    if (const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
 
     // Entries read from the replaced file would otherwise point into bytes that are gone.
@@ -184,7 +337,36 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
     for (std::size_t i = 0; i < pieces.size(); ++i)
         if (pieces[i].fromTarget)
             list.Relocate(i, static_cast<std::uint32_t>(pieces[i].to), newContainer);
-    return true;
+    result.saved = true;
+    return result;
+}
+
+std::string DescribeSaveFailure(const ListFileSaveResult& result, const std::string& target) {
+    if (result.saved || result.messageShown || result.failedAt == SaveStep::None) return {};
+    const std::string why = io::ErrorText(result.error);
+    switch (result.failedAt) {
+        case SaveStep::Lock:
+            if (result.error == EWOULDBLOCK) return target + " is being saved by another program; try again";
+            return "cannot lock " + target + ": " + why;
+        case SaveStep::CreateTemp:
+            return "cannot create a file in the folder of " + target + ": " + why;
+        case SaveStep::ReadSource:
+            if (result.error == EIO) return "cannot read " + result.path + ": it is shorter than the list expects or unreadable";
+            return "cannot read " + result.path + ": " + why;
+        case SaveStep::Replace:
+            return "cannot replace " + target + ": " + why;
+        default:
+            return "cannot write " + target + ": " + why;
+    }
+}
+
+bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
+                   const std::function<void()>& repaint, int* errorNumber) {
+    ListFileSaveOptions options;
+    options.repaint = repaint;
+    const ListFileSaveResult result = SaveListFile(list, target, hook, options);
+    if (errorNumber) *errorNumber = result.messageShown ? 0 : result.error;
+    return result.saved;
 }
 
 }  // namespace zr415::uploadlist

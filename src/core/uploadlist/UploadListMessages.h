@@ -15,6 +15,8 @@ inline constexpr const char* kFileTooLarge =
 inline constexpr const char* kNothingToSave =
     "Cannot save the bitstream list as there are no bitstreams in the upload list.";
 inline constexpr const char* kReadOnly = "Cannot write to file (is it read-only?)";
+inline constexpr const char* kNotRegularTarget =
+    "%1 is not a regular file (a device, FIFO, socket or folder): a bitstream list cannot replace it.";
 inline constexpr const char* kNotAListFile =
     "Sorry, The file you selected is not a valid bitstream. ";
 inline constexpr const char* kListTooLarge =
