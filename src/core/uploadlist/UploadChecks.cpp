@@ -1,0 +1,27 @@
+#include "uploadlist/UploadChecks.h"
+
+#include "res/StringTable.h"
+
+namespace zr415::uploadlist {
+
+namespace {
+constexpr std::uint32_t kNoFreeMemory = 1105;
+constexpr std::uint32_t kFirstDoesNotFit = 1106;
+}  // namespace
+
+std::string UnitFullText(const UploadList& list) {
+    const BitstreamEntry* first = list.TakeFirst();
+    if (!first) return {};
+    if (list.freeBytes == 0)
+        return res::FormatMessage(res::LoadString(kNoFreeMemory), std::to_string(list.totalBytes));
+    const std::uint64_t needed = EntryCost(*first);
+    if (list.freeBytes >= needed) return {};
+    std::string text = res::FormatMessage(res::LoadString(kFirstDoesNotFit),
+                                          std::to_string(list.freeBytes),
+                                          std::string(catalogue::TextOf(first->fileName)));
+    const std::size_t at = text.find("%3");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(needed));
+    return text;
+}
+
+}  // namespace zr415::uploadlist
