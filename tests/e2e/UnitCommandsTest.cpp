@@ -94,17 +94,18 @@ TEST(UnitCommands, UploadRefusesWhatCannotFitOrBeRead) {
     struct Case {
         std::vector<std::string> files;
         const char* message;
+        int exitCode;
     } cases[] = {
-        {{big}, "bytes free"},
-        {{small1, small2}, "at most 2 bitstreams"},
-        {{dir.File("missing.bin")}, "(status -3)"},
-        {{empty}, "is empty"},
+        {{big}, "bytes free", 1},
+        {{small1, small2}, "at most 2 bitstreams", 1},
+        {{dir.File("D3_2L448___K_9k_.bin")}, "no such file", 2},
+        {{empty}, "is empty", 2},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"upload"};
         args.insert(args.end(), c.files.begin(), c.files.end());
         auto r = RunCli(sim.DevicePath(), args);
-        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
         EXPECT_THAT(r.err, HasSubstr(c.message));
     }
     EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "E5.1+2__P20C_400\n");
@@ -186,7 +187,7 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_THAT(r.err, HasSubstr("cannot upload DP2_0__96__Z____.bin"));
         EXPECT_THAT(r.err, HasSubstr("(status 9)"));
-        EXPECT_THAT(r.err, HasSubstr("1 file(s) after it were not sent"));
+        EXPECT_THAT(r.err, HasSubstr("1 file after it was not sent"));
         EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
     }
     {
