@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "settings/SettingsPortResolver.h"
-#include "unit/LinkFailureText.h"
+#include "core/unit/LinkFailureText.h"
 
 namespace zr415::cli {
 using namespace zr415::unit;

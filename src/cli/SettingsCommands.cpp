@@ -13,7 +13,7 @@
 #include "settings/RegistryStore.h"
 #include "settings/SerialDeviceScan.h"
 #include "settings/SettingsPortResolver.h"
-#include "unit/LinkFailureText.h"
+#include "core/unit/LinkFailureText.h"
 #include "unit/UnitLink.h"
 
 namespace zr415::cli {
@@ -30,6 +30,7 @@ const char* ReasonWord(unit::OpenFailure r) {
     case unit::OpenFailure::Permission: return "no-permission";
     case unit::OpenFailure::NotSerial: return "not-serial";
     case unit::OpenFailure::BadSettings: return "bad-settings";
+    case unit::OpenFailure::HungUp: return "hung-up";
     case unit::OpenFailure::Other: return "unavailable";
     }
     return "unavailable";

@@ -1,4 +1,4 @@
-#include "unit/LinkFailureText.h"
+#include "core/unit/LinkFailureText.h"
 
 namespace zr415::unit {
 
@@ -44,6 +44,9 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
         case OpenFailure::BadSettings:
             return dev + " does not take the line settings. Check that " + dev +
                    " is the serial port the ZR415 is connected to.";
+        case OpenFailure::HungUp:
+            return dev + " hung up (was the cable or adapter unplugged?). Connect it again, then "
+                         "try again.";
         case OpenFailure::None:
         case OpenFailure::Other:
             break;
@@ -106,6 +109,8 @@ std::string OpenFailureBrief(const OpenError& e) {
             return "not a serial port";
         case OpenFailure::BadSettings:
             return "cannot be set up";
+        case OpenFailure::HungUp:
+            return "hung up";
         case OpenFailure::Other:
             break;
     }

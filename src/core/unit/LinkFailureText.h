@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "unit/SerialPort.h"
-#include "unit/UnitStatus.h"
+#include "core/unit/SerialPort.h"
+#include "core/unit/UnitStatus.h"
 
 namespace zr415::unit {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "unit/LinkFailureText.h"
+#include "core/unit/LinkFailureText.h"
 
 namespace zr415::unit {
 namespace {
@@ -49,6 +49,9 @@ TEST(LinkFailureText, NamesTheDeviceTheReasonAndWhatToCheck) {
         {"not a tty", StatusPortError, Error(OpenFailure::NotSerial), "",
          "/dev/ttyUSB0 is not a serial device. Choose the serial port the ZR415 is connected "
          "to."},
+        {"hang-up", StatusPortError, Error(OpenFailure::HungUp), "",
+         "/dev/ttyUSB0 hung up (was the cable or adapter unplugged?). Connect it again, then try "
+         "again."},
         {"other open failure", StatusPortError, other, "",
          "Cannot open /dev/ttyUSB0: Input/output error. Check that /dev/ttyUSB0 is the serial "
          "port the ZR415 is connected to."},
@@ -109,6 +112,7 @@ TEST(LinkFailureText, BriefWordsForAPortList) {
         {noAccess, "no permission (group dialout)"},
         {Error(OpenFailure::NotSerial), "not a serial port"},
         {Error(OpenFailure::BadSettings), "cannot be set up"},
+        {Error(OpenFailure::HungUp), "hung up"},
         {Error(OpenFailure::Other), "cannot be opened"},
     };
     for (const Case& c : cases) EXPECT_EQ(OpenFailureBrief(c.error), c.expected);
