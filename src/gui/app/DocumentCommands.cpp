@@ -4,6 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
@@ -23,11 +26,26 @@ namespace zr415::gui {
 namespace {
 
 constexpr std::uint32_t kAppTitle = 57344;
+constexpr std::uint32_t kReplaceQuestion = 1101;
+constexpr std::uint32_t kSaveFailed = 1102;
 const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
 
 // The file dialogs' titles: the application title and what the dialog does.
 QString Caption(const char* what) {
     return QString::fromStdString(res::LoadString(kAppTitle)) + QString::fromLatin1(what);
+}
+
+// The writer's account of a failure as a sentence of its own.
+std::string Sentence(std::string text) {
+    if (text.empty()) return text;
+    if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (text.back() != '.') text += '.';
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -87,20 +105,33 @@ void DocumentCommands::FileOpen() {
 
 bool DocumentCommands::FileSave() {
     if (f_.documentPath().empty()) return FileSaveAs();
+    if (!WriteDocument(f_.documentPath())) return false;
+    f_.uploadList().modified = false;
+    UpdateTitle();
+    return true;
+}
+
+bool DocumentCommands::WriteDocument(const std::string& path) {
     msgbox::MessageHook* messages = f_.services().messages;
     if (!messages) return false;
     QWidget* window = f_.widgets().window;
+    uploadlist::ListFileSaveOptions options;
+    options.repaint = [window] {
+        if (window) window->repaint();
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written =
-        uploadlist::WriteListFile(f_.uploadList(), f_.documentPath(), *messages, [window] {
-            if (window) window->repaint();
-        });
+    const uploadlist::ListFileSaveResult result =
+        uploadlist::SaveListFile(f_.uploadList(), path, *messages, options);
     QApplication::restoreOverrideCursor();
-    if (written) {
-        f_.uploadList().modified = false;
-        UpdateTitle();
+    if (result.saved) return true;
+    // The writer knows the cause; a save that fails in silence looks like one that worked.
+    const std::string why = uploadlist::DescribeSaveFailure(result, path);
+    if (!why.empty()) {
+        messages->DoMessageBox(
+            kSaveFailed, res::FormatMessage(res::LoadString(kSaveFailed), path, Sentence(why)),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
-    return written;
+    return false;
 }
 
 bool DocumentCommands::FileSaveAs() {
@@ -111,18 +142,26 @@ bool DocumentCommands::FileSaveAs() {
         return false;
     }
     if (!f_.services().fileDialogs) return false;
-    const QString chosen = f_.services().fileDialogs->SaveFile(
-        f_.widgets().window, Caption(" - Save"), QString::fromLatin1(kFilter), {});
-    if (chosen.isEmpty()) return false;
-    const std::string path =
-        uploadlist::AbsolutePath(uploadlist::WithListExtension(chosen.toStdString()));
-    QWidget* window = f_.widgets().window;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = uploadlist::WriteListFile(f_.uploadList(), path, *messages, [window] {
-        if (window) window->repaint();
-    });
-    QApplication::restoreOverrideCursor();
-    if (!written) return false;
+    std::string path;
+    // No to the replace question returns to the dialog, where the user may pick another name
+    // or cancel.
+    for (;;) {
+        const QString chosen = f_.services().fileDialogs->SaveFile(
+            f_.widgets().window, Caption(" - Save"), QString::fromLatin1(kFilter), {});
+        if (chosen.isEmpty()) return false;
+        const std::string typed = uploadlist::AbsolutePath(chosen.toStdString());
+        path = uploadlist::WithListExtension(typed);
+        // The dialog confirmed the name as typed; a name the extension rule made is asked about
+        // here, so an existing file is never replaced without a question.
+        if (path == typed || !Exists(path)) break;
+        if (messages->DoMessageBox(kReplaceQuestion,
+                                   res::FormatMessage(res::LoadString(kReplaceQuestion), path),
+                                   msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
+            msgbox::IDYES) {
+            break;
+        }
+    }
+    if (!WriteDocument(path)) return false;
     f_.uploadList().modified = false;
     f_.documentPath() = path;
     UpdateTitle();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zr415::gui {
 
 class DesktopFeatures;
@@ -21,6 +23,10 @@ public:
     bool FileExit();
 
 private:
+    // Writes the list to `path`; on failure says why (naming the file and the cause) and
+    // leaves the document as it was.
+    bool WriteDocument(const std::string& path);
+
     DesktopFeatures& f_;
 };
 
