@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
@@ -38,6 +40,22 @@ namespace {
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
 constexpr int kBaud = 115200;
+constexpr std::uint32_t kPortFailed = 1112;
+constexpr std::uint32_t kPortFailedOldKept = 1103;
+constexpr std::uint32_t kPortFailedOldLost = 1104;
+
+// The text of message `id` with %1, %2, ... replaced by the inserts in order.
+std::string ComposeMessage(std::uint32_t id, const std::vector<std::string>& inserts) {
+    std::string text = res::LoadString(id);
+    for (std::size_t i = inserts.size(); i > 0; --i) {
+        const std::string mark = "%" + std::to_string(i);
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + inserts[i - 1].size())) {
+            text.replace(at, mark.size(), inserts[i - 1]);
+        }
+    }
+    return text;
+}
 const char* const kTimerMissing =
     "Timer is not available, real time progress will not be reported.";
 
@@ -331,9 +349,27 @@ void MainDialog::OnSelectComPort(int command) {
     if (index == currentPortIndex_) return;
     const int status = context_.link ? context_.link->SelectPort(index + 1, kBaud) : -5;
     if (status != 0) {
-        if (context_.messages) {
-            context_.messages->DoMessageBox(120, res::LoadString(120), msgbox::MB_OK);
+        const std::string reason =
+            context_.link ? context_.link->OpenProblem(index + 1) : std::string();
+        // The switch closed the port in use: open it again, so a failed choice leaves the tool
+        // working on the port it had. The failed item stays enabled for a later try.
+        std::string text;
+        std::uint32_t id = kPortFailed;
+        if (currentPortIndex_ < 0) {
+            text = ComposeMessage(kPortFailed, {std::to_string(index + 1), reason});
+        } else if (context_.link->SelectPort(currentPortIndex_ + 1, kBaud) == 0) {
+            id = kPortFailedOldKept;
+            text = ComposeMessage(id, {std::to_string(index + 1), reason,
+                                       std::to_string(currentPortIndex_ + 1)});
+        } else {
+            id = kPortFailedOldLost;
+            text = ComposeMessage(id, {std::to_string(index + 1), reason,
+                                       std::to_string(currentPortIndex_ + 1),
+                                       context_.link->OpenProblem(currentPortIndex_ + 1)});
+            currentPortIndex_ = -1;
+            SyncPortChecks();
         }
+        if (context_.messages) context_.messages->DoMessageBox(id, text, msgbox::MB_OK);
         return;
     }
     currentPortIndex_ = index;

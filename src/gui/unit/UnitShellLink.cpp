@@ -15,7 +15,9 @@ void UnitShellLink::SetPortResolver(unit::PortResolver resolver) {
 int UnitShellLink::SelectPort(int port, int baud) {
     const int status = link_.SelectPort(port, baud);
     if (port >= 1 && port <= 4) {
-        problems_[port] = status == 0 ? std::string() : link_.LastOpenError().text;
+        problems_[port] = status == 0 ? std::string()
+                                      : unit::LinkFailureText(status, link_.LastOpenError(),
+                                                              link_.DevicePath());
         briefs_[port] = status == 0 ? std::string() : unit::OpenFailureBrief(link_.LastOpenError());
     }
     return status;
