@@ -8,7 +8,8 @@ namespace zr415::uploadlist {
 
 using namespace listfile;
 
-std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source) {
+std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source,
+                                                         std::vector<std::string>* emptyNames) {
     unsigned char header[kHeaderSize];
     if (source.ReadAt(0, header, kHeaderSize) != kHeaderSize) return std::nullopt;
     if (GetU32(header + kFormatOffset) != kFormatNumber) return std::nullopt;
@@ -24,7 +25,10 @@ std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& s
         source.ReadAt(pos, record, kRecordSize);
         const auto length = static_cast<std::int32_t>(GetU32(record + kLengthOffset));
         const std::uint64_t dataStart = pos + kRecordSize;
+        const char* name = reinterpret_cast<const char*>(record);
         if (length <= 0) {
+            if (length == 0 && emptyNames)
+                emptyNames->emplace_back(name, strnlen(name, kNameField - 1));
             // Nothing to add; a negative length must not move back, so step over the marker.
             pos = dataStart + kMarkerSize;
             continue;
@@ -32,7 +36,6 @@ std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& s
         pos = dataStart + static_cast<std::uint64_t>(length) + kMarkerSize;
         if (dataStart + static_cast<std::uint64_t>(length) > size) continue;  // bytes missing
         if (dataStart > 0xFFFFFFFFu) continue;  // cannot be addressed by the entry
-        const char* name = reinterpret_cast<const char*>(record);
         records.push_back({std::string(name, strnlen(name, kNameField - 1)),
                            static_cast<std::uint32_t>(length),
                            static_cast<std::uint32_t>(dataStart)});

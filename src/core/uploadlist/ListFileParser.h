@@ -27,6 +27,8 @@ struct ListFileRecord {
 // The entries of a list file in order, or nothing when the header is not a list file's.
 // Entries of length 0 or less, and entries whose bytes are not all in the file, add nothing.
 // Reading stops at the end of the file however many entries the header promises.
-std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source);
+// `emptyNames` (when given) gets the names of the entries of length 0, so they can be named.
+std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source,
+                                                         std::vector<std::string>* emptyNames = nullptr);
 
 }  // namespace zr415::uploadlist

@@ -74,7 +74,9 @@ bool ReadListFile(UploadList& list, const std::string& path,
     if (fd < 0) return false;
     struct stat st;
     std::optional<std::vector<ListFileRecord>> records;
-    if (::fstat(fd, &st) == 0) records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)));
+    std::vector<std::string> emptyNames;
+    if (::fstat(fd, &st) == 0)
+        records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)), &emptyNames);
     ::close(fd);
     if (!records) {
         hook.DoMessageBox(0, messages::kNotAListFile, mb::MB_OK);
@@ -97,6 +99,13 @@ bool ReadListFile(UploadList& list, const std::string& path,
         e.fileSize = r.length;
         e.dataOffset = r.dataOffset;
         list.AppendFromListFile(e);
+    }
+    // An entry of 0 bytes adds nothing, but the user is told which one stays out.
+    constexpr std::uint32_t kEmptyFileRefused = 1107;
+    for (const std::string& name : emptyNames) {
+        hook.DoMessageBox(kEmptyFileRefused,
+                          res::FormatMessage(res::LoadString(kEmptyFileRefused), name),
+                          mb::MB_OK | mb::MB_ICONEXCLAMATION);
     }
     return true;
 }
