@@ -214,7 +214,10 @@ TEST_F(UnitOperationsTest, TwoQueuedFilesWithOneStemAreBothSent) {
     Start({});
     QueueFile("D3_2L448___K_1k_.bin", 300, "D3_2L448___K_1k_");
     QueueFile("D3_2L448___K_1k_xbin", 300, "D3_2L448___K_1k_");
+    w_.remove->setEnabled(true);
     ops().Upload();
+    // The list is empty: nothing to send, nothing to remove.
+    EXPECT_FALSE(w_.remove->isEnabled());
     EXPECT_TRUE(messages_.asked.empty());
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_FALSE(w_.upload->isEnabled());
@@ -234,6 +237,69 @@ TEST_F(UnitOperationsTest, FailedFileIsReportedWithItsStatusAndStaysQueued) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"a.bin", "b.bin"}));
 }
 
+// A queued file that was emptied since is not sent: the unit would wait for bytes that never
+// come and the upload would end in a time-out.
+TEST_F(UnitOperationsTest, FileEmptiedAfterQueueingIsNotSent) {
+    Start({});
+    QueueFile("a.bin", 300);
+    QueueFile("b.bin", 300);
+    MakeBitstream(files_.File("b.bin"), 0);
+    ops().Upload();
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "b.bin is empty (0 bytes) and was not sent to the ZR415. It stays in "
+                           "the upload list, and the upload stopped there."});
+    EXPECT_EQ(messages_.asked[0].id, 1113u);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"b.bin"});
+    EXPECT_EQ(OnUnit().size(), 1u);
+}
+
+// 102 says why the unit cannot be reached, on a line of its own, naming the device.
+TEST_F(UnitOperationsTest, NoUnitMessageCarriesTheReason) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> sim;  // empty: no unit at all
+        bool held;                     // another program holds the port
+        std::string reasonStart;       // after the device path
+        std::string reasonEnd;
+    } cases[] = {
+        {"missing", {}, false, " does not exist", "the port names the right device."},
+        {"held", {"--names", "A"}, true, " is in use by ", ", then try again."},
+        {"stopped answering", {"--no-ack", "--fault-on", "memory"}, false, "",
+         " stopped answering. Check that it is connected, switched on, and in the Firmware "
+         "Upgrade mode."},
+    };
+    for (const Case& c : cases) {
+        features_.reset();
+        messages_.asked.clear();
+        std::string device;
+        if (c.sim.empty()) {
+            Build();
+            device = config_.File("no-such-tty");
+        } else {
+            Start(c.sim);
+            device = sim_->DevicePath();
+        }
+        unit::UnitLink holder;
+        holder.SetPortResolver([&](int) { return device; });
+        if (c.held) {
+            link_->ClosePort();
+            ASSERT_EQ(holder.SelectPort(1, 115200), 0) << c.what;
+        }
+        features_->OnCommand(1032);
+        ASSERT_EQ(messages_.asked.size(), 1u) << c.what;
+        EXPECT_EQ(messages_.asked[0].id, 102u);
+        const std::string& text = messages_.asked[0].text;
+        const std::string head = std::string(kNoUnit) + "\r\n";
+        ASSERT_EQ(text.substr(0, head.size()), head) << c.what;
+        const std::string reason = text.substr(head.size());
+        const std::string start =
+            c.reasonStart.empty() ? "The ZR415 on " + device : device + c.reasonStart;
+        EXPECT_EQ(reason.substr(0, start.size()), start) << reason;
+        ASSERT_GE(reason.size(), c.reasonEnd.size());
+        EXPECT_EQ(reason.substr(reason.size() - c.reasonEnd.size()), c.reasonEnd) << reason;
+    }
+}
+
 TEST_F(UnitOperationsTest, EraseAllAsksFirstThenRefreshes) {
     Start({"--names", "A,B"});
     messages_.answers = {msgbox::IDNO};
@@ -248,6 +314,41 @@ TEST_F(UnitOperationsTest, EraseAllAsksFirstThenRefreshes) {
     ops().OnEraseAll();
     EXPECT_TRUE(OnUnit().empty());
     EXPECT_EQ(messages_.asked.size(), 2u);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// While the unit holds the erase acknowledgement, the "Erasing" window is shown and painted
+// again and again, not left as fragments of the closed question.
+TEST_F(UnitOperationsTest, EraseWindowIsPaintedWhileTheUnitErases) {
+    Start({"--erase-ms", "1500", "--names", "A,B"});
+    messages_.answers = {msgbox::IDYES};
+    PaintCounter counter;
+    QWidget* erasing = nullptr;
+    int served = 0;
+    ops().SetEraseObserver([&](QWidget& window) {
+        if (!erasing) {
+            erasing = &window;
+            window.installEventFilter(&counter);
+        }
+        if (window.isVisible()) ++served;
+    });
+    ops().OnEraseAll();
+    ASSERT_NE(erasing, nullptr);
+    EXPECT_GE(served, 20);           // about 1.5 s of serving at 20 ms steps
+    EXPECT_GE(counter.paints, 20);   // and painted each time
+    EXPECT_EQ(messages_.asked.size(), 1u);
+    EXPECT_TRUE(OnUnit().empty());
 }
 
 TEST_F(UnitOperationsTest, EraseAllWithoutAUnitShowsTheCommunicationMessage) {

@@ -5,6 +5,7 @@
 
 #include "FeatureFixture.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/ListFileWriter.h"
 #include "core/uploadlist/UploadListMessages.h"
 #include "gui/app/DocumentCommands.h"
 #include "gui/uploadlist/DragTracker.h"
@@ -186,6 +187,51 @@ TEST_F(UploadListPanelTest, LoadedBitstreamIsRequeuedFromTheIndexWhateverTheCase
               files_.File("cd/d3_2l448___k_1k_.BIN"));
     EXPECT_TRUE(w_.upload->isEnabled());
     EXPECT_TRUE(messages_.asked.empty());
+}
+
+// A file of 0 bytes never reaches the upload list, whichever way it comes: a drop from the
+// library, a re-queue from the unit's list, or an entry of a list file.
+TEST_F(UploadListPanelTest, EmptyFilesAreRefusedWhereverTheyAreQueued) {
+    const auto refused = [](const std::string& name) {
+        return name +
+               " is empty (0 bytes) and cannot be sent to the ZR415. It was not added to the "
+               "upload list.";
+    };
+    BitstreamEntry empty = Library("E5.1+2__P20C_400.bin", 0);
+    catalogue::SetText(empty.filePath, MakeBitstream(files_.File("E5.1+2__P20C_400.bin"), 0));
+    BitstreamEntry full = Library("DP2_0__96__Z____.bin", 10);
+    catalogue::SetText(full.filePath, MakeBitstream(files_.File("DP2_0__96__Z____.bin"), 10));
+    features_->libraryModel().SetRows({empty, full});
+    SelectLibrary({0, 1});
+    panel().AddLibrarySelection();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].id, 1107u);
+    EXPECT_EQ(messages_.asked[0].text, refused("E5.1+2__P20C_400.bin"));
+
+    messages_.asked.clear();
+    ::mkdir(files_.File("cd").c_str(), 0755);
+    features_->libraryIndex().Append({MakeBitstream(files_.File("cd/D3_2L448___K_1k_.bin"), 0)});
+    features_->loadedModel().SetRows({UnitRow("D3_2L448___K_1k_")});
+    w_.loadedList->selectAll();
+    panel().AddLoadedSelection();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].text, refused("D3_2L448___K_1k_.bin"));
+
+    // A list file holding an entry of 0 bytes (as an older save could write it).
+    messages_.asked.clear();
+    features_->uploadList().Clear();
+    features_->uploadList().AppendFromListFile(empty);
+    features_->uploadList().AppendFromListFile(full);
+    const std::string listFile = files_.File("with-empty.bsl");
+    ASSERT_TRUE(uploadlist::SaveListFile(features_->uploadList(), listFile, messages_).saved);
+    features_->uploadList().modified = false;
+    dialogs_.opens = {QString::fromStdString(listFile)};
+    features_->documents().FileOpen();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].text, refused("E5.1+2__P20C_400.bin"));
 }
 
 TEST_F(UploadListPanelTest, EnterAndCtrlAFollowTheFocus) {
