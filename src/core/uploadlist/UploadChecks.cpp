@@ -16,12 +16,10 @@ std::string UnitFullText(const UploadList& list) {
         return res::FormatMessage(res::LoadString(kNoFreeMemory), std::to_string(list.totalBytes));
     const std::uint64_t needed = EntryCost(*first);
     if (list.freeBytes >= needed) return {};
-    std::string text = res::FormatMessage(res::LoadString(kFirstDoesNotFit),
-                                          std::to_string(list.freeBytes),
-                                          std::string(catalogue::TextOf(first->fileName)));
-    const std::size_t at = text.find("%3");
-    if (at != std::string::npos) text.replace(at, 2, std::to_string(needed));
-    return text;
+    return res::FormatMessage(res::LoadString(kFirstDoesNotFit),
+                              {std::to_string(list.freeBytes),
+                               std::string(catalogue::TextOf(first->fileName)),
+                               std::to_string(needed)});
 }
 
 }  // namespace zr415::uploadlist

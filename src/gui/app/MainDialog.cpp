@@ -46,15 +46,7 @@ constexpr std::uint32_t kPortFailedOldLost = 1104;
 
 // The text of message `id` with %1, %2, ... replaced by the inserts in order.
 std::string ComposeMessage(std::uint32_t id, const std::vector<std::string>& inserts) {
-    std::string text = res::LoadString(id);
-    for (std::size_t i = inserts.size(); i > 0; --i) {
-        const std::string mark = "%" + std::to_string(i);
-        for (std::size_t at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + inserts[i - 1].size())) {
-            text.replace(at, mark.size(), inserts[i - 1]);
-        }
-    }
-    return text;
+    return res::FormatMessage(res::LoadString(id), inserts);
 }
 const char* const kTimerMissing =
     "Timer is not available, real time progress will not be reported.";
