@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
 #include "gui/app/MainDialog.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/services/ShellLink.h"
@@ -32,6 +34,14 @@ void LoaderApp::StartUp() {
         selection.FirstRunPortSetup();
     } else {
         selection.ValidatePortSelection();
+    }
+    // A folder that is gone (an unplugged drive) costs only its own value, and the user is told.
+    constexpr std::uint32_t kFolderNotFound = 1111;
+    for (const auto& f : settings_.FallBackMissingFolders()) {
+        DoMessageBox(kFolderNotFound,
+                     res::FormatMessage(res::LoadString(kFolderNotFound),
+                                        {f.valueName, f.missing, f.replacement}),
+                     msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     const std::string folder = settings_.CurrentLibraryDirectory();
     // A folder that is gone leaves the start folder current.

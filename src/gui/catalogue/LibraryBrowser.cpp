@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <cstdio>
 
+#include "core/catalogue/FolderPathLimit.h"
 #include "core/catalogue/FolderScan.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
 #include "core/settings/AppSettings.h"
 #include "gui/app/DesktopFeatures.h"
@@ -21,10 +24,25 @@ namespace {
 constexpr std::uint32_t kBrowseTitle = 57605;
 constexpr std::uint32_t kRootTitle = 57606;
 constexpr qint64 kRepaintMs = 50;
+constexpr std::uint32_t kFolderTooLong = 1110;
 
 QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
 
 }  // namespace
+
+bool LibraryBrowser::RefuseLongFolder(const QString& folder) {
+    const std::string path = folder.toStdString();
+    if (catalogue::FolderFitsRecords(path)) return false;
+    // Stored, it would be dropped or show files whose paths a record cannot hold.
+    if (msgbox::MessageHook* messages = f_.services().messages) {
+        messages->DoMessageBox(
+            kFolderTooLong,
+            res::FormatMessage(res::LoadString(kFolderTooLong), path,
+                               std::to_string(catalogue::kMaxRecordPathChars)),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+    }
+    return true;
+}
 
 LibraryBrowser::LibraryBrowser(DesktopFeatures& features) : f_(features) {}
 
@@ -61,7 +79,7 @@ void LibraryBrowser::BrowseForLibraryFolder() {
     const QString folder = f_.services().fileDialogs->BrowseForFolder(
         f_.widgets().window, Text(kBrowseTitle),
         QString::fromStdString(settings.currentLibraryDirectory));
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty() || RefuseLongFolder(folder)) return;
     if (f_.widgets().curPath) f_.widgets().curPath->setText(folder.left(260));
     ScanFolder(folder);
     settings::AppSettings store;
@@ -77,7 +95,7 @@ void LibraryBrowser::ChooseLibraryRoot() {
         const QString root = f_.services().fileDialogs->BrowseForFolder(
             f_.widgets().window, Text(kRootTitle),
             QString::fromStdString(settings.libraryRootDirectory));
-        if (!root.isEmpty()) {
+        if (!root.isEmpty() && !RefuseLongFolder(root)) {
             scanner.SetRoot(root.toStdString());
             settings::AppSettings store;
             store.SetLibraryRootDirectory(root.toStdString());

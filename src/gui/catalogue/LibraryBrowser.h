@@ -26,6 +26,10 @@ public:
     std::size_t LastScanPolls() const { return lastScanPolls_; }
 
 private:
+    // True, after saying so, when `folder` or a bitstream path in it is longer than a record
+    // holds; such a folder is not taken.
+    bool RefuseLongFolder(const QString& folder);
+
     DesktopFeatures& f_;
     std::size_t lastScanPolls_ = 0;
 };
