@@ -8,7 +8,8 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/settings/AppSettings.h"
 #include "core/uploadlist/ListFileWriter.h"
-#include "gui/app/DocumentCommands.h"
+#include "gui/catalogue/LibraryBrowser.h"
+#include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
 
@@ -58,10 +59,13 @@ TEST_F(DocumentCommandsTest, StatesAndTitlesThroughSaveNewAndOpen) {
     // Upper-case extension accepted; the list comes back titled and clean.
     ASSERT_EQ(::rename((a + ".bsl").c_str(), (a + ".BSL").c_str()), 0);
     dialogs_.opens = {QString::fromStdString(a + ".BSL")};
+    features_->loadedModel().SetRows({catalogue::BitstreamEntry{}});
     docs().FileOpen();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL]");
     EXPECT_TRUE(w_.upload->isEnabled());
+    // The open asked the unit again, quietly: none answers, so its list is emptied unannounced.
+    EXPECT_EQ(features_->loadedModel().rowCount(), 0);
 
     Add();  // already queued, but marked changed
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL*]");
@@ -100,8 +104,9 @@ TEST_F(DocumentCommandsTest, SaveQuestionAnswers) {
     int n = 0;
     for (const Case& c : cases) {
         docs().FileNew();
-        features_->uploadList().modified = false;
-        features_->documentPath().clear();
+        // A clean list goes without a question, and its file name with it.
+        EditUploads([](uploadlist::UploadList& l) { l.modified = false; });
+        docs().FileNew();
         messages_.asked.clear();
         messages_.answers = c.answers;
         Add();
@@ -120,7 +125,7 @@ TEST_F(DocumentCommandsTest, EmptiedListIsNeverAskedAbout) {
     Add();
     w_.uploadBox->selectAll();
     features_->panel().RemoveSelected();
-    EXPECT_TRUE(features_->uploadList().modified);
+    EXPECT_TRUE(Uploads().modified);
     docs().FileNew();
     dialogs_.opens = {QString()};
     docs().FileOpen();
@@ -148,21 +153,22 @@ TEST_F(DocumentCommandsTest, CancelledExitLeavesTheScannerServing) {
     Add();
     messages_.answers = {msgbox::IDCANCEL};
     EXPECT_FALSE(docs().FileExit());
-    EXPECT_EQ(features_->scanner().keepScanning.load(), 1);
+    EXPECT_EQ(features_->library().Scanner().keepScanning.load(), 1);
 
     MakeBitstream(root + "/x.bin", 3);
     dialogs_.folders = {QString::fromStdString(root)};
     features_->OnCommand(32786);
     bool walked = false;
     for (int i = 0; i < 3000 && !walked; ++i) {
-        walked = !features_->scanner().Walking() && features_->libraryIndex().Count() == 1;
+        walked =
+            !features_->library().Scanner().Walking() && features_->library().Index().Count() == 1;
         if (!walked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(walked);
 
     messages_.answers = {msgbox::IDCANCEL, msgbox::IDNO};
     EXPECT_TRUE(docs().FileExit());
-    EXPECT_EQ(features_->scanner().keepScanning.load(), 0);
+    EXPECT_EQ(features_->library().Scanner().keepScanning.load(), 0);
 }
 
 // A name the extension rule completes is asked about when that file exists; No goes back to the
@@ -184,8 +190,8 @@ TEST_F(DocumentCommandsTest, SaveAsNeverReplacesAFileSilently) {
     };
     const std::string old = "precious bytes of an older list";
     for (const Case& c : cases) {
-        features_->uploadList().Clear();
-        features_->documentPath().clear();
+        messages_.answers = {msgbox::IDNO};  // the save question of New, if any
+        docs().FileNew();
         messages_.asked.clear();
         messages_.answers = c.answers;
         std::ofstream(files_.File("a.bsl"), std::ios::binary | std::ios::trunc) << old;
@@ -204,8 +210,7 @@ TEST_F(DocumentCommandsTest, SaveAsNeverReplacesAFileSilently) {
             EXPECT_TRUE(messages_.asked.empty()) << c.what;
         }
         EXPECT_EQ(zr415::test::ReadFile(files_.File("a.bsl")) == old, !c.replaced) << c.what;
-        EXPECT_EQ(Title().back() == ']' && Title().find("*]") == std::string::npos, c.saved)
-            << c.what;
+        EXPECT_EQ(Title().find("*]") == std::string::npos, c.saved) << c.what;
     }
 }
 
@@ -213,7 +218,9 @@ TEST_F(DocumentCommandsTest, SaveAsNeverReplacesAFileSilently) {
 // file that was there whole. Causes come through the writer's fault seam: tests run as root,
 // where permissions do not fail.
 TEST_F(DocumentCommandsTest, FailedSaveSaysWhyAndKeepsTheOldFile) {
-    const std::string target = files_.File("kept.bsl");
+    const std::string folder = files_.File("lists");
+    ::mkdir(folder.c_str(), 0755);
+    const std::string target = folder + "/kept.bsl";
     Add();
     dialogs_.saves = {QString::fromStdString(target)};
     ASSERT_TRUE(docs().FileSaveAs());
@@ -233,8 +240,8 @@ TEST_F(DocumentCommandsTest, FailedSaveSaysWhyAndKeepsTheOldFile) {
     };
     for (const Case& c : cases) {
         messages_.asked.clear();
-        features_->uploadList().Clear();
-        Add();  // changed again, its bytes from the library file
+        Add();
+        features_->uploadList().Change([](uploadlist::UploadList& l) { l.modified = true; });
         uploadlist::ScopedSaveFault fault(c.step, c.error);
         EXPECT_FALSE(docs().FileSave()) << c.reason;
         ASSERT_EQ(messages_.asked.size(), 1u) << c.reason;
@@ -247,9 +254,10 @@ TEST_F(DocumentCommandsTest, FailedSaveSaysWhyAndKeepsTheOldFile) {
         EXPECT_EQ(zr415::test::ReadFile(target), old);
     }
 
-    // A folder that does not exist fails for real; Yes to the save question of New then keeps
+    // The folder is gone and the failure is real; Yes to the save question of New then keeps
     // the list, as it keeps the window open on Exit.
-    features_->documentPath() = files_.File("no-such-folder") + "/x.bsl";
+    ASSERT_EQ(::unlink(target.c_str()), 0);
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
     messages_.asked.clear();
     messages_.answers = {msgbox::IDYES, msgbox::IDOK, msgbox::IDYES, msgbox::IDOK};
     docs().FileNew();

@@ -6,14 +6,12 @@
 #include <functional>
 #include <map>
 
+#include "gui/app/DesktopFeatures.h"
 #include "gui/widgets/TemplateDialog.h"
 
 class QAction;
 class QFrame;
-class QLabel;
-class QListWidget;
 class QMenuBar;
-class QPushButton;
 
 namespace zr415::msgbox {
 class MessageHook;
@@ -21,14 +19,10 @@ class MessageHook;
 
 namespace zr415::gui {
 
-class BitstreamListView;
-class DesktopFeatures;
 class EmptyTextListView;
 class FileDialogs;
-class MemoryGauge;
 class ShellLink;
 class ShellSettings;
-class TransparentBitmapStatic;
 
 // What the main window is handed by the application object.
 struct MainDialogContext {
@@ -96,15 +90,8 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> handlers_;
-    QLabel* curPath_ = nullptr;
-    QLabel* scanning_ = nullptr;
-    BitstreamListView* libraryList_ = nullptr;
-    BitstreamListView* loadedList_ = nullptr;
-    TransparentBitmapStatic* logo_ = nullptr;
-    QPushButton* upload_ = nullptr;
-    QPushButton* remove_ = nullptr;
-    QListWidget* uploadList_ = nullptr;
-    MemoryGauge* gauge_ = nullptr;
+    // The controls the features use; the others are only laid out.
+    FeatureWidgets widgets_;
     QFrame* swatches_[3] = {};
     DesktopFeatures* features_ = nullptr;
     int statusTimer_ = 0;

@@ -1,9 +1,7 @@
 #include "gui/unit/UnitOperations.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QProgressBar>
-#include <QPushButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,29 +16,30 @@
 #include "core/catalogue/RowSort.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/unit/LinkFailureText.h"
 #include "core/unit/ListReply.h"
 #include "core/unit/UnitLink.h"
+#include "core/unit/UnitStatus.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
 #include "core/uploadlist/UploadChecks.h"
-#include "gui/app/DesktopFeatures.h"
-#include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/EraseProgressWindow.h"
 #include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/UploadListModel.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui {
 
 namespace {
 
-constexpr std::uint32_t kNoUnit = 102;
-constexpr std::uint32_t kSendFailed = 110;
-constexpr std::uint32_t kConfirmErase = 115;
-constexpr std::uint32_t kNotEnoughMemory = 118;
-constexpr std::uint32_t kStreamLimit = 142;
-constexpr std::uint32_t kAlreadyOnUnit = 57602;
+using res::sid::kAlreadyOnUnit;
+using res::sid::kConfirmEraseAll;
+using res::sid::kNotEnoughMemory;
+using res::sid::kNoUnit;
+using res::sid::kSendFailed;
+using res::sid::kStreamLimit;
 constexpr std::uint32_t kNoFreeMemory = 1105;
 constexpr std::uint32_t kFirstDoesNotFit = 1106;
 constexpr std::uint32_t kStopping = 1108;
@@ -103,25 +102,27 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 }  // namespace
 
-UnitOperations::UnitOperations(DesktopFeatures& features) : f_(features) {}
+UnitOperations::UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
+                               msgbox::MessageHook* messages, unit::UnitLink* link, QWidget* window,
+                               QObject* parent)
+    : QObject(parent),
+      uploads_(uploads),
+      loaded_(loaded),
+      messages_(messages),
+      link_(link),
+      window_(window) {}
 
 int UnitOperations::Refresh(bool quiet) {
-    uploadlist::UploadList& list = f_.uploadList();
-    BitstreamListModel& loaded = f_.loadedModel();
-    msgbox::MessageHook* messages = f_.services().messages;
-    unit::UnitLink* link = f_.services().link;
-    std::uint32_t freeBytes = 0, totalBytes = 0;
-    int status = link ? link->QueryMemory(freeBytes, totalBytes) : -5;
-    if (status != 0) {
-        list.totalBytes = 0;
-        list.freeBytes = 0;
-        list.streamLimit = 0;
-    } else {
-        list.SetMemoryFigures(freeBytes, totalBytes);
-        std::uint32_t streamLimit = 0;
-        status = link->QueryStreamLimit(streamLimit);
-        if (status == 0) {
-            list.streamLimit = streamLimit;
+    // The unit is asked first and the upload list changed once with what it said, so the
+    // gauge, the box and the title follow one change, not one per answer.
+    std::uint32_t freeBytes = 0, totalBytes = 0, streamLimit = 0;
+    int status = link_ ? link_->QueryMemory(freeBytes, totalBytes) : unit::StatusPortError;
+    const bool memoryKnown = status == unit::StatusOk;
+    bool limitKnown = false;
+    if (memoryKnown) {
+        status = link_->QueryStreamLimit(streamLimit);
+        limitKnown = status == unit::StatusOk;
+        if (limitKnown) {
             // A unit that reports no limit still has its names read, into a buffer of a size
             // that holds any real unit's list.
             std::vector<std::uint8_t> buffer(
@@ -129,8 +130,8 @@ int UnitOperations::Refresh(bool quiet) {
                                                                 : kUnknownLimitStreams),
                 0);
             std::size_t received = 0;
-            status = link->ListBitstreams(buffer, &received);
-            if (status == 0) {
+            status = link_->ListBitstreams(buffer, &received);
+            if (status == unit::StatusOk) {
                 const char* text = reinterpret_cast<const char*>(buffer.data());
                 const std::string reply(text, strnlen(text, buffer.size()));
                 std::vector<catalogue::BitstreamEntry> rows;
@@ -141,44 +142,57 @@ int UnitOperations::Refresh(bool quiet) {
                     catalogue::SetText(e.fileName, name);
                     rows.push_back(e);
                 }
-                loaded.SetRows(std::move(rows));
+                loaded_.SetRows(std::move(rows));
             }
         }
+    }
+    uploads_.Change([&](uploadlist::UploadList& list) {
+        if (!memoryKnown) {
+            list.totalBytes = 0;
+            list.freeBytes = 0;
+            list.streamLimit = 0;
+            return;
+        }
+        list.SetMemoryFigures(freeBytes, totalBytes);
+        if (limitKnown) list.streamLimit = streamLimit;
+    });
+    if (memoryKnown && messages_) {
         // The unit's answers may leave the queued list too large; it is only pointed out.
-        if (messages && uploadlist::ExceedsFreeMemory(list)) {
-            messages->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
-                                   msgbox::MB_OK);
+        const uploadlist::UploadList& list = uploads_.list();
+        if (uploadlist::ExceedsFreeMemory(list)) {
+            messages_->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
+                                    msgbox::MB_OK);
         }
-        if (messages &&
-            uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded.rowCount()))) {
-            messages->DoMessageBox(0, WithNumber(kStreamLimit, list.streamLimit), msgbox::MB_OK);
+        if (uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded_.rowCount()))) {
+            messages_->DoMessageBox(0, WithNumber(kStreamLimit, list.streamLimit), msgbox::MB_OK);
         }
     }
-    if (status != 0) {
-        if (!quiet && messages) {
-            messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link),
-                                   msgbox::MB_OK);
+    if (status != unit::StatusOk) {
+        if (!quiet && messages_) {
+            messages_->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link_),
+                                    msgbox::MB_OK);
         }
-        list.usedPercent = 0;
-        list.freeBytes = 0;
-        list.streamLimit = 0;
-        loaded.Clear();
+        uploads_.Change([](uploadlist::UploadList& list) {
+            list.usedPercent = 0;
+            list.freeBytes = 0;
+            list.streamLimit = 0;
+        });
+        loaded_.Clear();
     }
-    f_.panel().RedrawGauge();
     return status;
 }
 
 void UnitOperations::Upload() {
-    uploadlist::UploadList& list = f_.uploadList();
-    msgbox::MessageHook* messages = f_.services().messages;
-    unit::UnitLink* link = f_.services().link;
-    QWidget* window = f_.widgets().window;
+    const uploadlist::UploadList& list = uploads_.list();
+    msgbox::MessageHook* messages = messages_;
+    unit::UnitLink* link = link_;
+    QWidget* window = window_;
     const int n = static_cast<int>(list.Count());
     const int refreshed = Refresh(false);
-    if (!link ||
-        !uploadlist::UploadMayStart(list, static_cast<std::size_t>(f_.loadedModel().rowCount()))) {
+    if (!link || !uploadlist::UploadMayStart(list, static_cast<std::size_t>(loaded_.rowCount()))) {
         // A unit too full for even the first file would otherwise end the upload in silence.
-        const std::string full = refreshed == 0 ? uploadlist::UnitFullText(list) : std::string();
+        const std::string full =
+            refreshed == unit::StatusOk ? uploadlist::UnitFullText(list) : std::string();
         if (!full.empty() && messages) {
             messages->DoMessageBox(list.freeBytes == 0 ? kNoFreeMemory : kFirstDoesNotFit, full,
                                    msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
@@ -192,7 +206,7 @@ void UnitOperations::Upload() {
     if (bar) bar->setRange(0, n * kStepsPerFile);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Names on the unit as the refresh found them; files sent now are not added.
-    const std::vector<std::string> onUnit = f_.loadedModel().Names();
+    const std::vector<std::string> onUnit = loaded_.Names();
     std::optional<InlineOperation> operation(std::in_place);
     int sent = 0;
     std::vector<std::string> sentNames;
@@ -227,8 +241,8 @@ void UnitOperations::Upload() {
             failure = Composed(kAlreadyOnUnit, name);
             break;
         }
-        const std::string source(catalogue::TextOf(entry.dataOffset == 0 ? entry.filePath
-                                                                         : entry.containerPath));
+        const std::string source(
+            catalogue::TextOf(entry.dataOffset == 0 ? entry.filePath : entry.containerPath));
         // A file that became empty since it was queued would leave the unit waiting for data.
         if (entry.dataOffset == 0 &&
             uploadlist::CheckBitstreamFile(source).problem == uploadlist::FileProblem::Empty) {
@@ -247,7 +261,7 @@ void UnitOperations::Upload() {
             [&] {
                 if (entry.dataOffset == 0) return link->SendFile(entry.filePath);
                 std::FILE* file = std::fopen(entry.containerPath, "rb");
-                if (!file) return -3;
+                if (!file) return unit::StatusFileError;
                 const int st = link->SendFileSection(file, entry.dataOffset, entry.fileSize);
                 std::fclose(file);
                 return st;
@@ -263,14 +277,14 @@ void UnitOperations::Upload() {
                 progress.repaint();
                 if (fileObserver_) fileObserver_(name, done, total);
             });
-        if (status != 0) {
+        if (status != unit::StatusOk) {
             failureId = kSendFailed;
             failure = WithReason(Composed(kSendFailed, name, std::to_string(status)), status, link,
                                  source);
             break;
         }
-        list.RemoveFirstUploaded();
-        delete f_.widgets().uploadBox->takeItem(0);
+        // The box drops the sent entry as it follows the list.
+        uploads_.Change([](uploadlist::UploadList& l) { l.RemoveFirstUploaded(); });
         ++sent;
         sentNames.push_back(name);
         if (operation->TakeEscape()) noticeStop();
@@ -291,26 +305,22 @@ void UnitOperations::Upload() {
     }
     QApplication::restoreOverrideCursor();
     Refresh(false);
-    if (list.Empty()) {
-        // Nothing is left to send or to remove.
-        if (f_.widgets().upload) f_.widgets().upload->setEnabled(false);
-        if (f_.widgets().remove) f_.widgets().remove->setEnabled(false);
-    }
+    emit UploadFinished();
 }
 
 void UnitOperations::OnEraseAll() {
-    msgbox::MessageHook* messages = f_.services().messages;
-    if (!messages || messages->DoMessageBox(kConfirmErase, res::LoadString(kConfirmErase),
+    msgbox::MessageHook* messages = messages_;
+    if (!messages || messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
                                             msgbox::MB_YESNO) != msgbox::IDYES) {
         return;
     }
-    unit::UnitLink* link = f_.services().link;
-    EraseProgressWindow progress(f_.widgets().window);
+    unit::UnitLink* link = link_;
+    EraseProgressWindow progress(window_);
     progress.Open();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The unit takes up to 30 s to erase: the erase runs on a worker while the window is served
     // and repainted, input swallowed, so the "Erasing" window is drawn the whole time.
-    int status = -5;
+    int status = unit::StatusPortError;
     if (link) {
         InlineOperation operation;
         status = RunServed(operation, [link] { return link->EraseAll(); },
@@ -320,7 +330,7 @@ void UnitOperations::OnEraseAll() {
                                if (eraseObserver_) eraseObserver_(progress);
                            });
     }
-    if (status != 0) {
+    if (status != unit::StatusOk) {
         messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link),
                                msgbox::MB_OK);
     } else {

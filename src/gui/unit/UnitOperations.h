@@ -1,20 +1,34 @@
 #pragma once
 
+#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class QWidget;
 
+namespace zr415::msgbox {
+class MessageHook;
+}
+namespace zr415::unit {
+class UnitLink;
+}
+
 namespace zr415::gui {
 
-class DesktopFeatures;
+class BitstreamListModel;
+class UploadListModel;
 
-// Refresh, Upload and Erase All: the unit's figures and bitstream names into the gauge and
-// the Loaded Bitstreams list, the upload list sent file by file under its progress window.
-class UnitOperations {
+// Refresh, Upload and Erase All: the unit's figures into the upload list and its bitstream
+// names into the Loaded Bitstreams list, the upload list sent file by file under its progress
+// window.
+class UnitOperations : public QObject {
+    Q_OBJECT
 public:
-    explicit UnitOperations(DesktopFeatures& features);
+    // `link` may be null: every exchange then fails as a port that cannot be opened.
+    UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
+                   msgbox::MessageHook* messages, unit::UnitLink* link, QWidget* window,
+                   QObject* parent = nullptr);
 
     // Returns the unit status of the exchange; `quiet` leaves out the message for a unit that
     // does not answer.
@@ -32,8 +46,16 @@ public:
         eraseObserver_ = std::move(observer);
     }
 
+signals:
+    // An upload ran (or was refused) and the unit's figures were read again after it.
+    void UploadFinished();
+
 private:
-    DesktopFeatures& f_;
+    UploadListModel& uploads_;
+    BitstreamListModel& loaded_;
+    msgbox::MessageHook* messages_;
+    unit::UnitLink* link_;
+    QWidget* window_;
     FileObserver fileObserver_;
     std::function<void(QWidget&)> eraseObserver_;
 };

@@ -1,0 +1,179 @@
+#include "gui/uploadlist/DocumentCommands.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
+#include "core/uploadlist/DocumentNames.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileWriter.h"
+#include "core/uploadlist/UploadListMessages.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/UploadListModel.h"
+
+namespace zr415::gui {
+
+namespace {
+
+const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
+constexpr std::uint32_t kReplaceQuestion = 1101;
+constexpr std::uint32_t kSaveFailed = 1102;
+
+// The file dialogs' titles: the application title and what the dialog does.
+QString Caption(const char* what) {
+    return QString::fromStdString(res::LoadString(res::sid::kAppTitle)) + QString::fromLatin1(what);
+}
+
+// The writer's account of a failure as a sentence of its own.
+std::string Sentence(std::string text) {
+    if (text.empty()) return text;
+    if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (text.back() != '.') text += '.';
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+DocumentCommands::DocumentCommands(UploadListModel& uploads, const BitstreamListModel& loaded,
+                                   msgbox::MessageHook* messages, FileDialogs* fileDialogs,
+                                   QWidget* window, QObject* parent)
+    : QObject(parent),
+      uploads_(uploads),
+      loaded_(loaded),
+      messages_(messages),
+      fileDialogs_(fileDialogs),
+      window_(window) {
+    connect(&uploads_, &UploadListModel::Changed, this, &DocumentCommands::UpdateTitle);
+}
+
+void DocumentCommands::UpdateTitle() {
+    if (!window_) return;
+    window_->setWindowTitle(QString::fromStdString(uploadlist::DocumentTitle(
+        res::LoadString(res::sid::kAppTitle), path_, uploads_.list().modified)));
+}
+
+bool DocumentCommands::ConfirmDiscard() {
+    const uploadlist::UploadList& list = uploads_.list();
+    if (!list.modified || list.Empty()) return true;
+    if (!messages_) return false;
+    const int answer =
+        messages_->DoMessageBox(0, uploadlist::DiscardQuestion(path_), msgbox::MB_YESNOCANCEL);
+    if (answer == msgbox::IDNO) return true;
+    if (answer == msgbox::IDYES) return FileSave();
+    return false;
+}
+
+void DocumentCommands::FileNew() {
+    if (!ConfirmDiscard()) return;
+    path_.clear();
+    uploads_.Change([](uploadlist::UploadList& list) {
+        list.modified = false;
+        list.Clear();
+    });
+}
+
+void DocumentCommands::FileOpen() {
+    if (!ConfirmDiscard() || !fileDialogs_) return;
+    const QString chosen =
+        fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), {});
+    if (chosen.isEmpty()) return;
+    const std::string path = chosen.toStdString();
+    if (!uploadlist::HasListExtension(path)) {
+        if (messages_) {
+            messages_->DoMessageBox(0, uploadlist::messages::kNotAListFile, msgbox::MB_OK);
+        }
+        return;
+    }
+    const std::vector<std::string> onUnit = loaded_.Names();
+    const bool read = messages_ && uploads_.Change([&](uploadlist::UploadList& list) {
+        return uploadlist::ReadListFile(list, path, onUnit, *messages_);
+    });
+    if (read) {
+        path_ = uploadlist::AbsolutePath(path);
+        uploads_.Change([](uploadlist::UploadList& list) { list.modified = false; });
+        emit ListFileRead();
+    }
+    emit OpenFinished();
+}
+
+bool DocumentCommands::FileSave() {
+    if (path_.empty()) return FileSaveAs();
+    return WriteTo(path_);
+}
+
+bool DocumentCommands::FileSaveAs() {
+    if (!messages_) return false;
+    if (uploads_.list().Empty()) {
+        messages_->DoMessageBox(0, uploadlist::messages::kNothingToSave, msgbox::MB_OK);
+        return false;
+    }
+    if (!fileDialogs_) return false;
+    // No to the replace question returns to the dialog, where the user may pick another name
+    // or cancel.
+    for (;;) {
+        const QString chosen =
+            fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter), {});
+        if (chosen.isEmpty()) return false;
+        const std::string typed = uploadlist::AbsolutePath(chosen.toStdString());
+        const std::string path = uploadlist::WithListExtension(typed);
+        // The dialog confirmed the name as typed; a name the extension rule made is asked about
+        // here, so an existing file is never replaced without a question.
+        if (path == typed || !Exists(path) ||
+            messages_->DoMessageBox(kReplaceQuestion,
+                                    res::FormatMessage(res::LoadString(kReplaceQuestion), path),
+                                    msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
+                msgbox::IDYES) {
+            return WriteTo(path);
+        }
+    }
+}
+
+bool DocumentCommands::WriteTo(const std::string& path) {
+    if (!messages_) return false;
+    QWidget* window = window_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Writing may point entries at their bytes inside the new file, so it is a change too.
+    uploadlist::ListFileSaveOptions options;
+    options.repaint = [window] {
+        if (window) window->repaint();
+    };
+    uploadlist::ListFileSaveResult result;
+    const bool written = uploads_.Change([&](uploadlist::UploadList& list) {
+        result = uploadlist::SaveListFile(list, path, *messages_, options);
+        if (result.saved) list.modified = false;
+        return result.saved;
+    });
+    QApplication::restoreOverrideCursor();
+    // The writer knows the cause; a save that fails in silence looks like one that worked.
+    const std::string why = written ? std::string() : uploadlist::DescribeSaveFailure(result, path);
+    if (!why.empty()) {
+        messages_->DoMessageBox(
+            kSaveFailed, res::FormatMessage(res::LoadString(kSaveFailed), path, Sentence(why)),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+    }
+    if (written && path_ != path) {
+        path_ = path;
+        UpdateTitle();
+    }
+    return written;
+}
+
+bool DocumentCommands::FileExit() {
+    if (!ConfirmDiscard()) return false;
+    emit ExitConfirmed();
+    return true;
+}
+
+}  // namespace zr415::gui
