@@ -10,6 +10,7 @@
 
 #include "catalogue/RowSort.h"
 #include "msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "res/StringTable.h"
 #include "uploadlist/ListFileParser.h"
 #include "uploadlist/UploadListMessages.h"
@@ -101,10 +102,9 @@ bool ReadListFile(UploadList& list, const std::string& path,
         list.AppendFromListFile(e);
     }
     // An entry of 0 bytes adds nothing, but the user is told which one stays out.
-    constexpr std::uint32_t kEmptyFileRefused = 1107;
     for (const std::string& name : emptyNames) {
-        hook.DoMessageBox(kEmptyFileRefused,
-                          res::FormatMessage(res::LoadString(kEmptyFileRefused), name),
+        hook.DoMessageBox(res::sid::kEmptyFileRefused,
+                          res::FormatMessage(res::LoadString(res::sid::kEmptyFileRefused), name),
                           mb::MB_OK | mb::MB_ICONEXCLAMATION);
     }
     return true;

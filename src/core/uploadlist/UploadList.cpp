@@ -7,6 +7,7 @@
 #include "catalogue/NameDecoder.h"
 #include "catalogue/RowSort.h"
 #include "msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "res/StringTable.h"
 #include "unit/UnitRefresh.h"
 #include "uploadlist/BitstreamFileCheck.h"
@@ -26,7 +27,6 @@ bool RefuseTooLarge(const BitstreamEntry& e, mb::MessageHook& hook) {
     return true;
 }
 
-constexpr std::uint32_t kEmptyFileRefused = 1107;
 
 // A file of 0 bytes would leave the unit waiting for data that never comes; it is refused
 // before it is queued, with a message naming it.
@@ -34,8 +34,8 @@ bool RefuseEmpty(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.dataOffset != 0 || TextOf(e.filePath).empty()) return false;
     if (CheckBitstreamFile(std::string(TextOf(e.filePath))).problem != FileProblem::Empty)
         return false;
-    hook.DoMessageBox(kEmptyFileRefused,
-                      res::FormatMessage(res::LoadString(kEmptyFileRefused),
+    hook.DoMessageBox(res::sid::kEmptyFileRefused,
+                      res::FormatMessage(res::LoadString(res::sid::kEmptyFileRefused),
                                          std::string(TextOf(e.fileName))),
                       mb::MB_OK | mb::MB_ICONEXCLAMATION);
     return true;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "gui/app/MainDialog.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
@@ -36,10 +37,9 @@ void LoaderApp::StartUp() {
         selection.ValidatePortSelection();
     }
     // A folder that is gone (an unplugged drive) costs only its own value, and the user is told.
-    constexpr std::uint32_t kFolderNotFound = 1111;
     for (const auto& f : settings_.FallBackMissingFolders()) {
-        DoMessageBox(kFolderNotFound,
-                     res::FormatMessage(res::LoadString(kFolderNotFound),
+        DoMessageBox(res::sid::kStoredFolderNotFound,
+                     res::FormatMessage(res::LoadString(res::sid::kStoredFolderNotFound),
                                         {f.valueName, f.missing, f.replacement}),
                      msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }

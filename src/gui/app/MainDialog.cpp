@@ -42,9 +42,6 @@ namespace {
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
 constexpr int kBaud = 115200;
-constexpr std::uint32_t kPortFailed = 1112;
-constexpr std::uint32_t kPortFailedOldKept = 1103;
-constexpr std::uint32_t kPortFailedOldLost = 1104;
 
 // The text of message `id` with %1, %2, ... replaced by the inserts in order.
 std::string ComposeMessage(std::uint32_t id, const std::vector<std::string>& inserts) {
@@ -340,15 +337,15 @@ void MainDialog::OnSelectComPort(int command) {
         // The switch closed the port in use: open it again, so a failed choice leaves the tool
         // working on the port it had. The failed item stays enabled for a later try.
         std::string text;
-        std::uint32_t id = kPortFailed;
+        std::uint32_t id = res::sid::kPortFailed;
         if (currentPortIndex_ < 0) {
-            text = ComposeMessage(kPortFailed, {std::to_string(index + 1), reason});
+            text = ComposeMessage(res::sid::kPortFailed, {std::to_string(index + 1), reason});
         } else if (context_.link->SelectPort(currentPortIndex_ + 1, kBaud) == unit::StatusOk) {
-            id = kPortFailedOldKept;
+            id = res::sid::kPortFailedOldKept;
             text = ComposeMessage(id, {std::to_string(index + 1), reason,
                                        std::to_string(currentPortIndex_ + 1)});
         } else {
-            id = kPortFailedOldLost;
+            id = res::sid::kPortFailedOldLost;
             text = ComposeMessage(id, {std::to_string(index + 1), reason,
                                        std::to_string(currentPortIndex_ + 1),
                                        context_.link->OpenProblem(currentPortIndex_ + 1)});

@@ -22,7 +22,6 @@ namespace zr415::gui {
 namespace {
 
 constexpr qint64 kRepaintMs = 50;
-constexpr std::uint32_t kFolderTooLong = 1110;
 
 QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
 
@@ -48,8 +47,8 @@ bool LibraryBrowser::RefuseLongFolder(const QString& folder) {
     // Stored, it would be dropped or show files whose paths a record cannot hold.
     if (messages_) {
         messages_->DoMessageBox(
-            kFolderTooLong,
-            res::FormatMessage(res::LoadString(kFolderTooLong), path,
+            res::sid::kFolderPathTooLong,
+            res::FormatMessage(res::LoadString(res::sid::kFolderPathTooLong), path,
                                std::to_string(catalogue::kMaxRecordPathChars)),
             msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }

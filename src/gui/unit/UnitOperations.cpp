@@ -40,11 +40,6 @@ using res::sid::kNotEnoughMemory;
 using res::sid::kNoUnit;
 using res::sid::kSendFailed;
 using res::sid::kStreamLimit;
-constexpr std::uint32_t kNoFreeMemory = 1105;
-constexpr std::uint32_t kFirstDoesNotFit = 1106;
-constexpr std::uint32_t kStopping = 1108;
-constexpr std::uint32_t kStopped = 1109;
-constexpr std::uint32_t kEmptyAtUpload = 1113;
 // Names read from a unit that reports a stream limit of 0 (no limit known).
 constexpr std::uint32_t kUnknownLimitStreams = 1024;
 // Steps of the progress bar per file, so it moves while one file is sent.
@@ -194,7 +189,7 @@ void UnitOperations::Upload() {
         const std::string full =
             refreshed == unit::StatusOk ? uploadlist::UnitFullText(list) : std::string();
         if (!full.empty() && messages) {
-            messages->DoMessageBox(list.freeBytes == 0 ? kNoFreeMemory : kFirstDoesNotFit, full,
+            messages->DoMessageBox(list.freeBytes == 0 ? res::sid::kUnitHasNoFreeMemory : res::sid::kFirstFileDoesNotFit, full,
                                    msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
         }
         return;
@@ -216,7 +211,7 @@ void UnitOperations::Upload() {
     auto noticeStop = [&] {
         if (abort) return;
         abort = true;
-        progress.ShowStopping(QString::fromStdString(res::LoadString(kStopping)));
+        progress.ShowStopping(QString::fromStdString(res::LoadString(res::sid::kUploadStopping)));
     };
 
     // Bytes of the current file sent so far, written by the link on the sending thread.
@@ -246,8 +241,8 @@ void UnitOperations::Upload() {
         // A file that became empty since it was queued would leave the unit waiting for data.
         if (entry.dataOffset == 0 &&
             uploadlist::CheckBitstreamFile(source).problem == uploadlist::FileProblem::Empty) {
-            failureId = kEmptyAtUpload;
-            failure = Composed(kEmptyAtUpload, name);
+            failureId = res::sid::kEmptyFileNotSent;
+            failure = Composed(res::sid::kEmptyFileNotSent, name);
             break;
         }
         fileDone.store(0);
@@ -298,8 +293,8 @@ void UnitOperations::Upload() {
     } else if (abort && messages) {
         // Stopped by Escape: what went and what stays, so the user can go on from there.
         messages->DoMessageBox(
-            kStopped,
-            res::FormatMessage(res::LoadString(kStopped), JoinNames(sentNames),
+            res::sid::kUploadStopped,
+            res::FormatMessage(res::LoadString(res::sid::kUploadStopped), JoinNames(sentNames),
                                std::to_string(list.Count())),
             msgbox::MB_OK | msgbox::MB_ICONINFORMATION);
     }

@@ -23,8 +23,6 @@ namespace zr415::gui {
 namespace {
 
 const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
-constexpr std::uint32_t kReplaceQuestion = 1101;
-constexpr std::uint32_t kSaveFailed = 1102;
 
 // The file dialogs' titles: the application title and what the dialog does.
 QString Caption(const char* what) {
@@ -131,8 +129,8 @@ bool DocumentCommands::FileSaveAs() {
         // The dialog confirmed the name as typed; a name the extension rule made is asked about
         // here, so an existing file is never replaced without a question.
         if (path == typed || !Exists(path) ||
-            messages_->DoMessageBox(kReplaceQuestion,
-                                    res::FormatMessage(res::LoadString(kReplaceQuestion), path),
+            messages_->DoMessageBox(res::sid::kReplaceQuestion,
+                                    res::FormatMessage(res::LoadString(res::sid::kReplaceQuestion), path),
                                     msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
                 msgbox::IDYES) {
             return WriteTo(path);
@@ -160,7 +158,7 @@ bool DocumentCommands::WriteTo(const std::string& path) {
     const std::string why = written ? std::string() : uploadlist::DescribeSaveFailure(result, path);
     if (!why.empty()) {
         messages_->DoMessageBox(
-            kSaveFailed, res::FormatMessage(res::LoadString(kSaveFailed), path, Sentence(why)),
+            res::sid::kSaveFailed, res::FormatMessage(res::LoadString(res::sid::kSaveFailed), path, Sentence(why)),
             msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     if (written && path_ != path) {
