@@ -197,6 +197,7 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
         auto r = RunCli(sim.DevicePath(), {"upload", a});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_THAT(r.err, HasSubstr("cannot upload D3_2L448___K_1k_.bin"));
+        EXPECT_THAT(r.err, HasSubstr(sim.DevicePath() + " hung up"));
         EXPECT_THAT(r.err, HasSubstr("Check"));
         EXPECT_EQ(sim.Stop(), 0);
     }

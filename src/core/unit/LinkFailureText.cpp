@@ -45,8 +45,8 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
             return dev + " does not take the line settings. Check that " + dev +
                    " is the serial port the ZR415 is connected to.";
         case OpenFailure::HungUp:
-            return dev + " hung up (was the cable or adapter unplugged?). Connect it again, then "
-                         "try again.";
+            return dev + " hung up (was the cable or adapter unplugged?). Check the cable and "
+                         "adapter, then try again.";
         case OpenFailure::None:
         case OpenFailure::Other:
             break;

@@ -50,8 +50,8 @@ TEST(LinkFailureText, NamesTheDeviceTheReasonAndWhatToCheck) {
          "/dev/ttyUSB0 is not a serial device. Choose the serial port the ZR415 is connected "
          "to."},
         {"hang-up", StatusPortError, Error(OpenFailure::HungUp), "",
-         "/dev/ttyUSB0 hung up (was the cable or adapter unplugged?). Connect it again, then try "
-         "again."},
+         "/dev/ttyUSB0 hung up (was the cable or adapter unplugged?). Check the cable and adapter, "
+         "then try again."},
         {"other open failure", StatusPortError, other, "",
          "Cannot open /dev/ttyUSB0: Input/output error. Check that /dev/ttyUSB0 is the serial "
          "port the ZR415 is connected to."},
