@@ -14,6 +14,7 @@
 
 #include "CatalogueOutput.h"
 #include "CliCommand.h"
+#include "CliPlural.h"
 #include "catalogue/FolderScan.h"
 #include "catalogue/NameDecoder.h"
 #include "catalogue/RowSort.h"
@@ -109,8 +110,9 @@ int RunScan(const GlobalOptions&, const ParsedArgs& args) {
         return 1;
     }
     if (scan.skippedLongPaths > 0)
-        std::fprintf(stderr, "zr415 scan: %zu file(s) left out: their path is longer than 259 characters\n",
-                     scan.skippedLongPaths);
+        std::fprintf(stderr, "zr415 scan: %s left out: %s longer than 259 characters\n",
+                     Counted(scan.skippedLongPaths, "file").c_str(),
+                     scan.skippedLongPaths == 1 ? "its path is" : "their paths are");
     // Each listed column is one header click: the direction alternates from ascending.
     catalogue::SortState state;
     for (int column : clicks)

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 namespace zr415::cli {
 namespace {
 
@@ -17,11 +16,7 @@ const OptionSpec kGlobalOptions[] = {
     {"--version", nullptr, nullptr, "print the program's version"},
 };
 
-struct ExitRow {
-    int status;
-    const char* meaning;
-};
-const ExitRow kExitStatuses[] = {
+const ExitStatusRow kExitStatuses[] = {
     {kExitOk, "success"},
     {kExitFailed, "the operation failed, or erase was not confirmed"},
     {kExitUsage, "wrong usage, or files refused before an upload; nothing was sent"},
@@ -41,7 +36,8 @@ std::string OptionWords(const OptionSpec& o) {
 }
 
 // Two columns, the second starting at one place for all rows.
-std::string Columns(const std::vector<std::pair<std::string, std::string>>& rows, const char* indent) {
+std::string Columns(const std::vector<std::pair<std::string, std::string>>& rows,
+                    const char* indent) {
     std::size_t width = 0;
     for (const auto& r : rows) width = std::max(width, r.first.size());
     std::string out;
@@ -67,9 +63,12 @@ std::vector<const CliCommand*> CommandsNamed(const std::string& name) {
 std::string Roff(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\e";
-        else if (c == '-') out += "\\-";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
     return out;
@@ -84,6 +83,7 @@ std::string ExitTable(const char* indent) {
 }  // namespace
 
 std::span<const OptionSpec> GlobalOptionSpecs() { return kGlobalOptions; }
+std::span<const ExitStatusRow> ExitStatuses() { return kExitStatuses; }
 
 std::string Synopsis(const CliCommand& c) {
     std::string s = c.name;
@@ -93,7 +93,8 @@ std::string Synopsis(const CliCommand& c) {
 }
 
 std::string MainHelp() {
-    std::string out = std::string("Usage: ") + kUsageLines[0] + "\n       " + kUsageLines[1] + "\n\n";
+    std::string out =
+        std::string("Usage: ") + kUsageLines[0] + "\n       " + kUsageLines[1] + "\n\n";
     out += "Talks to a ZR415 unit in its Firmware Upgrade mode over a serial port.\n\nOptions:\n";
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& o : kGlobalOptions) rows.emplace_back(OptionWords(o), o.help);
@@ -115,7 +116,8 @@ std::string CommandHelp(const std::string& name) {
         if (!out.empty()) out += "\n";
         out += "Usage: zr415 [--port N | --device PATH] " + Synopsis(*c) + "\n\n";
         std::string summary = c->summary;
-        if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+        if (!summary.empty())
+            summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
         out += summary + ".\n";
         if (!c->options.empty()) {
             out += "\nOptions:\n";
@@ -130,7 +132,8 @@ std::string CommandHelp(const std::string& name) {
 
 std::string ManPage() {
     std::string m;
-    m += ".\\\" Made by 'zr415 help --man' from the program's own help; edit the help, not this file.\n";
+    m += ".\\\" Made by 'zr415 help --man' from the program's own help; edit the help, not this "
+         "file.\n";
     m += ".TH ZR415 1 \"\" \"zr415\" \"User Commands\"\n";
     m += ".SH NAME\nzr415 \\- manage the test bitstreams of a ZR415 unit over a serial port\n";
     m += ".SH SYNOPSIS\n";
@@ -141,7 +144,8 @@ std::string ManPage() {
          "list files, and erases it. It also decodes bitstream names, lists library folders and "
          "makes, shows and unpacks bitstream list files.\n";
     m += ".SH OPTIONS\n";
-    for (const auto& o : kGlobalOptions) m += ".TP\n.B " + Roff(OptionWords(o)) + "\n" + Roff(o.help) + "\n";
+    for (const auto& o : kGlobalOptions)
+        m += ".TP\n.B " + Roff(OptionWords(o)) + "\n" + Roff(o.help) + "\n";
     m += ".SH COMMANDS\n";
     for (const auto& c : AllCommands()) {
         m += ".TP\n.B " + Roff(Synopsis(c)) + "\n" + Roff(c.summary) + ".\n";
@@ -149,6 +153,26 @@ std::string ManPage() {
             m += ".RS\n.TP\n.B " + Roff(OptionWords(o)) + "\n" + Roff(o.help) + "\n.RE\n";
         m += ".RS\n.PP\nExample:\n.RS\n.nf\n" + Roff(c.example) + "\n.fi\n.RE\n.RE\n";
     }
+    m += ".SH UPLOADS\n"
+         "Before any byte is sent, \\fBupload\\fR checks every file: missing, unreadable and empty "
+         "files, "
+         "folders, names that are not bitstream file names, and two files with one name stem (the "
+         "unit "
+         "names a bitstream by the first 16 characters of its file name) are all listed in one "
+         "message "
+         "and nothing is sent (exit status 2). It then reads the unit's memory figures, stream "
+         "limit and "
+         "names, and sends nothing when a name is already on the unit or when the whole batch "
+         "needs more "
+         "memory or more streams than the unit has left (exit status 1). \\fB\\-\\-dry\\-run\\fR "
+         "stops there.\n.PP\n"
+         "The first Ctrl+C lets the file being sent finish, so the unit never keeps a cut copy, "
+         "and ends "
+         "with a summary of what was sent and what was not. A second Ctrl+C stops at once; the "
+         "unit may "
+         "then hold a partial copy of that file, which \\fBzr415 erase\\fR clears. Both end with "
+         "exit "
+         "status 130.\n";
     m += ".SH EXIT STATUS\n";
     for (const auto& e : kExitStatuses)
         m += ".TP\n.B " + std::to_string(e.status) + "\n" + Roff(e.meaning) + "\n";

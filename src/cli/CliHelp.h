@@ -7,6 +7,13 @@
 
 namespace zr415::cli {
 
+// One exit status and what it means.
+struct ExitStatusRow {
+    int status;
+    const char* meaning;
+};
+std::span<const ExitStatusRow> ExitStatuses();
+
 // The options that come before the command.
 std::span<const OptionSpec> GlobalOptionSpecs();
 

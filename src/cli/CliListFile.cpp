@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "msgbox/MessageStyle.h"
-#include "uploadlist/ListFileReader.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/ListFileReader.h"
 
 namespace zr415::cli {
 namespace {
@@ -59,7 +59,8 @@ bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std:
     ::close(fd);
     RecordingHook hook;
     if (uploadlist::ReadListFile(list, path, {}, hook)) return true;
-    *why = hook.count > 0 ? "is not a bitstream list file" : "cannot be read as a bitstream list file";
+    *why =
+        hook.count > 0 ? "is not a bitstream list file" : "cannot be read as a bitstream list file";
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "uploadlist/UploadList.h"
+#include "core/uploadlist/UploadList.h"
 
 namespace zr415::cli {
 

@@ -39,9 +39,15 @@ int RunHelp(const GlobalOptions&, const ParsedArgs& args) {
     return kExitOk;
 }
 
-const CliRegistrar kHelp({"help", "[COMMAND]", "this help, or a command's options and an example", RunHelp,
-                          {{"--man", nullptr, nullptr, "print the manual page (troff) made from this help"}},
-                          "zr415 help upload", 0, 2});
+const CliRegistrar kHelp({"help",
+                          "[COMMAND]",
+                          "this help, or a command's options and an example",
+                          RunHelp,
+                          {{"--man", nullptr, nullptr,
+                            "print the manual page (troff) made from this help"}},
+                          "zr415 help upload",
+                          0,
+                          2});
 
 }  // namespace
 
@@ -85,7 +91,8 @@ int RunZr415(const std::vector<std::string>& args) {
             const bool asked = !rest.empty() && (rest[0] == "--help" || rest[0] == "-h");
             std::fputs(groupHelp.c_str(), asked ? stdout : stderr);
             if (!asked && !rest.empty())
-                std::fprintf(stderr, "\nzr415 %s: no command '%s'\n", name.c_str(), rest[0].c_str());
+                std::fprintf(stderr, "\nzr415 %s: no command '%s'\n", name.c_str(),
+                             rest[0].c_str());
             return asked ? kExitOk : kExitUsage;
         }
         return UsageError("zr415", "unknown command '" + name + "'", "");
@@ -107,7 +114,8 @@ int RunZr415(const std::vector<std::string>& args) {
         return UsageError("zr415 " + name, std::string("missing ") + command->operands, name);
     if (parsed.operands.size() > command->maxOperands)
         return UsageError("zr415 " + name,
-                          "unexpected argument '" + parsed.operands[command->maxOperands] + "'", name);
+                          "unexpected argument '" + parsed.operands[command->maxOperands] + "'",
+                          name);
     return command->run(global, parsed);
 }
 

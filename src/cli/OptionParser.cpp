@@ -1,5 +1,7 @@
 #include "OptionParser.h"
 
+#include <string_view>
+
 namespace zr415::cli {
 namespace {
 
@@ -11,7 +13,10 @@ const OptionSpec* Find(std::span<const OptionSpec> specs, const std::string& wor
 
 std::string NeedsValue(const OptionSpec& s) {
     const std::string what = s.valueName;
-    const bool vowel = what.find_first_of("AEIOU") == 0;
+    // "an INDEX", "an N" (said "en"), "a PATH".
+    const bool vowel =
+        what.find_first_of("AEIOU") == 0 ||
+        (what.size() == 1 && std::string_view("FHLMNRSX").find(what[0]) != std::string_view::npos);
     return std::string(s.name) + " needs " + (vowel ? "an " : "a ") + what;
 }
 

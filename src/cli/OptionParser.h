@@ -18,7 +18,8 @@ struct OptionSpec {
 
 // The options and operands of one command line, as the parser found them.
 struct ParsedArgs {
-    std::vector<std::pair<std::string, std::string>> options;  // long name -> value ("" for flags), in order
+    std::vector<std::pair<std::string, std::string>>
+        options;  // long name -> value ("" for flags), in order
     std::vector<std::string> operands;
     bool help = false;  // --help or -h was given
 

@@ -9,7 +9,7 @@
 #include "CliPlural.h"
 #include "CliUnitSession.h"
 #include "UploadCommand.h"
-#include "unit/UnitRefresh.h"
+#include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
 namespace {

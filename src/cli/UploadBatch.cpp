@@ -5,10 +5,10 @@
 
 #include "CliListFile.h"
 #include "CliPlural.h"
-#include "catalogue/BitstreamEntry.h"
-#include "catalogue/NameDecoder.h"
-#include "uploadlist/BitstreamFileCheck.h"
-#include "uploadlist/UploadList.h"
+#include "core/catalogue/BitstreamEntry.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/UploadList.h"
 
 namespace zr415::cli {
 namespace {
@@ -39,7 +39,8 @@ void AddListFile(const std::string& path, UploadBatch& batch) {
         } else if (!catalogue::IsBitstreamFileName(name)) {
             batch.problems.push_back(where + ": is not a bitstream file name");
         }
-        batch.items.push_back({std::string(catalogue::TextOf(e.containerPath)), name, e.fileSize, e.dataOffset});
+        batch.items.push_back(
+            {std::string(catalogue::TextOf(e.containerPath)), name, e.fileSize, e.dataOffset});
     }
 }
 
@@ -75,7 +76,8 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
     return batch;
 }
 
-std::vector<std::string> CheckAgainstUnit(const UploadBatch& batch, const unit::UnitSnapshot& unit) {
+std::vector<std::string> CheckAgainstUnit(const UploadBatch& batch,
+                                          const unit::UnitSnapshot& unit) {
     std::vector<std::string> problems;
     std::map<std::string, std::string> onUnit;
     for (const std::string& n : unit.names) onUnit.emplace(Lower(n), n);
@@ -85,12 +87,12 @@ std::vector<std::string> CheckAgainstUnit(const UploadBatch& batch, const unit::
             problems.push_back(item.name + ": is already on the ZR415 (as " + found->second + ")");
     }
     if (batch.requiredBytes > unit.freeBytes)
-        problems.push_back("the files need " + Counted(batch.requiredBytes, "byte") + " but the ZR415 has " +
-                           Counted(unit.freeBytes, "byte") + " free");
+        problems.push_back("the files need " + Counted(batch.requiredBytes, "byte") +
+                           " but the ZR415 has " + Counted(unit.freeBytes, "byte") + " free");
     if (unit.streamLimit > 0 && unit.names.size() + batch.items.size() > unit.streamLimit)
-        problems.push_back("the ZR415 holds at most " + Counted(unit.streamLimit, "bitstream") + " and has " +
-                           std::to_string(unit.names.size()) + "; " + Counted(batch.items.size(), "file") +
-                           " more would pass that");
+        problems.push_back("the ZR415 holds at most " + Counted(unit.streamLimit, "bitstream") +
+                           " and has " + std::to_string(unit.names.size()) + "; " +
+                           Counted(batch.items.size(), "file") + " more would pass that");
     return problems;
 }
 

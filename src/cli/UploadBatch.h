@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "unit/UnitRefresh.h"
+#include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
 
 // One bitstream an upload sends: a whole file, or a section of a list file.
 struct UploadItem {
-    std::string path;          // the file the bytes are read from
-    std::string name;          // the bitstream's file name, without folder
+    std::string path;  // the file the bytes are read from
+    std::string name;  // the bitstream's file name, without folder
     std::uint64_t size = 0;
     std::uint64_t offset = 0;  // not 0: the bytes lie at this offset of the list file at `path`
 };

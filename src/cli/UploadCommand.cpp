@@ -9,7 +9,7 @@
 #include "CliUnitSession.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
-#include "unit/UnitRefresh.h"
+#include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
 namespace {
@@ -38,8 +38,8 @@ UnitStatus SendItem(UnitLink& link, const UploadItem& item) {
     if (item.offset == 0) return link.SendFile(item.path);
     std::FILE* in = std::fopen(item.path.c_str(), "rb");
     if (in == nullptr) return StatusFileError;
-    const UnitStatus s =
-        link.SendFileSection(in, static_cast<std::int64_t>(item.offset), static_cast<std::int64_t>(item.size));
+    const UnitStatus s = link.SendFileSection(in, static_cast<std::int64_t>(item.offset),
+                                              static_cast<std::int64_t>(item.size));
     std::fclose(in);
     return s;
 }
@@ -50,9 +50,9 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     UploadInterrupt interrupt(EraseCommand(g));
     const UploadBatch batch = GatherUploadBatch(args.operands);
     if (!batch.problems.empty()) {
-        PrintProblems(batch.problems.size() == 1 ? "a file cannot be uploaded"
-                                                 : std::to_string(batch.problems.size()) +
-                                                       " problems with the files",
+        PrintProblems(batch.problems.size() == 1
+                          ? "a file cannot be uploaded"
+                          : std::to_string(batch.problems.size()) + " problems with the files",
                       batch.problems);
         return kExitUsage;
     }
@@ -67,8 +67,9 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     UnitLink& link = session.Link();
     const UnitSnapshot unit = RefreshUnit(link);
     if (!unit.ok()) {
-        session.ReportFailure("read the unit's contents before uploading", unit.status, {},
-                              "Check that the ZR415 is in the Firmware Upgrade mode and try again.");
+        session.ReportFailure(
+            "read the unit's contents before uploading", unit.status, {},
+            "Check that the ZR415 is in the Firmware Upgrade mode and try again.");
         return kExitFailed;
     }
     const std::vector<std::string> unitProblems = CheckAgainstUnit(batch, unit);
@@ -79,20 +80,24 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     }
     if (args.Flag("--dry-run")) {
         for (const auto& item : items)
-            std::printf("Would upload %s (%s)\n", item.name.c_str(), Counted(item.size, "byte").c_str());
-        std::printf("Dry run: all checks passed; the ZR415 on %s has %s free for %s. Nothing was sent.\n",
-                    session.Device().c_str(), Counted(unit.freeBytes, "byte").c_str(),
-                    Counted(batch.requiredBytes, "byte").c_str());
+            std::printf("Would upload %s (%s)\n", item.name.c_str(),
+                        Counted(item.size, "byte").c_str());
+        std::printf(
+            "Dry run: all checks passed; the ZR415 on %s has %s free for %s. Nothing was sent.\n",
+            session.Device().c_str(), Counted(unit.freeBytes, "byte").c_str(),
+            Counted(batch.requiredBytes, "byte").c_str());
         return kExitOk;
     }
 
     CliProgressBar bar;
-    link.SetProgressHook([&bar](std::uint64_t sent, std::uint64_t total) { bar.Update(sent, total); });
+    link.SetProgressHook(
+        [&bar](std::uint64_t sent, std::uint64_t total) { bar.Update(sent, total); });
     std::size_t sentCount = 0;
     for (const auto& item : items) {
         if (interrupt.StopRequested()) break;
         bar.Start(item.name);
-        session.Trace().Note("upload " + item.name + (item.offset ? " from " + item.path : std::string()));
+        session.Trace().Note("upload " + item.name +
+                             (item.offset ? " from " + item.path : std::string()));
         interrupt.Sending(item.name);
         const UnitStatus s = SendItem(link, item);
         interrupt.Sent();
@@ -101,8 +106,9 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
             session.ReportFailure("upload " + item.name, s, item.path);
             const std::size_t after = items.size() - sentCount - 1;
             if (after > 0)
-                std::fprintf(stderr, "%s after it %s not sent: %s\n", Counted(after, "file").c_str(),
-                             after == 1 ? "was" : "were", NameList(items, sentCount + 1, items.size()).c_str());
+                std::fprintf(stderr, "%s after it %s not sent: %s\n",
+                             Counted(after, "file").c_str(), after == 1 ? "was" : "were",
+                             NameList(items, sentCount + 1, items.size()).c_str());
             return kExitFailed;
         }
         ++sentCount;
@@ -110,10 +116,13 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         std::fflush(stdout);
     }
     if (interrupt.StopRequested()) {
-        std::fprintf(stderr, "zr415: stopped after %zu of %s.", sentCount, Counted(items.size(), "file").c_str());
-        if (sentCount > 0) std::fprintf(stderr, " Sent: %s.", NameList(items, 0, sentCount).c_str());
+        std::fprintf(stderr, "zr415: stopped after %zu of %s.", sentCount,
+                     Counted(items.size(), "file").c_str());
+        if (sentCount > 0)
+            std::fprintf(stderr, " Sent: %s.", NameList(items, 0, sentCount).c_str());
         if (sentCount < items.size())
-            std::fprintf(stderr, " Not sent: %s.", NameList(items, sentCount, items.size()).c_str());
+            std::fprintf(stderr, " Not sent: %s.",
+                         NameList(items, sentCount, items.size()).c_str());
         std::fprintf(stderr, "\n");
         return kExitInterrupted;
     }

@@ -1,10 +1,10 @@
-#include "unit/UnitRefresh.h"
+#include "core/unit/UnitRefresh.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "unit/ListReply.h"
-#include "unit/UnitLink.h"
+#include "core/unit/ListReply.h"
+#include "core/unit/UnitLink.h"
 
 namespace zr415::unit {
 

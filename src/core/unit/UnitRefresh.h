@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/UnitStatus.h"
+#include "core/unit/UnitStatus.h"
 
 namespace zr415::unit {
 

@@ -1,4 +1,4 @@
-#include "uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "catalogue/BitstreamEntry.h"
-#include "catalogue/NameDecoder.h"
+#include "core/catalogue/BitstreamEntry.h"
+#include "core/catalogue/NameDecoder.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -33,7 +33,8 @@ FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead)
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR) return Problem(FileProblem::Missing, "no such file");
-        return Problem(FileProblem::Unreadable, std::string("cannot be read (") + std::strerror(err) + ")");
+        return Problem(FileProblem::Unreadable,
+                       std::string("cannot be read (") + std::strerror(err) + ")");
     }
     if (S_ISDIR(st.st_mode)) return Problem(FileProblem::Folder, "is a folder, not a file");
     if (!S_ISREG(st.st_mode)) return Problem(FileProblem::NotRegularFile, "is not a regular file");
@@ -41,8 +42,8 @@ FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead)
     const int fd = openForRead(path.c_str());
     if (fd < 0) {
         const int err = errno;
-        return Problem(FileProblem::Unreadable, std::string("cannot be read (") + std::strerror(err) + ")",
-                       size);
+        return Problem(FileProblem::Unreadable,
+                       std::string("cannot be read (") + std::strerror(err) + ")", size);
     }
     ::close(fd);
     if (size == 0) return Problem(FileProblem::Empty, "is empty (0 bytes)");

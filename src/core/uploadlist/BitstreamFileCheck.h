@@ -21,8 +21,8 @@ enum class FileProblem {
 
 struct FileCheck {
     FileProblem problem = FileProblem::None;
-    std::string reason;       // a short phrase for "PATH: reason"; empty when problem is None
-    std::uint64_t size = 0;   // bytes, when the file could be examined
+    std::string reason;      // a short phrase for "PATH: reason"; empty when problem is None
+    std::uint64_t size = 0;  // bytes, when the file could be examined
     bool ok() const { return problem == FileProblem::None; }
 };
 

@@ -1,12 +1,11 @@
-#include "unit/UnitRefresh.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "SimProcess.h"
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
+#include "core/unit/UnitRefresh.h"
 
 namespace zr415::unit {
 namespace {
@@ -27,9 +26,13 @@ TEST(UnitRefresh, UsedPercentStaysWithinRange) {
         std::uint32_t free, total;
         int used;
     } cases[] = {
-        {0, 100, 100},         {100, 100, 0},   {1, 3, 67},  {5, 0, 0},
-        {5000, 1000, 0},       // more free than total reads as empty, never negative
-        {0xFFFFFFFFu, 0xFFFFFFFFu, 0}, {0, 0xFFFFFFFFu, 100},
+        {0, 100, 100},
+        {100, 100, 0},
+        {1, 3, 67},
+        {5, 0, 0},
+        {5000, 1000, 0},  // more free than total reads as empty, never negative
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 0},
+        {0, 0xFFFFFFFFu, 100},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UsedPercent(c.free, c.total), c.used) << c.free << "/" << c.total;
@@ -54,20 +57,70 @@ struct UnitCase {
 
 TEST(UnitRefresh, TableOfUnits) {
     const UnitCase cases[] = {
-        {"empty", {"--total", "64K", "--limit", "8"}, StatusOk, RefreshStep::None, 65536, 65536, 0, 8, 0},
-        {"limit 0 reads every name", {"--total", "64K", "--limit", "0", "--names", Stems(3)},
-         StatusOk, RefreshStep::None, 65536 - 48, 65536, 1, 0, 3},
-        {"more than 1,024 names and no limit", {"--total", "1M", "--limit", "0", "--names", Stems(1100)},
-         StatusOk, RefreshStep::None, 1048576 - 17600, 1048576, 2, 0, 1100},
-        {"more names than the limit", {"--total", "64K", "--limit", "2", "--names", Stems(3)},
-         StatusFailed, RefreshStep::List, 65536 - 48, 65536, 1, 2, 0},
-        {"free above total", {"--total", "1000", "--free", "5000"}, StatusOk, RefreshStep::None, 5000,
-         1000, 0, 32, 0},
+        {"empty",
+         {"--total", "64K", "--limit", "8"},
+         StatusOk,
+         RefreshStep::None,
+         65536,
+         65536,
+         0,
+         8,
+         0},
+        {"limit 0 reads every name",
+         {"--total", "64K", "--limit", "0", "--names", Stems(3)},
+         StatusOk,
+         RefreshStep::None,
+         65536 - 48,
+         65536,
+         1,
+         0,
+         3},
+        {"more than 1,024 names and no limit",
+         {"--total", "1M", "--limit", "0", "--names", Stems(1100)},
+         StatusOk,
+         RefreshStep::None,
+         1048576 - 17600,
+         1048576,
+         2,
+         0,
+         1100},
+        {"more names than the limit",
+         {"--total", "64K", "--limit", "2", "--names", Stems(3)},
+         StatusFailed,
+         RefreshStep::List,
+         65536 - 48,
+         65536,
+         1,
+         2,
+         0},
+        {"free above total",
+         {"--total", "1000", "--free", "5000"},
+         StatusOk,
+         RefreshStep::None,
+         5000,
+         1000,
+         0,
+         32,
+         0},
         {"total 0", {"--total", "0", "--free", "0"}, StatusOk, RefreshStep::None, 0, 0, 0, 32, 0},
-        {"failing list reply", {"--total", "64K", "--fail", "3", "--fault-on", "list"}, 3,
-         RefreshStep::List, 65536, 65536, 0, 32, 0},
-        {"failing limit query", {"--total", "64K", "--fail", "4", "--fault-on", "limit"}, 4,
-         RefreshStep::StreamLimit, 65536, 65536, 0, 0, 0},
+        {"failing list reply",
+         {"--total", "64K", "--fail", "3", "--fault-on", "list"},
+         3,
+         RefreshStep::List,
+         65536,
+         65536,
+         0,
+         32,
+         0},
+        {"failing limit query",
+         {"--total", "64K", "--fail", "4", "--fault-on", "limit"},
+         4,
+         RefreshStep::StreamLimit,
+         65536,
+         65536,
+         0,
+         0,
+         0},
     };
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.what);

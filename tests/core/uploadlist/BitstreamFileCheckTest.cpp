@@ -1,5 +1,3 @@
-#include "uploadlist/BitstreamFileCheck.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <fstream>
 
 #include "TestPaths.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -19,7 +18,7 @@ int DeniedOpen(const char*) {
 
 struct Case {
     const char* what;
-    std::string path;           // relative to the temporary folder unless absolute
+    std::string path;  // relative to the temporary folder unless absolute
     FileProblem expected;
     OpenForReadFn open = nullptr;
     const char* reasonHas = "";
@@ -45,8 +44,10 @@ TEST(BitstreamFileCheck, EachProblemIsNamed) {
     const Case cases[] = {
         {"a readable bitstream", good, FileProblem::None},
         {"a bare 16-character stem with dld", dld, FileProblem::None},
-        {"nothing there", dir.File("D3_2L448___K_0k_.bin"), FileProblem::Missing, nullptr, "no such file"},
-        {"a missing folder on the way", dir.File("gone/D3_2L448___K_0k_.bin"), FileProblem::Missing},
+        {"nothing there", dir.File("D3_2L448___K_0k_.bin"), FileProblem::Missing, nullptr,
+         "no such file"},
+        {"a missing folder on the way", dir.File("gone/D3_2L448___K_0k_.bin"),
+         FileProblem::Missing},
         {"a file used as a folder", good + "/x", FileProblem::Missing},
         {"a folder", dir.File("D3_2L448___K_3k_.bin"), FileProblem::Folder, nullptr, "folder"},
         {"a pipe", dir.File("D3_2L448___K_6k_.bin"), FileProblem::NotRegularFile},
