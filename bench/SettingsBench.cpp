@@ -1,4 +1,5 @@
-// The cost of the settings store (every write is locked, flushed and renamed) and of reading
+// The cost of the settings store (every write is locked, flushed and renamed), of parsing
+// settings files of growing size (the time must grow in step with the size), and of reading
 // the program's version data.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "settings/AppSettings.h"
+#include "settings/RegistryData.h"
 #include "settings/RegistryPaths.h"
 #include "settings/RegistryStore.h"
 #include "version/VersionInfo.h"
@@ -58,6 +60,61 @@ void BM_FirstRunDefaults(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstRunDefaults)->Unit(benchmark::kMicrosecond);
+
+// A settings file of about `bytes` bytes: keys of 20 values each, in the forms the store
+// writes (dwords, strings, hex), with names in varied letter case.
+std::string SettingsText(std::size_t bytes) {
+    std::string text = "REGEDIT4\n";
+    for (int key = 0; text.size() < bytes; ++key) {
+        text += "\n[HKEY_CURRENT_USER\\Software\\Varnel Labs\\Key" + std::to_string(key) + "]\n";
+        for (int v = 0; v < 20 && text.size() < bytes; ++v) {
+            const std::string name = "\"Value" + std::to_string(v) + (v % 2 ? "X" : "x") + "\"=";
+            if (v % 3 == 0)
+                text += name + "dword:0000001c\n";
+            else if (v % 3 == 1)
+                text += name + "\"/opt/zr415/library/folder " + std::to_string(key) + "\"\n";
+            else
+                text += name + "hex:41,42,43,44,00\n";
+        }
+    }
+    return text;
+}
+
+void BM_ParseSettings(benchmark::State& state) {
+    const std::string text = SettingsText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        settings::RegistryData data;
+        benchmark::DoNotOptimize(data.Parse(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseSettings)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// All values under one key: the shape that made lookups by name grow with the key's size.
+void BM_ParseSettingsOneKey(benchmark::State& state) {
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Varnel Labs\\MessageBoxes]\n";
+    for (int v = 0; text.size() < static_cast<std::size_t>(state.range(0)); ++v)
+        text += "\"" + std::to_string(v) + "\"=dword:00000006\n";
+    for (auto _ : state) {
+        settings::RegistryData data;
+        benchmark::DoNotOptimize(data.Parse(text));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseSettingsOneKey)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_VersionInfoLoad(benchmark::State& state) {
     const char* cli = ZR415_CLI_PATH;

@@ -29,10 +29,10 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemorySource source(data, size);
-    std::vector<std::string> emptyNames;
-    auto records = zr415::uploadlist::ParseListFile(source, &emptyNames);
+    zr415::uploadlist::ListFileShape shape;
+    auto records = zr415::uploadlist::ParseListFile(source, &shape);
     if (!records) return 0;
-    for (const auto& name : emptyNames)
+    for (const auto& name : shape.emptyNames)
         if (name.size() > 259) __builtin_trap();
     for (const auto& r : *records) {
         if (r.length == 0 || r.name.size() > 259 || r.dataOffset < 552 ||

@@ -19,6 +19,7 @@
 #include "catalogue/NameDecoder.h"
 #include "catalogue/RowSort.h"
 #include "catalogue/WalkDirectory.h"
+#include "io/PrintableText.h"
 
 namespace zr415::cli {
 namespace {
@@ -140,7 +141,7 @@ int RunWalk(const GlobalOptions&, const ParsedArgs& args) {
     catalogue::WalkDirectory(index, root, "*.bin", abort);
     std::string out;
     for (const auto& r : index.Snapshot()) {
-        out += r.fullPath;
+        out += io::PrintableText(r.fullPath);  // one path a line, whatever the names hold
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

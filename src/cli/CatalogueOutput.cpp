@@ -4,6 +4,7 @@
 
 #include "CliJson.h"
 #include "catalogue/BitstreamRow.h"
+#include "io/PrintableText.h"
 
 namespace zr415::cli {
 
@@ -17,7 +18,7 @@ void PrintBitstreamTable(FILE* out, const std::vector<catalogue::BitstreamEntry>
     std::size_t widths[8] = {};
     for (int c = 0; c < 8; ++c) widths[c] = std::string(kHeadings[c]).size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::vector<std::string> row = {names[i]};
+        std::vector<std::string> row = {io::PrintableText(names[i])};
         for (auto& text : catalogue::BitstreamRow(entries[i])) row.push_back(text);
         for (int c = 0; c < 8; ++c) widths[c] = std::max(widths[c], row[c].size());
         rows.push_back(std::move(row));

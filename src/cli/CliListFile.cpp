@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/io/OpenInput.h"
+#include "core/io/PrintableText.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/uploadlist/ListFileReader.h"
 
@@ -37,7 +39,13 @@ bool HasListFileExtension(const std::string& path) {
     return ext == ".bsl";
 }
 
-bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std::string* why) {
+std::string TruncationNote(const uploadlist::ListFileReadInfo& info) {
+    if (!info.Truncated()) return {};
+    return "truncated: " + std::to_string(info.present) + " of " + std::to_string(info.promised) + " entries";
+}
+
+bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std::string* why,
+                     uploadlist::ListFileReadInfo* info) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         *why = std::strerror(errno);
@@ -51,24 +59,27 @@ bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std:
         *why = "is not a regular file";
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
     RecordingHook hook;
-    if (uploadlist::ReadListFile(list, path, {}, hook)) return true;
-    *why =
-        hook.count > 0 ? "is not a bitstream list file" : "cannot be read as a bitstream list file";
+    uploadlist::ListFileReadInfo unusedInfo;
+    uploadlist::ListFileReadInfo& found = info ? *info : unusedInfo;
+    // The reader opens regular files only, without blocking; its cause says why not.
+    if (uploadlist::ReadListFile(list, path, {}, hook, &found)) return true;
+    if (found.openError != 0)
+        *why = io::ErrorText(found.openError);
+    else
+        *why = hook.count > 0 ? "is not a bitstream list file" : "cannot be read as a bitstream list file";
     return false;
 }
 
 bool LoadListFile(uploadlist::UploadList& list, const std::string& path, const std::string& who) {
     std::string why;
-    if (ReadListFileFor(list, path, &why)) return true;
-    std::fprintf(stderr, "%s: %s: %s\n", who.c_str(), path.c_str(), why.c_str());
-    return false;
+    uploadlist::ListFileReadInfo info;
+    const bool read = ReadListFileFor(list, path, &why, &info);
+    // What was read is offered, but never as if it were the whole list.
+    if (read && info.Truncated()) why = TruncationNote(info);
+    if (!why.empty())
+        std::fprintf(stderr, "%s: %s: %s\n", who.c_str(), io::PrintableText(path).c_str(), why.c_str());
+    return read;
 }
 
 }  // namespace zr415::cli

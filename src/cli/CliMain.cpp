@@ -5,6 +5,7 @@
 
 #include "CliCommand.h"
 #include "CliHelp.h"
+#include "CliTrace.h"
 #include "CliVersion.h"
 
 namespace zr415::cli {
@@ -116,7 +117,9 @@ int RunZr415(const std::vector<std::string>& args) {
         return UsageError("zr415 " + name,
                           "unexpected argument '" + parsed.operands[command->maxOperands] + "'",
                           name);
-    return command->run(global, parsed);
+    const int status = command->run(global, parsed);
+    // A trace cut short must not pass for a whole one.
+    return status == kExitOk && CliTrace::AnyWriteFailed() ? kExitFailed : status;
 }
 
 }  // namespace zr415::cli

@@ -1,24 +1,79 @@
 #include "CliTrace.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 namespace zr415::cli {
 namespace {
+
 constexpr std::size_t kBytesPerLine = 16;
+std::atomic<bool> g_writeFailed{false};
+
+bool IsStandardError(const std::string& path) {
+    return path == "-" || path == "/dev/stderr" || path == "/dev/fd/2" || path == "/proc/self/fd/2";
 }
+
+// The descriptor to trace to, or -1 with the reason in `*why`.
+int OpenTarget(const std::string& path, std::string* why) {
+    // Standard error is used as it is, whatever it is: reopening it by name fails for a socket.
+    if (IsStandardError(path)) {
+        const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) *why = std::strerror(errno);
+        return fd;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) &&
+        !S_ISFIFO(st.st_mode)) {
+        *why = "not a regular file, terminal or FIFO";
+        return -1;
+    }
+    // Non-blocking, so a FIFO without a reader fails (ENXIO) instead of waiting for one.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *why = errno == ENXIO ? std::string("no program is reading from it") : std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 ||
+        !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        *why = "not a regular file, terminal or FIFO";
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A reader that goes away must end the trace with a message, not the upload with SIGPIPE.
+    if (S_ISFIFO(st.st_mode)) ::signal(SIGPIPE, SIG_IGN);
+    return fd;
+}
+
+}  // namespace
 
 CliTrace::~CliTrace() {
-    if (file_) std::fclose(file_);
+    if (file_ && std::fclose(file_) != 0 && !g_writeFailed.exchange(true))
+        std::fprintf(stderr, "zr415: the trace %s could not be written: %s; it is incomplete\n",
+                     path_.c_str(), std::strerror(errno));
 }
 
+bool CliTrace::AnyWriteFailed() { return g_writeFailed; }
+
 bool CliTrace::Open(const std::string& path, const std::string& device, std::string* error) {
-    file_ = std::fopen(path.c_str(), "we");
+    std::string why;
+    const int fd = OpenTarget(path, &why);
+    if (fd >= 0) file_ = ::fdopen(fd, "w");
     if (!file_) {
-        *error = "cannot write trace file " + path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        *error =
+            "cannot write trace file " + path + ": " + (why.empty() ? std::strerror(errno) : why);
         return false;
     }
+    path_ = IsStandardError(path) ? "on standard error" : path;
     start_ = std::chrono::steady_clock::now();
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -28,7 +83,18 @@ bool CliTrace::Open(const std::string& path, const std::string& device, std::str
     std::fprintf(
         file_, "# zr415 %s trace of %s, started %s\n# seconds  TX=sent RX=received  bytes in hex\n",
         ZR415_VERSION, device.c_str(), stamp);
+    CheckWritten();
     return true;
+}
+
+void CliTrace::CheckWritten() {
+    if (std::fflush(file_) == 0 && !std::ferror(file_)) return;
+    const int cause = errno;
+    std::fclose(file_);
+    file_ = nullptr;
+    if (!g_writeFailed.exchange(true))
+        std::fprintf(stderr, "zr415: the trace %s could not be written: %s; it is incomplete\n",
+                     path_.c_str(), std::strerror(cause));
 }
 
 void CliTrace::Record(bool sent, std::span<const std::uint8_t> bytes,
@@ -44,7 +110,7 @@ void CliTrace::Record(bool sent, std::span<const std::uint8_t> bytes,
             std::fprintf(file_, " %02X", bytes[j]);
         std::fputc('\n', file_);
     }
-    std::fflush(file_);
+    CheckWritten();
 }
 
 void CliTrace::Note(const std::string& text) {
@@ -52,7 +118,7 @@ void CliTrace::Note(const std::string& text) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::fprintf(file_, "%11.6f # %s\n", seconds, text.c_str());
-    std::fflush(file_);
+    CheckWritten();
 }
 
 }  // namespace zr415::cli

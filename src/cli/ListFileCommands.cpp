@@ -16,6 +16,8 @@
 #include "TempFileSignalGuard.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/NameDecoder.h"
+#include "io/OpenInput.h"
+#include "io/PrintableText.h"
 #include "uploadlist/ListFileReader.h"
 #include "uploadlist/BitstreamFileCheck.h"
 #include "uploadlist/ListFileWriter.h"
@@ -25,6 +27,7 @@ namespace {
 
 using catalogue::BitstreamEntry;
 using catalogue::TextOf;
+using io::PrintableText;
 using uploadlist::UploadList;
 
 // Inputs of a new list file that cannot be read, all named in one message before anything
@@ -36,7 +39,7 @@ bool InputsReadable(const std::vector<std::string>& inputs) {
         const uploadlist::FileCheck c = uploadlist::CheckBitstreamFile(path);
         using uploadlist::FileProblem;
         if (c.ok() || c.problem == FileProblem::Empty || c.problem == FileProblem::NotBitstreamName) continue;
-        problems += "  " + path + ": " + c.reason + "\n";
+        problems += "  " + PrintableText(path) + ": " + c.reason + "\n";
         ++count;
     }
     if (count == 0) return true;
@@ -54,7 +57,8 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
         const std::string name = path.substr(path.find_last_of('/') + 1);
         BitstreamEntry e{};
         if (!catalogue::SetText(e.fileName, name) || !catalogue::SetText(e.filePath, path)) {
-            std::fprintf(stderr, "zr415 bsl create: %s: the path is longer than 259 characters\n", path.c_str());
+            std::fprintf(stderr, "zr415 bsl create: %s: the path is longer than 259 characters\n",
+                         PrintableText(path).c_str());
             return kExitFailed;
         }
         catalogue::DecodeBitstreamName(e.fileName, e);
@@ -67,15 +71,15 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
     const auto result = uploadlist::SaveListFile(list, out, hook, options);
     if (!result.saved) {
         const std::string why = uploadlist::DescribeSaveFailure(result, out);
-        if (!why.empty()) std::fprintf(stderr, "zr415 bsl create: %s\n", why.c_str());
+        if (!why.empty()) std::fprintf(stderr, "zr415 bsl create: %s\n", PrintableText(why).c_str());
         return kExitFailed;
     }
     for (std::size_t i : result.emptyEntries)
         std::fprintf(stderr,
                      "zr415 bsl create: %s is empty (0 bytes): it is saved, but a list file "
                      "never reads it back as an entry\n",
-                     inputs[i].c_str());
-    std::printf("Wrote %s: %s\n", out.c_str(), Counted(list.Count(), "bitstream").c_str());
+                     PrintableText(inputs[i]).c_str());
+    std::printf("Wrote %s: %s\n", PrintableText(out).c_str(), Counted(list.Count(), "bitstream").c_str());
     return kExitOk;
 }
 
@@ -96,7 +100,7 @@ int Show(const GlobalOptions&, const ParsedArgs& args) {
     }
     std::printf("%-10s  %-10s  %s\n", "Offset", "Bytes", "Name");
     for (const auto& e : list.entries())
-        std::printf("%-10u  %-10u  %s\n", e.dataOffset, e.fileSize, std::string(TextOf(e.fileName)).c_str());
+        std::printf("%-10u  %-10u  %s\n", e.dataOffset, e.fileSize, PrintableText(TextOf(e.fileName)).c_str());
     std::printf("%s, %s needed in the unit\n", Counted(list.Count(), "bitstream").c_str(),
                 Counted(list.requiredBytes(), "byte").c_str());
     return 0;
@@ -135,13 +139,15 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
     std::error_code made;
     std::filesystem::create_directories(into, made);
     if (made) {
-        std::fprintf(stderr, "zr415 bsl extract: cannot make the folder %s: %s\n", into.c_str(),
+        std::fprintf(stderr, "zr415 bsl extract: cannot make the folder %s: %s\n", PrintableText(into).c_str(),
                      made.message().c_str());
         return kExitFailed;
     }
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int openError = 0;
+    const int in = io::OpenRegularFile(from, &openError);
     if (in < 0) {
-        std::fprintf(stderr, "zr415 bsl extract: cannot open %s: %s\n", from.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "zr415 bsl extract: cannot open %s: %s\n", PrintableText(from).c_str(),
+                     io::ErrorText(openError).c_str());
         return kExitFailed;
     }
     int status = 0;
@@ -150,7 +156,7 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
         const std::string name(TextOf(e.fileName));
         if (!SafeName(name)) {
             std::fprintf(stderr, "zr415 bsl extract: skipped an entry named '%s': not a plain file name\n",
-                         name.c_str());
+                         PrintableText(name).c_str());
             status = 1;
             continue;
         }
@@ -158,13 +164,14 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
         // Never overwrite: a list may name a file twice, and the folder may hold the user's files.
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (out < 0) {
-            std::fprintf(stderr, "zr415 bsl extract: cannot create %s: %s\n", target.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "zr415 bsl extract: cannot create %s: %s\n", PrintableText(target).c_str(),
+                         std::strerror(errno));
             status = 1;
             continue;
         }
         const bool ok = CopyOut(in, e.dataOffset, e.fileSize, out);
         if (::close(out) != 0 || !ok) {
-            std::fprintf(stderr, "zr415 bsl extract: could not write %s\n", target.c_str());
+            std::fprintf(stderr, "zr415 bsl extract: could not write %s\n", PrintableText(target).c_str());
             ::unlink(target.c_str());
             status = 1;
             continue;
@@ -173,7 +180,7 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
     }
     ::close(in);
     std::printf("Extracted %zu of %s into %s\n", written, Counted(list.Count(), "bitstream").c_str(),
-                into.c_str());
+                PrintableText(into).c_str());
     return status;
 }
 

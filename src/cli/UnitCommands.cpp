@@ -9,6 +9,7 @@
 #include "CliPlural.h"
 #include "CliUnitSession.h"
 #include "UploadCommand.h"
+#include "core/io/PrintableText.h"
 #include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
@@ -77,7 +78,7 @@ int RunList(const GlobalOptions& g, const ParsedArgs& args) {
             out += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(f.names[i]) + "}";
         std::printf("%s]\n", out.c_str());
     } else {
-        for (const auto& n : f.names) std::printf("%s\n", n.c_str());
+        for (const auto& n : f.names) std::printf("%s\n", io::PrintableText(n).c_str());
     }
     return kExitOk;
 }

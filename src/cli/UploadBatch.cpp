@@ -23,10 +23,13 @@ std::string Lower(std::string s) {
 void AddListFile(const std::string& path, UploadBatch& batch) {
     uploadlist::UploadList list;
     std::string why;
-    if (!ReadListFileFor(list, path, &why)) {
+    uploadlist::ListFileReadInfo info;
+    if (!ReadListFileFor(list, path, &why, &info)) {
         batch.problems.push_back(path + ": " + why);
         return;
     }
+    // What the file holds is sent, but never as if it were the whole list.
+    if (info.Truncated()) batch.warnings.push_back(path + ": " + TruncationNote(info));
     if (list.Empty()) {
         batch.problems.push_back(path + ": holds no bitstreams");
         return;

@@ -20,6 +20,7 @@ struct UploadItem {
 struct UploadBatch {
     std::vector<UploadItem> items;
     std::vector<std::string> problems;  // "WHAT: why", one a line
+    std::vector<std::string> warnings;  // "WHAT: note" that does not stop the upload
     std::uint64_t requiredBytes = 0;    // room the items take in the unit, as the desktop counts it
 };
 

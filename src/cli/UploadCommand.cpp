@@ -9,21 +9,23 @@
 #include "CliUnitSession.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
+#include "core/io/PrintableText.h"
 #include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
 namespace {
 using namespace zr415::unit;
+using io::PrintableText;
 
 std::string NameList(const std::vector<UploadItem>& items, std::size_t from, std::size_t to) {
     std::string out;
-    for (std::size_t i = from; i < to; ++i) out += (i > from ? ", " : "") + items[i].name;
+    for (std::size_t i = from; i < to; ++i) out += (i > from ? ", " : "") + PrintableText(items[i].name);
     return out;
 }
 
 void PrintProblems(const std::string& intro, const std::vector<std::string>& problems) {
     std::fprintf(stderr, "zr415 upload: %s; nothing was sent:\n", intro.c_str());
-    for (const auto& p : problems) std::fprintf(stderr, "  %s\n", p.c_str());
+    for (const auto& p : problems) std::fprintf(stderr, "  %s\n", PrintableText(p).c_str());
 }
 
 // The erase command for the same unit, for the warning after an abort.
@@ -49,6 +51,7 @@ UnitStatus SendItem(UnitLink& link, const UploadItem& item) {
 int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     UploadInterrupt interrupt(EraseCommand(g));
     const UploadBatch batch = GatherUploadBatch(args.operands);
+    for (const auto& w : batch.warnings) std::fprintf(stderr, "zr415 upload: %s\n", PrintableText(w).c_str());
     if (!batch.problems.empty()) {
         PrintProblems(batch.problems.size() == 1
                           ? "a file cannot be uploaded"
@@ -80,7 +83,7 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     }
     if (args.Flag("--dry-run")) {
         for (const auto& item : items)
-            std::printf("Would upload %s (%s)\n", item.name.c_str(),
+            std::printf("Would upload %s (%s)\n", PrintableText(item.name).c_str(),
                         Counted(item.size, "byte").c_str());
         std::printf(
             "Dry run: all checks passed; the ZR415 on %s has %s free for %s. Nothing was sent.\n",
@@ -95,15 +98,15 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     std::size_t sentCount = 0;
     for (const auto& item : items) {
         if (interrupt.StopRequested()) break;
-        bar.Start(item.name);
-        session.Trace().Note("upload " + item.name +
-                             (item.offset ? " from " + item.path : std::string()));
-        interrupt.Sending(item.name);
+        bar.Start(PrintableText(item.name));
+        session.Trace().Note(PrintableText("upload " + item.name +
+                                           (item.offset ? " from " + item.path : std::string())));
+        interrupt.Sending(PrintableText(item.name));
         const UnitStatus s = SendItem(link, item);
         interrupt.Sent();
         bar.Finish();
         if (s != StatusOk) {
-            session.ReportFailure("upload " + item.name, s, item.path);
+            session.ReportFailure("upload " + PrintableText(item.name), s, PrintableText(item.path));
             const std::size_t after = items.size() - sentCount - 1;
             if (after > 0)
                 std::fprintf(stderr, "%s after it %s not sent: %s\n",
@@ -112,7 +115,7 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
             return kExitFailed;
         }
         ++sentCount;
-        std::printf("Uploaded %s (%s)\n", item.name.c_str(), Counted(item.size, "byte").c_str());
+        std::printf("Uploaded %s (%s)\n", PrintableText(item.name).c_str(), Counted(item.size, "byte").c_str());
         std::fflush(stdout);
     }
     if (interrupt.StopRequested()) {

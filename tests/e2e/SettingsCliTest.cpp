@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -104,6 +105,22 @@ TEST(SettingsCli, SettingsShowsStoredValuesWithoutWriting) {
     EXPECT_TRUE(Contains(text.out, "COM1 = /dev/ttyS0 (default)")) << text.out;
     auto json = RunCli(dir.path(), "settings --json");
     EXPECT_TRUE(Contains(json.out, "\"Ports\": {\n  \"COM2\": \"/dev/ttyUSB0\"\n }")) << json.out;
+}
+
+TEST(SettingsCli, ADamagedSettingsFileIsKeptAsideAndToldOnce) {
+    zr415::test::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("zr415").c_str(), 0700), 0);
+    std::ofstream(dir.File("zr415/registry.reg")) << "not a settings file";
+    auto r = RunCli(dir.path(), "settings");
+    EXPECT_EQ(r.status, 0);
+    const std::string told = "zr415: The settings file " + dir.File("zr415/registry.reg") +
+                             " could not be used (not a valid settings file); it was kept as " +
+                             dir.File("zr415/registry.reg.damaged-");
+    const auto at = r.out.find(told);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(told, at + 1), std::string::npos) << "told more than once";
+    EXPECT_TRUE(Contains(r.out, "and the defaults are in use.\n"));
+    EXPECT_FALSE(Contains(RunCli(dir.path(), "settings").out, "could not be used"));
 }
 
 TEST(SettingsCli, VersionComesFromTheVersionData) {

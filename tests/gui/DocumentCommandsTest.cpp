@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "FeatureFixture.h"
@@ -75,6 +76,29 @@ TEST_F(DocumentCommandsTest, StatesAndTitlesThroughSaveNewAndOpen) {
     EXPECT_EQ(dialogs_.titles,
               (std::vector<QString>{QStringLiteral("ZR415 Zidavuzuz Ozevez - Save"),
                                     QStringLiteral("ZR415 Zidavuzuz Ozevez - Open")}));
+}
+
+TEST_F(DocumentCommandsTest, ATruncatedListOpensWithAWarning) {
+    Add();
+    const std::string path = files_.File("cut.bsl");
+    dialogs_.saves = {QString::fromStdString(path)};
+    ASSERT_TRUE(docs().FileSaveAs());
+    {
+        // The header now promises a second entry that the file does not hold.
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(284);
+        f.put('\2');
+    }
+    docs().FileNew();
+    messages_.asked.clear();
+    dialogs_.opens = {QString::fromStdString(path)};
+    docs().FileOpen();
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].text, "The bitstream list " + path +
+                                           " is cut short (truncated: 1 of 2 entries). The upload list holds the "
+                                           "entries that could be read.");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + path + "]");
 }
 
 TEST_F(DocumentCommandsTest, OtherExtensionsAreSavedAsTypedAndRefusedOnOpen) {

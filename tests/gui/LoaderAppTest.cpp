@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <QLabel>
 #include <QPushButton>
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/settings/RegistryStore.h"
 #include "gui/app/LoaderApp.h"
 #include "gui/app/MainDialog.h"
 #include "gui/services/AppShellSettings.h"
@@ -124,6 +128,35 @@ TEST(AboutDialog, ShowsTheProgramsVersionDataAndLeavesMissingLinesEmpty) {
     AboutDialog partial(AboutTexts{"Name Version 1", "(c) us", ""}, nullptr);
     EXPECT_EQ(FindControl<QLabel>(&partial, 1064)->text(), "");
     EXPECT_EQ(FindControl<QLabel>(&partial, 1063)->text(), "(c) us");
+}
+
+TEST_F(LoaderAppTest, ADamagedSettingsFileIsToldOnceWhenTheWindowRuns) {
+    settings::RegistryStore store = settings::RegistryStore::ForUser();
+    const std::string path = store.FilePath();
+    std::string saved;
+    store.Read();  // make sure any earlier content is in a sane state
+    {
+        std::ifstream in(path, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << "not a settings file";
+    // Two uses of the settings during start-up: one notice, shown once the window runs.
+    store.Read();
+    store.Read();
+    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_TRUE(RunMainWindowOnce());
+    std::vector<std::string> told;
+    for (const auto& m : messages.asked)
+        if (m.text.find("The settings file ") == 0) told.push_back(m.text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The settings file " + path + " could not be used (not a valid settings file); it was kept as " +
+                                path + ".damaged-",
+                            0),
+              0u)
+        << told[0];
+    EXPECT_NE(told[0].find(" and the defaults are in use."), std::string::npos);
+    if (!saved.empty()) std::ofstream(path, std::ios::binary) << saved;
 }
 
 }  // namespace

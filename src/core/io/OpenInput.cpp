@@ -37,6 +37,7 @@ int OpenRegularFile(const std::string& path, int* error) {
 
 std::string ErrorText(int error) {
     if (error == kNotRegularFile) return "not a regular file";
+    if (error == kPathTooLong) return "the path is longer than 259 characters";
     return std::strerror(error);
 }
 

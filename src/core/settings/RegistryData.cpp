@@ -8,6 +8,12 @@ namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+std::string Lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -170,10 +176,15 @@ bool RegistryValue::AsString(std::size_t maxBytes, std::string* out) const {
 
 bool RegistryData::Parse(std::string_view text) {
     keys_.clear();
+    keyIndex_.clear();
+    valueIndex_.clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     bool sawHeader = false;
     RegistryKey* current = nullptr;
     std::string logical;
+    // Whether the logical line so far holds "=hex" and "=\"", kept up to date as pieces are
+    // added so a long continued value is not searched again for every piece.
+    bool hasHex = false, hasQuote = false;
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
@@ -182,9 +193,11 @@ bool RegistryData::Parse(std::string_view text) {
 
         // Long hex values continue on the next line after a trailing backslash.
         if (!logical.empty()) line = TrimSpaces(line);
+        const std::size_t seam = logical.size() < 3 ? 0 : logical.size() - 3;  // a match may span the join
         logical.append(line);
-        if (!logical.empty() && logical.back() == '\\' && logical.find("=hex") != std::string::npos &&
-            logical.find("=\"") == std::string::npos) {
+        hasHex = hasHex || logical.find("=hex", seam) != std::string::npos;
+        hasQuote = hasQuote || logical.find("=\"", seam) != std::string::npos;
+        if (!logical.empty() && logical.back() == '\\' && hasHex && !hasQuote) {
             logical.pop_back();
             if (!text.empty()) continue;
             return false;
@@ -192,6 +205,7 @@ bool RegistryData::Parse(std::string_view text) {
         std::string_view l = TrimSpaces(logical);
         if (l.empty() || l.front() == ';') {
             logical.clear();
+            hasHex = hasQuote = false;
             continue;
         }
         if (!sawHeader) {
@@ -213,6 +227,7 @@ bool RegistryData::Parse(std::string_view text) {
             current = FindKey(current->path);  // Set may have moved the vector
         }
         logical.clear();
+        hasHex = hasQuote = false;
     }
     return sawHeader;
 }
@@ -254,20 +269,25 @@ std::string RegistryData::Serialize() const {
 }
 
 RegistryKey* RegistryData::FindKey(std::string_view path) {
-    for (auto& k : keys_)
-        if (EqualsNoCase(k.path, path)) return &k;
-    return nullptr;
+    auto it = keyIndex_.find(Lowered(path));
+    return it == keyIndex_.end() ? nullptr : &keys_[it->second];
 }
 
 const RegistryKey* RegistryData::FindKey(std::string_view path) const {
-    for (const auto& k : keys_)
-        if (EqualsNoCase(k.path, path)) return &k;
-    return nullptr;
+    auto it = keyIndex_.find(Lowered(path));
+    return it == keyIndex_.end() ? nullptr : &keys_[it->second];
+}
+
+void RegistryData::IndexValues(std::size_t key) {
+    auto& index = valueIndex_[key];
+    index.clear();
+    const auto& values = keys_[key].values;
+    for (std::size_t i = 0; i < values.size(); ++i) index.emplace(Lowered(values[i].name), i);
 }
 
 bool RegistryData::KeyExists(std::string_view path) const {
+    if (FindKey(path)) return true;
     for (const auto& k : keys_) {
-        if (EqualsNoCase(k.path, path)) return true;
         if (k.path.size() > path.size() && k.path[path.size()] == '\\' &&
             EqualsNoCase(std::string_view(k.path).substr(0, path.size()), path))
             return true;
@@ -276,40 +296,43 @@ bool RegistryData::KeyExists(std::string_view path) const {
 }
 
 void RegistryData::CreateKey(std::string_view path) {
-    if (!FindKey(path)) keys_.push_back({std::string(path), {}});
+    if (keyIndex_.emplace(Lowered(path), keys_.size()).second) {
+        keys_.push_back({std::string(path), {}});
+        valueIndex_.emplace_back();
+    }
 }
 
 const RegistryValue* RegistryData::Find(std::string_view path, std::string_view name) const {
-    const RegistryKey* k = FindKey(path);
-    if (!k) return nullptr;
-    for (const auto& v : k->values)
-        if (EqualsNoCase(v.name, name)) return &v;
-    return nullptr;
+    auto k = keyIndex_.find(Lowered(path));
+    if (k == keyIndex_.end()) return nullptr;
+    const auto& index = valueIndex_[k->second];
+    auto v = index.find(Lowered(name));
+    return v == index.end() ? nullptr : &keys_[k->second].values[v->second];
 }
 
 void RegistryData::Set(std::string_view path, RegistryValue value) {
     CreateKey(path);
-    RegistryKey* k = FindKey(path);
-    for (auto& v : k->values) {
-        if (EqualsNoCase(v.name, value.name)) {
-            v.type = value.type;
-            v.data = std::move(value.data);
-            return;
-        }
+    const std::size_t key = keyIndex_.at(Lowered(path));
+    auto& values = keys_[key].values;
+    auto [it, added] = valueIndex_[key].emplace(Lowered(value.name), values.size());
+    if (added) {
+        values.push_back(std::move(value));
+        return;
     }
-    k->values.push_back(std::move(value));
+    values[it->second].type = value.type;
+    values[it->second].data = std::move(value.data);
 }
 
 bool RegistryData::Remove(std::string_view path, std::string_view name) {
-    RegistryKey* k = FindKey(path);
-    if (!k) return false;
-    for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-        if (EqualsNoCase(it->name, name)) {
-            k->values.erase(it);
-            return true;
-        }
-    }
-    return false;
+    auto k = keyIndex_.find(Lowered(path));
+    if (k == keyIndex_.end()) return false;
+    auto& index = valueIndex_[k->second];
+    auto v = index.find(Lowered(name));
+    if (v == index.end()) return false;
+    auto& values = keys_[k->second].values;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(v->second));
+    IndexValues(k->second);  // positions after it moved down
+    return true;
 }
 
 }  // namespace zr415::settings

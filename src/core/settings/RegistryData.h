@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zr415::settings {
@@ -30,7 +31,8 @@ struct RegistryKey {
     std::vector<RegistryValue> values;
 };
 
-// An in-memory registry tree and its text export format:
+// An in-memory registry tree and its text export format (keys and values are found through
+// indexes, so parsing and every lookup stay linear in the file's size):
 //   REGEDIT4
 //   [HKEY_CURRENT_USER\Software\...]
 //   "name"="text"       "name"=dword:0000001c       "name"=hex(7):41,00,00
@@ -52,7 +54,12 @@ public:
 private:
     RegistryKey* FindKey(std::string_view path);
     const RegistryKey* FindKey(std::string_view path) const;
+    void IndexValues(std::size_t key);
+
     std::vector<RegistryKey> keys_;
+    // Lower-case key path -> position in keys_; per key, lower-case value name -> position.
+    std::unordered_map<std::string, std::size_t> keyIndex_;
+    std::vector<std::unordered_map<std::string, std::size_t>> valueIndex_;
 };
 
 bool EqualsNoCase(std::string_view a, std::string_view b);

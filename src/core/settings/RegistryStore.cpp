@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "settings/FileLock.h"
+#include "io/OpenInput.h"
 #include "io/WriteAll.h"
 
 namespace zr415::settings {
@@ -20,8 +22,11 @@ namespace {
 using io::WriteAll;
 
 constexpr int kLockTimeoutMs = 10000;
-// Far beyond any real settings file; a bigger one is not ours.
-constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+
+RegistryStore::KeptAsideNotice& Notice() {
+    static RegistryStore::KeptAsideNotice notice;
+    return notice;
+}
 
 std::string ParentOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -39,6 +44,13 @@ bool MakeDirectories(const std::string& dir) {
 
 
 }  // namespace
+
+std::string DescribeKeptAside(const KeptAsideSettings& aside) {
+    return "The settings file " + aside.path + " could not be used (" + aside.reason + "); it was kept as " +
+           aside.keptAs + " and the defaults are in use.";
+}
+
+void RegistryStore::SetKeptAsideNotice(KeptAsideNotice notice) { Notice() = std::move(notice); }
 
 RegistryStore::RegistryStore(std::string filePath) : path_(std::move(filePath)) {}
 
@@ -62,19 +74,24 @@ std::string RegistryStore::UserFilePath() {
     return base + "/zr415/registry.reg";
 }
 
-bool RegistryStore::ReadUnlocked(RegistryData* data, bool* damaged) const {
-    *damaged = false;
+bool RegistryStore::ReadUnlocked(RegistryData* data, std::string* damage) const {
+    damage->clear();
     *data = RegistryData();
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never blocks: a FIFO or device put in its place is refused unopened.
+    int error = 0;
+    const int fd = io::OpenRegularFile(path_, &error);
     if (fd < 0) {
-        if (errno == ENOENT) return true;  // no file yet: an empty registry
-        *damaged = true;
+        if (error == ENOENT) return true;  // no file yet: an empty registry
+        *damage = io::ErrorText(error);
         return false;
     }
     struct stat st;
     std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
-    if (ok) {
+    if (::fstat(fd, &st) != 0) {
+        *damage = std::strerror(errno);
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+        *damage = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    } else {
         text.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
         while (got < text.size()) {
@@ -83,40 +100,56 @@ bool RegistryStore::ReadUnlocked(RegistryData* data, bool* damaged) const {
             if (r <= 0) break;
             got += static_cast<std::size_t>(r);
         }
-        ok = got == text.size();
+        if (got != text.size()) *damage = "it could not be read whole";
     }
     ::close(fd);
-    if (!ok || !data->Parse(text)) {
-        *data = RegistryData();
-        *damaged = true;
-        return false;
-    }
-    return true;
+    if (damage->empty() && !data->Parse(text)) *damage = "not a valid settings file";
+    if (damage->empty()) return true;
+    *data = RegistryData();
+    return false;
 }
 
-bool RegistryStore::MoveAside() const {
+bool RegistryStore::MoveAside(const std::string& reason, KeptAsideSettings* aside) const {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d",
                   static_cast<long long>(std::time(nullptr)), static_cast<int>(::getpid()));
     std::string target = path_ + suffix;
     for (int i = 1; ::access(target.c_str(), F_OK) == 0; ++i)
         target = path_ + suffix + "-" + std::to_string(i);
-    return ::rename(path_.c_str(), target.c_str()) == 0;
+    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+    *aside = {path_, target, reason};
+    return true;
 }
 
 RegistryData RegistryStore::Read() const {
     RegistryData data;
-    bool damaged = false;
-    if (ReadUnlocked(&data, &damaged) || !damaged) return data;
+    std::string damage;
+    if (ReadUnlocked(&data, &damage)) return data;
     // Look again under the lock: a writer may have just replaced the file.
     const std::string target = ResolvedPath();
     if (target.empty()) return data;
-    FileLock lock(target + ".lock", kLockTimeoutMs);
-    if (lock.Locked() && !ReadUnlocked(&data, &damaged) && damaged) MoveAside();
+    KeptAsideSettings aside;
+    {
+        FileLock lock(target + ".lock", kLockTimeoutMs);
+        if (lock.Locked() && !ReadUnlocked(&data, &damage)) MoveAside(damage, &aside);
+    }
+    Tell(aside);
     return data;
 }
 
 bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
+    KeptAsideSettings aside;
+    const bool done = UpdateLocked(change, &aside);
+    Tell(aside);
+    return done;
+}
+
+// The user hears of it only after the lock is released: a message box may wait for a person.
+void RegistryStore::Tell(const KeptAsideSettings& aside) {
+    if (!aside.keptAs.empty() && Notice()) Notice()(aside);
+}
+
+bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& change, KeptAsideSettings* aside) {
     if (!MakeDirectories(ParentOf(path_))) return false;
     // Lock beside the real file, so writers through a symlink and through its target agree.
     const std::string target = ResolvedPath();
@@ -124,9 +157,9 @@ bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
     FileLock lock(target + ".lock", kLockTimeoutMs);
     if (!lock.Locked()) return false;
     RegistryData data;
-    bool damaged = false;
+    std::string damage;
     // A damaged file that cannot be moved aside must not be replaced by the new content.
-    if (!ReadUnlocked(&data, &damaged) && (!damaged || !MoveAside())) return false;
+    if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside)) return false;
     if (!change(data)) return true;
     return WriteFile(data.Serialize());
 }

@@ -10,11 +10,31 @@
 
 namespace zr415::settings {
 
+// A settings file the store could not use and moved aside, so its content is not lost.
+struct KeptAsideSettings {
+    std::string path;    // the settings file
+    std::string keptAs;  // where its content now is
+    std::string reason;  // why it could not be used
+};
+
+// "The settings file PATH could not be used (REASON); it was kept as KEPT_AS and the
+// defaults are in use." for either front end to show.
+std::string DescribeKeptAside(const KeptAsideSettings& aside);
+
 // The per-user registry: one text file, read whole on every read, changed only by a locked
-// read-modify-write that replaces the file atomically. A damaged or unreadable file is moved
-// aside (never overwritten) and then reads as empty.
+// read-modify-write that replaces the file atomically. A damaged, oversized or unreadable file
+// (or anything but a regular file) is moved aside, never overwritten, and then reads as empty.
 class RegistryStore {
 public:
+    // Far beyond any real settings file (a few KB); a bigger one is not ours.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+    // How the front end tells the user that a settings file was moved aside: called once per
+    // file moved. Process-wide, as every use of the settings makes its own short-lived store;
+    // set once at start-up (an empty function stops the notices).
+    using KeptAsideNotice = std::function<void(const KeptAsideSettings&)>;
+    static void SetKeptAsideNotice(KeptAsideNotice notice);
+
     explicit RegistryStore(std::string filePath);
 
     // $XDG_CONFIG_HOME/zr415/registry.reg, with ~/.config when XDG_CONFIG_HOME is unset.
@@ -41,8 +61,11 @@ public:
     void SetWriteLimitForTesting(std::size_t bytes) { writeLimit_ = bytes; }
 
 private:
-    bool ReadUnlocked(RegistryData* data, bool* damaged) const;
-    bool MoveAside() const;
+    // True when the file was read (or is missing); otherwise `*damage` says why not.
+    bool ReadUnlocked(RegistryData* data, std::string* damage) const;
+    bool MoveAside(const std::string& reason, KeptAsideSettings* aside) const;
+    bool UpdateLocked(const std::function<bool(RegistryData&)>& change, KeptAsideSettings* aside);
+    static void Tell(const KeptAsideSettings& aside);
     bool WriteFile(const std::string& text) const;
     // The file itself when the path is a symlink; empty when the link leads nowhere.
     std::string ResolvedPath() const;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "io/OpenInput.h"
 #include "unit/LineSettings.h"
 #include "unit/PosixSerialPort.h"
 
@@ -322,10 +323,12 @@ UnitStatus UnitLink::SendFile(const std::string& path) {
     if ((st = Ping()) != StatusOk) return st;
     if ((st = DrainInput()) != StatusOk) return st;
 
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or device named as a bitstream must not stall the link: regular files only.
+    int openError = 0;
+    int fd = io::OpenRegularFile(path, &openError);
     if (fd < 0) return StatusFileError;
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
         close(fd);
         return StatusFileError;
     }

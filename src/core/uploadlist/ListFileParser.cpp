@@ -8,8 +8,7 @@ namespace zr415::uploadlist {
 
 using namespace listfile;
 
-std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source,
-                                                         std::vector<std::string>* emptyNames) {
+std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source, ListFileShape* shape) {
     unsigned char header[kHeaderSize];
     if (source.ReadAt(0, header, kHeaderSize) != kHeaderSize) return std::nullopt;
     if (GetU32(header + kFormatOffset) != kFormatNumber) return std::nullopt;
@@ -17,24 +16,30 @@ std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& s
 
     const std::uint32_t count = GetU32(header + kCountOffset);
     const std::uint64_t size = source.Size();
+    ListFileShape unusedShape;
+    ListFileShape& seen = shape ? *shape : unusedShape;
+    seen = ListFileShape{};
+    seen.promised = count;
     std::vector<ListFileRecord> records;
     std::uint64_t pos = kHeaderSize;
     // Every entry takes at least one record, so past the end nothing more can be added.
     for (std::uint32_t i = 0; i < count && pos < size; ++i) {
         unsigned char record[kRecordSize] = {};
-        source.ReadAt(pos, record, kRecordSize);
+        const bool wholeRecord = source.ReadAt(pos, record, kRecordSize) == kRecordSize;
         const auto length = static_cast<std::int32_t>(GetU32(record + kLengthOffset));
         const std::uint64_t dataStart = pos + kRecordSize;
         const char* name = reinterpret_cast<const char*>(record);
         if (length <= 0) {
-            if (length == 0 && emptyNames)
-                emptyNames->emplace_back(name, strnlen(name, kNameField - 1));
+            if (length == 0 && wholeRecord)
+                seen.emptyNames.emplace_back(name, strnlen(name, kNameField - 1));
             // Nothing to add; a negative length must not move back, so step over the marker.
             pos = dataStart + kMarkerSize;
+            if (wholeRecord) ++seen.present;
             continue;
         }
         pos = dataStart + static_cast<std::uint64_t>(length) + kMarkerSize;
         if (dataStart + static_cast<std::uint64_t>(length) > size) continue;  // bytes missing
+        ++seen.present;
         if (dataStart > 0xFFFFFFFFu) continue;  // cannot be addressed by the entry
         records.push_back({std::string(name, strnlen(name, kNameField - 1)),
                            static_cast<std::uint32_t>(length),

@@ -24,11 +24,20 @@ struct ListFileRecord {
     std::uint32_t dataOffset;   // offset of the first byte
 };
 
+// How much of what its header promises a list file holds.
+struct ListFileShape {
+    std::uint32_t promised = 0;  // entries the header announces
+    std::uint32_t present = 0;   // entries whose record and bytes lie wholly in the file
+    // Names of the entries of length 0: they add nothing, and the user is told which.
+    std::vector<std::string> emptyNames;
+    bool Truncated() const { return present < promised; }
+};
+
 // The entries of a list file in order, or nothing when the header is not a list file's.
 // Entries of length 0 or less, and entries whose bytes are not all in the file, add nothing.
-// Reading stops at the end of the file however many entries the header promises.
-// `emptyNames` (when given) gets the names of the entries of length 0, so they can be named.
+// Reading stops at the end of the file however many entries the header promises; `shape`
+// (when given) tells whether the file held them all.
 std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source,
-                                                         std::vector<std::string>* emptyNames = nullptr);
+                                                         ListFileShape* shape = nullptr);
 
 }  // namespace zr415::uploadlist

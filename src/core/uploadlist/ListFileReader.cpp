@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "catalogue/RowSort.h"
+#include "io/OpenInput.h"
 #include "msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "res/StringTable.h"
@@ -66,18 +67,27 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 bool ReadListFile(UploadList& list, const std::string& path,
-                  const std::vector<std::string>& loadedNames, msgbox::MessageHook& hook) {
+                  const std::vector<std::string>& loadedNames, msgbox::MessageHook& hook,
+                  ListFileReadInfo* info) {
     namespace mb = msgbox;
+    ListFileReadInfo unusedInfo;
+    ListFileReadInfo& found = info ? *info : unusedInfo;
+    found = {};
     BitstreamEntry proto{};
     // The entries point back into this file, so its name must fit them whole.
-    if (!catalogue::SetText(proto.containerPath, AbsolutePath(path))) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!catalogue::SetText(proto.containerPath, AbsolutePath(path))) {
+        found.openError = io::kPathTooLong;
+        return false;
+    }
+    const int fd = io::OpenRegularFile(path, &found.openError);
     if (fd < 0) return false;
     struct stat st;
     std::optional<std::vector<ListFileRecord>> records;
-    std::vector<std::string> emptyNames;
+    ListFileShape shape;
     if (::fstat(fd, &st) == 0)
-        records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)), &emptyNames);
+        records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)), &shape);
+    found.promised = shape.promised;
+    found.present = shape.present;
     ::close(fd);
     if (!records) {
         hook.DoMessageBox(0, messages::kNotAListFile, mb::MB_OK);
@@ -102,7 +112,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
         list.AppendFromListFile(e);
     }
     // An entry of 0 bytes adds nothing, but the user is told which one stays out.
-    for (const std::string& name : emptyNames) {
+    for (const std::string& name : shape.emptyNames) {
         hook.DoMessageBox(res::sid::kEmptyFileRefused,
                           res::FormatMessage(res::LoadString(res::sid::kEmptyFileRefused), name),
                           mb::MB_OK | mb::MB_ICONEXCLAMATION);

@@ -1,6 +1,7 @@
 #include "uploadlist/ListFileWriter.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -46,8 +47,8 @@ struct Piece {
     std::string path;
     std::uint64_t from = 0;
     std::uint32_t length = 0;
-    std::uint64_t to = 0;       // data offset in the new file
-    bool fromTarget = false;    // the bytes lie in the file being replaced
+    std::uint64_t to = 0;     // data offset in the new file
+    bool fromTarget = false;  // the bytes lie in the file being replaced
 };
 
 // Copies exactly `length` bytes; a source that ends early fails the copy.
@@ -71,7 +72,8 @@ bool CopyBytes(int in, std::uint64_t from, int out, std::uint64_t length) {
             kernelCopy = false;
         }
         static thread_local std::vector<char> buffer(1 << 20);
-        ssize_t n = ::pread(in, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), inPos);
+        ssize_t n =
+            ::pread(in, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), inPos);
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = EIO;
         if (n <= 0 || !WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) return false;
@@ -169,7 +171,8 @@ std::string RandomSuffix() {
     unsigned char bytes[8];
     if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         // No entropy yet: time and process id still differ between two savers.
-        const auto t = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        const auto t = static_cast<std::uint64_t>(
+                           std::chrono::steady_clock::now().time_since_epoch().count()) ^
                        (static_cast<std::uint64_t>(::getpid()) << 40);
         std::memcpy(bytes, &t, sizeof bytes);
     }
@@ -179,13 +182,26 @@ std::string RandomSuffix() {
 }
 
 // A new file of a name no other saver uses, created exclusively beside the target: a file or
-// link already at that name makes the open fail instead of being written through.
-int CreateTemp(const std::string& target, std::string* temp) {
+// link already at that name makes the open fail instead of being written through. The name is
+// announced before the file exists, so a signal handler can never miss a file it should remove.
+int CreateTemp(const std::string& target, std::string* temp, const ListFileSaveOptions& options) {
     if (Injected(SaveStep::CreateTemp)) return -1;
+    // Room for the suffix within the longest name a folder takes.
+    constexpr std::size_t kSuffix = 2 + 8;
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string stem =
+        target.substr(0, nameStart) + target.substr(nameStart, NAME_MAX - kSuffix);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        *temp = target + "~$" + RandomSuffix();
-        const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        *temp = stem + "~$" + RandomSuffix();
+        if (options.tempFile) options.tempFile(temp->c_str());
+        const int fd =
+            ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        const int error = errno;
+        if (options.tempFile) options.tempFile(nullptr);
+        errno = error;
+        if (error != EEXIST) return -1;
     }
     errno = EEXIST;
     return -1;
@@ -197,8 +213,8 @@ ScopedSaveFault::ScopedSaveFault(SaveStep step, int error) { g_fault = {step, er
 
 ScopedSaveFault::~ScopedSaveFault() { g_fault = {}; }
 
-ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
-                                const ListFileSaveOptions& options) {
+ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
+                                msgbox::MessageHook& hook, const ListFileSaveOptions& options) {
     namespace mb = msgbox;
     ListFileSaveResult result;
     auto refuse = [&](SaveStep step, const std::string& text) {
@@ -226,7 +242,8 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
         result.error = io::kNotRegularFile;
         return refuse(SaveStep::Target, res::FormatMessage(messages::kNotRegularTarget, target));
     }
-    if (targetExists && IsReadOnly(target, targetStat)) return refuse(SaveStep::Refused, messages::kReadOnly);
+    if (targetExists && IsReadOnly(target, targetStat))
+        return refuse(SaveStep::Refused, messages::kReadOnly);
 
     // Sizes first: the format stores a signed 32-bit length and a 32-bit data offset, so a
     // list that does not fit is refused before anything is written.
@@ -241,31 +258,34 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
             p.path = TextOf(e.containerPath);
             p.from = e.dataOffset;
             p.length = e.fileSize;
-            p.fromTarget = targetExists && ::stat(p.path.c_str(), &st) == 0 && SameFile(st, targetStat);
+            p.fromTarget =
+                targetExists && ::stat(p.path.c_str(), &st) == 0 && SameFile(st, targetStat);
         } else {
             p.path = TextOf(e.filePath);
-            if (::stat(p.path.c_str(), &st) != 0) return failed(SaveStep::ReadSource, errno, p.path);
-            if (!S_ISREG(st.st_mode)) return failed(SaveStep::ReadSource, io::kNotRegularFile, p.path);
+            if (::stat(p.path.c_str(), &st) != 0)
+                return failed(SaveStep::ReadSource, errno, p.path);
+            if (!S_ISREG(st.st_mode))
+                return failed(SaveStep::ReadSource, io::kNotRegularFile, p.path);
             if (static_cast<std::uint64_t>(st.st_size) > 0x7FFFFFFFu)
-                return refuse(SaveStep::Refused,
-                              res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))));
+                return refuse(
+                    SaveStep::Refused,
+                    res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))));
             p.length = static_cast<std::uint32_t>(st.st_size);
         }
         p.to = offset + kRecordSize;
         offset = p.to + p.length + kMarkerSize;
         if (p.length > 0x7FFFFFFFu || p.to > 0xFFFFFFFFu)
-            return refuse(SaveStep::Refused,
-                          res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))));
+            return refuse(SaveStep::Refused, res::FormatMessage(messages::kListTooLarge,
+                                                                std::string(TextOf(e.fileName))));
         if (p.length == 0) result.emptyEntries.push_back(i);
     }
 
     std::string temp;
-    const int out = CreateTemp(target, &temp);
+    const int out = CreateTemp(target, &temp, options);
     if (out < 0) {
         result.emptyEntries.clear();
         return failed(SaveStep::CreateTemp, errno, target);
     }
-    if (options.tempFile) options.tempFile(temp.c_str());
     auto fail = [&](SaveStep step, int cause, const std::string& path) {
         ::close(out);
         ::unlink(temp.c_str());
@@ -290,7 +310,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
         const Piece& p = pieces[i];
         int openError = 0;
         const int in = Injected(SaveStep::ReadSource) ? (openError = errno, -1)
-                                                        : io::OpenRegularFile(p.path, &openError);
+                                                      : io::OpenRegularFile(p.path, &openError);
         if (in < 0) return fail(SaveStep::ReadSource, openError, p.path);
         unsigned char record[kRecordSize] = {};
         std::memcpy(record, entries[i].fileName, strnlen(entries[i].fileName, kNameField - 1));
@@ -301,8 +321,9 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
         if (copied) {
             struct stat before;
             copied = CopyBytes(in, p.from, out, p.length);
-            if (!copied && (errno == EIO || (::fstat(in, &before) == 0 &&
-                                             static_cast<std::uint64_t>(before.st_size) < p.from + p.length)))
+            if (!copied &&
+                (errno == EIO || (::fstat(in, &before) == 0 &&
+                                  static_cast<std::uint64_t>(before.st_size) < p.from + p.length)))
                 step = SaveStep::ReadSource;
         }
         copied = copied && WriteAll(out, kEntryMarker, kMarkerSize);
@@ -310,7 +331,8 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
         ::close(in);
         if (!copied) return fail(step, cause, step == SaveStep::ReadSource ? p.path : target);
     }
-    if (!WriteAll(out, kEndMarker, kMarkerSize) || ::fsync(out) != 0) return fail(SaveStep::WriteTemp, errno, target);
+    if (!WriteAll(out, kEndMarker, kMarkerSize) || ::fsync(out) != 0)
+        return fail(SaveStep::WriteTemp, errno, target);
     if (::close(out) != 0) {
         const int cause = errno;
         ::unlink(temp.c_str());
@@ -327,7 +349,8 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msg
     }
     if (options.tempFile) options.tempFile(nullptr);
     // Make the rename itself durable.
-    if (const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
@@ -346,12 +369,15 @@ std::string DescribeSaveFailure(const ListFileSaveResult& result, const std::str
     const std::string why = io::ErrorText(result.error);
     switch (result.failedAt) {
         case SaveStep::Lock:
-            if (result.error == EWOULDBLOCK) return target + " is being saved by another program; try again";
+            if (result.error == EWOULDBLOCK)
+                return target + " is being saved by another program; try again";
             return "cannot lock " + target + ": " + why;
         case SaveStep::CreateTemp:
             return "cannot create a file in the folder of " + target + ": " + why;
         case SaveStep::ReadSource:
-            if (result.error == EIO) return "cannot read " + result.path + ": it is shorter than the list expects or unreadable";
+            if (result.error == EIO)
+                return "cannot read " + result.path +
+                       ": it is shorter than the list expects or unreadable";
             return "cannot read " + result.path + ": " + why;
         case SaveStep::Replace:
             return "cannot replace " + target + ": " + why;
@@ -364,7 +390,12 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
                    const std::function<void()>& repaint, int* errorNumber) {
     ListFileSaveOptions options;
     options.repaint = repaint;
-    const ListFileSaveResult result = SaveListFile(list, target, hook, options);
+    ListFileSaveResult result = SaveListFile(list, target, hook, options);
+    // A target that cannot be replaced is the read-only case these callers have always shown.
+    if (result.failedAt == SaveStep::Replace) {
+        hook.DoMessageBox(0, messages::kReadOnly, msgbox::MB_OK);
+        result.messageShown = true;
+    }
     if (errorNumber) *errorNumber = result.messageShown ? 0 : result.error;
     return result.saved;
 }

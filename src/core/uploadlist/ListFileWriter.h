@@ -26,9 +26,9 @@ enum class SaveStep {
 struct ListFileSaveResult {
     bool saved = false;
     SaveStep failedAt = SaveStep::None;
-    int error = 0;               // errno of the failed step, or io::kNotRegularFile; 0 when none
-    std::string path;            // the file the failed step was about: the target or a source
-    bool messageShown = false;   // the writer already told the user through the hook
+    int error = 0;              // errno of the failed step, or io::kNotRegularFile; 0 when none
+    std::string path;           // the file the failed step was about: the target or a source
+    bool messageShown = false;  // the writer already told the user through the hook
     // Entries of 0 bytes: saved as the format allows, but a reader never lists them again.
     std::vector<std::size_t> emptyEntries;
 };
@@ -36,8 +36,9 @@ struct ListFileSaveResult {
 struct ListFileSaveOptions {
     // Called before entries 0, 8, 16, ... so a long save keeps the window drawn.
     std::function<void()> repaint;
-    // Told the temporary file's path as soon as it exists, and nullptr once it is renamed or
-    // removed, so a front end can remove it when the process is stopped by a signal.
+    // Told the temporary file's path just before it is created, and nullptr once it is renamed
+    // or removed (or was never made), so a front end can remove it when a signal stops the
+    // process.
     std::function<void(const char* tempPath)> tempFile;
     // How long a target locked by another saver is waited for before the save gives up.
     int lockWaitMs = 10000;
@@ -51,15 +52,16 @@ struct ListFileSaveOptions {
 // cannot lock, the save goes on without. An existing target that is not a regular file is
 // refused. The temporary file is removed on every failure. Entries whose bytes came from the
 // old target are pointed at their bytes in the new file.
-ListFileSaveResult SaveListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
-                                const ListFileSaveOptions& options = {});
+ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
+                                msgbox::MessageHook& hook, const ListFileSaveOptions& options = {});
 
 // One line for the user on why a save failed, naming the file concerned; empty when it saved
 // or when the writer already showed its message.
 std::string DescribeSaveFailure(const ListFileSaveResult& result, const std::string& target);
 
-// SaveListFile for callers that need only the outcome. `errorNumber` (when given) holds the
-// cause's errno, 0 when a message was shown instead.
+// SaveListFile for callers that need only the outcome; a failed rename over the target shows
+// "Cannot write to file (is it read-only?)". `errorNumber` (when given) holds the cause's
+// errno, 0 when a message was shown instead.
 bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageHook& hook,
                    const std::function<void()>& repaint = {}, int* errorNumber = nullptr);
 

@@ -17,6 +17,9 @@ inline constexpr const char* kNothingToSave =
 inline constexpr const char* kReadOnly = "Cannot write to file (is it read-only?)";
 inline constexpr const char* kNotRegularTarget =
     "%1 is not a regular file (a device, FIFO, socket or folder): a bitstream list cannot replace it.";
+inline constexpr const char* kTruncatedList =
+    "The bitstream list %1 is cut short (truncated: %2 entries). The upload list holds the "
+    "entries that could be read.";
 inline constexpr const char* kNotAListFile =
     "Sorry, The file you selected is not a valid bitstream. ";
 inline constexpr const char* kListTooLarge =

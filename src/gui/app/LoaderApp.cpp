@@ -7,6 +7,7 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/settings/RegistryStore.h"
 #include "gui/app/MainDialog.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/services/ShellLink.h"
@@ -16,9 +17,17 @@
 namespace zr415::gui {
 
 LoaderApp::LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& fileDialogs)
-    : link_(link), settings_(settings), fileDialogs_(fileDialogs) {}
+    : link_(link), settings_(settings), fileDialogs_(fileDialogs) {
+    // Any use of the settings may find the file unusable; the user hears of it once, after
+    // the use is over (it may be in the middle of building a window).
+    settings::RegistryStore::SetKeptAsideNotice([this](const settings::KeptAsideSettings& aside) {
+        const std::string text = settings::DescribeKeptAside(aside);
+        QTimer::singleShot(0, &noticeContext_,
+                           [this, text] { DoMessageBox(0, text, msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION); });
+    });
+}
 
-LoaderApp::~LoaderApp() = default;
+LoaderApp::~LoaderApp() { settings::RegistryStore::SetKeptAsideNotice({}); }
 
 MainDialog* LoaderApp::MainWindow() const { return mainWindow_.data(); }
 

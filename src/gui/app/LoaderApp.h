@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <functional>
 
@@ -51,6 +52,8 @@ private:
     PortState ports_;
     msgbox::MessageHook* responder_ = nullptr;
     QPointer<MainDialog> mainWindow_;
+    // Queued notices (a settings file kept aside) are dropped when the application goes.
+    QObject noticeContext_;
 };
 
 }  // namespace zr415::gui

@@ -95,9 +95,17 @@ void DocumentCommands::FileOpen() {
         return;
     }
     const std::vector<std::string> onUnit = loaded_.Names();
+    uploadlist::ListFileReadInfo info;
     const bool read = messages_ && uploads_.Change([&](uploadlist::UploadList& list) {
-        return uploadlist::ReadListFile(list, path, onUnit, *messages_);
+        return uploadlist::ReadListFile(list, path, onUnit, *messages_, &info);
     });
+    // What was read is offered, but the user must know the list is not whole.
+    if (read && info.Truncated())
+        messages_->DoMessageBox(0,
+                                res::FormatMessage(uploadlist::messages::kTruncatedList, path,
+                                                   std::to_string(info.present) + " of " +
+                                                       std::to_string(info.promised)),
+                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     if (read) {
         path_ = uploadlist::AbsolutePath(path);
         uploads_.Change([](uploadlist::UploadList& list) { list.modified = false; });

@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +75,60 @@ TEST(RegistryStore, DamagedFileIsMovedAsideNotOverwritten) {
     EXPECT_EQ(Damaged(dir).size(), 2u);
     std::uint32_t v = 0;
     EXPECT_TRUE(store.ReadDword(kKey, "x", &v));
+}
+
+TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
+    const std::string valid = "REGEDIT4\n\n[K]\n\"v\"=dword:00000001\n";
+    struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    } cases[] = {
+        {"damaged", [](const std::string& p) { std::ofstream(p) << "REGEDIT4\n[K]\n\"v\"=\"cut"; },
+         "not a valid settings file"},
+        {"oversized",
+         [&](const std::string& p) {
+             std::ofstream out(p);
+             out << valid;
+             for (std::size_t n = valid.size(); n <= RegistryStore::kMaxFileBytes; n += 10) out << ";  comment\n";
+         },
+         "larger than 1 MB"},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RegistryStore store(dir.File("registry.reg"));
+        c.make(store.FilePath());
+        // In a child, so a read that blocks is told from a slow one by the guard.
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<KeptAsideSettings> told;
+            RegistryStore::SetKeptAsideNotice([&](const KeptAsideSettings& a) { told.push_back(a); });
+            std::uint32_t v = 0;
+            const bool read = store.ReadDword("K", "v", &v);
+            const bool written = store.WriteDword("K", "w", 2);
+            store.ReadDword("K", "w", &v);
+            const bool ok = !read && written && v == 2 && told.size() == 1 &&
+                            told[0].path == store.FilePath() && told[0].reason == c.reason &&
+                            DescribeKeptAside(told[0]) ==
+                                "The settings file " + store.FilePath() + " could not be used (" + c.reason +
+                                    "); it was kept as " + told[0].keptAs + " and the defaults are in use.";
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (::waitpid(pid, &status, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "reading the settings hung";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(Damaged(dir).size(), 1u);
+    }
 }
 
 TEST(RegistryStore, FailedWriteLeavesTheOldFileWhole) {

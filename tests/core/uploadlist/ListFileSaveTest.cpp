@@ -33,7 +33,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void AddFile(UploadList& list, const test::TempDir& dir, const std::string& name, const std::string& bytes) {
+void AddFile(UploadList& list, const test::TempDir& dir, const std::string& name,
+             const std::string& bytes) {
     WriteFile(dir.File(name), bytes);
     BitstreamEntry e{};
     SetText(e.fileName, name);
@@ -82,7 +83,8 @@ TEST(ListFileSave, APlantedLinkAtTheOldTempNameIsNotFollowed) {
     ASSERT_TRUE(result.saved);
     EXPECT_EQ(test::ReadFile(dir.File("victim")), "keep me");
     EXPECT_EQ(test::ReadFile(dir.File("t.bsl")).size(), 288u + 268u + 4u + 4u);
-    EXPECT_EQ(TempFilesIn(dir.path()), std::vector<std::string>{"t.bsl~$"});  // only the planted link
+    EXPECT_EQ(TempFilesIn(dir.path()),
+              std::vector<std::string>{"t.bsl~$"});  // only the planted link
 }
 
 TEST(ListFileSave, TargetsThatAreNotRegularFilesAreRefusedAtOnce) {
@@ -96,7 +98,10 @@ TEST(ListFileSave, TargetsThatAreNotRegularFilesAreRefusedAtOnce) {
     } cases[] = {
         {"FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, S_IFIFO},
         {"character device",
-         [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; }, S_IFCHR},
+         [](const std::string& p) {
+             return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+         },
+         S_IFCHR},
         {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }, S_IFDIR},
         {"socket",
          [](const std::string& p) {
@@ -123,10 +128,12 @@ TEST(ListFileSave, TargetsThatAreNotRegularFilesAreRefusedAtOnce) {
             [&] {
                 test::ScriptedHook hook;
                 const auto r = SaveListFile(list, target, hook);
-                const bool told = hook.shown.size() == 1 &&
-                                  hook.shown[0].text == target + " is not a regular file (a device, FIFO, "
-                                                                 "socket or folder): a bitstream list cannot "
-                                                                 "replace it.";
+                const bool told =
+                    hook.shown.size() == 1 &&
+                    hook.shown[0].text == target +
+                                              " is not a regular file (a device, FIFO, "
+                                              "socket or folder): a bitstream list cannot "
+                                              "replace it.";
                 return !r.saved && r.failedAt == SaveStep::Target && r.messageShown && told ? 0 : 1;
             },
             std::chrono::seconds(10));
@@ -185,6 +192,16 @@ TEST(ListFileSave, FailuresGiveTheirCauseAndLeaveNothingBehind) {
         EXPECT_EQ(test::ReadFile(dir.File("old.bsl")), "old contents");
         EXPECT_TRUE(TempFilesIn(dir.path()).empty());
     }
+    // Callers of the plain form see a failed rename as the read-only case.
+    {
+        ScopedSaveFault fault(SaveStep::Replace, EACCES);
+        test::ScriptedHook hook;
+        int error = -1;
+        EXPECT_FALSE(WriteListFile(list, dir.File("old.bsl"), hook, {}, &error));
+        EXPECT_EQ(error, 0);
+        ASSERT_EQ(hook.shown.size(), 1u);
+        EXPECT_EQ(hook.shown[0].text, "Cannot write to file (is it read-only?)");
+    }
     // The same list saves once the fault is gone, and its empty entry is pointed out.
     test::ScriptedHook hook;
     const auto r = SaveListFile(list, dir.File("old.bsl"), hook);
@@ -207,7 +224,9 @@ TEST(ListFileSave, SourcesThatAreNotRegularFilesFailWithoutBlocking) {
         [&] {
             test::ScriptedHook hook;
             const auto r = SaveListFile(list, dir.File("out.bsl"), hook);
-            return !r.saved && r.failedAt == SaveStep::ReadSource && r.error == io::kNotRegularFile ? 0 : 1;
+            return !r.saved && r.failedAt == SaveStep::ReadSource && r.error == io::kNotRegularFile
+                       ? 0
+                       : 1;
         },
         std::chrono::seconds(10));
     ASSERT_TRUE(status.has_value()) << "the save hung";
@@ -227,7 +246,7 @@ TEST(ListFileSave, ASecondSaverWaitsForTheLockOrGivesUp) {
         bool saved;
     } cases[] = {
         {"lock released during the wait", 5000, 100, true},
-        {"lock kept past the wait", 100, 2000, false},
+        {"lock kept past the wait", 100, 500, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

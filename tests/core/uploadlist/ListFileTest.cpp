@@ -34,6 +34,12 @@ std::string U32(std::uint32_t v) {
     return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
 }
 
+std::uint32_t GetU32Of(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
 std::string Header(std::uint32_t count, const char* signature = "ZR415 Bistream List",
                    std::uint32_t format = 1) {
     std::string h(288, '\0');
@@ -146,26 +152,35 @@ TEST(ListFile, ReadsDamagedEntriesSafely) {
         const char* what;
         std::string bytes;
         std::vector<std::pair<std::string, std::uint32_t>> expected;  // name, data offset
+        std::uint32_t present;  // entries the file holds whole, of those its header promises
     } cases[] = {
-        {"no entries", Header(0) + "00FF", {}},
+        {"no entries", Header(0) + "00FF", {}, 0},
         {"zero length skipped, next read", Header(2) + Record("z.bin", 0) + Record("b.bin", 2, "bb") + "00FF",
-         {{"b.bin", 288 + 268 + 264}}},
+         {{"b.bin", 288 + 268 + 264}}, 2},
         {"negative length adds nothing and does not move back",
-         Header(2) + Record("neg.bin", -1000) + Record("b.bin", 2, "bb") + "00FF", {{"b.bin", 288 + 268 + 264}}},
+         Header(2) + Record("neg.bin", -1000) + Record("b.bin", 2, "bb") + "00FF", {{"b.bin", 288 + 268 + 264}}, 2},
         {"length beyond the end adds nothing",
          Header(2) + Record("a.bin", 1, "a") + Record("big.bin", 0x7FFFFFFF).substr(0, 264) + "xyz",
-         {{"a.bin", 552}}},
-        {"count far beyond the file", Header(0xFFFFFFFFu) + Record("a.bin", 1, "a") + "00FF", {{"a.bin", 552}}},
-        {"file shorter than its count", Header(3) + Record("a.bin", 1, "a"), {{"a.bin", 552}}},
+         {{"a.bin", 552}}, 1},
+        {"count far beyond the file", Header(0xFFFFFFFFu) + Record("a.bin", 1, "a") + "00FF", {{"a.bin", 552}}, 1},
+        {"file shorter than its count", Header(3) + Record("a.bin", 1, "a"), {{"a.bin", 552}}, 1},
+        {"last entry's bytes cut", Header(2) + Record("a.bin", 1, "a") + Record("b.bin", 9, "bbbbbbbbb").substr(0, 268),
+         {{"a.bin", 552}}, 1},
+        {"record cut before its length", Header(2) + Record("a.bin", 1, "a") + std::string(100, '\0'),
+         {{"a.bin", 552}}, 1},
+        {"only the end markers missing", Header(1) + Record("a.bin", 1, "a").substr(0, 265), {{"a.bin", 552}}, 1},
         {"name cut at 259 characters", Header(1) + Record(longName, 1, "a") + "00FF",
-         {{std::string(259, 'N'), 552}}},
+         {{std::string(259, 'N'), 552}}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(dir.File("d.bsl"), c.bytes);
         UploadList list;
         test::ScriptedHook hook;
-        ASSERT_TRUE(ReadListFile(list, dir.File("d.bsl"), {}, hook));
+        ListFileReadInfo info;
+        ASSERT_TRUE(ReadListFile(list, dir.File("d.bsl"), {}, hook, &info));
+        EXPECT_EQ(info.promised, GetU32Of(c.bytes, 284));
+        EXPECT_EQ(info.present, c.present);
         ASSERT_EQ(list.Count(), c.expected.size());
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_EQ(TextOf(list.entries()[i].fileName), c.expected[i].first);
