@@ -95,6 +95,15 @@ TEST_F(MainDialogTest, SelectComPortMovesTheCheckOnSuccessAndKeepsItOnFailure) {
               "Sorry, could not select COM3.\r\nThe device does not exist.\r\nCOM4 could not be "
               "opened again either:\r\nThe device does not exist.\r\nNo COM port is selected.");
 
+    // With no port in use there is none to go back to: the port and the reason only.
+    auto none = Make(-1);
+    messages.asked.clear();
+    none->CommandAction(cmd::kCom1)->trigger();
+    EXPECT_EQ(Checks(*none), std::vector<bool>(4, false));
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 1112u);
+    EXPECT_EQ(messages.asked[0].text, "Sorry, could not select COM1.\r\nThe device does not exist.");
+
     // The failed item stays choosable: once its port opens, choosing it again works.
     link.opens[3] = true;
     EXPECT_TRUE(d->CommandAction(cmd::kCom3)->isEnabled());
