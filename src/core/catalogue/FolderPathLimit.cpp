@@ -8,8 +8,8 @@ namespace zr415::catalogue {
 
 bool FolderFitsRecords(const std::string& folder) {
     if (folder.size() > kMaxRecordPathChars) return false;
-    const std::size_t prefix = folder.empty() || folder.back() == '/' ? folder.size()
-                                                                      : folder.size() + 1;
+    const std::size_t prefix =
+        folder.empty() || folder.back() == '/' ? folder.size() : folder.size() + 1;
     // Names only, no decoding and no stat: a folder of 100,000 files is checked in a blink
     // before the scan that shows it.
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());

@@ -31,22 +31,25 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
                 if (e.ownerPid > 0) who += " (process " + std::to_string(e.ownerPid) + ")";
                 return dev + " is in use by " + who + ". Close that program, then try again.";
             }
-            return dev + " is in use by another program. Close the program that uses it, then "
-                         "try again.";
+            return dev +
+                   " is in use by another program. Close the program that uses it, then "
+                   "try again.";
         case OpenFailure::Permission: {
             const std::string group = e.group.empty() ? kDefaultSerialGroup : e.group;
             return "No permission to open " + dev + ". Add your user to the group " + group +
                    " (sudo usermod -aG " + group + " $USER) and log in again.";
         }
         case OpenFailure::NotSerial:
-            return dev + " is not a serial device. Choose the serial port the ZR415 is "
-                         "connected to.";
+            return dev +
+                   " is not a serial device. Choose the serial port the ZR415 is "
+                   "connected to.";
         case OpenFailure::BadSettings:
             return dev + " does not take the line settings. Check that " + dev +
                    " is the serial port the ZR415 is connected to.";
         case OpenFailure::HungUp:
-            return dev + " hung up (was the cable or adapter unplugged?). Check the cable and "
-                         "adapter, then try again.";
+            return dev +
+                   " hung up (was the cable or adapter unplugged?). Check the cable and "
+                   "adapter, then try again.";
         case OpenFailure::None:
         case OpenFailure::Other:
             break;

@@ -1,5 +1,3 @@
-#include "catalogue/FolderPathLimit.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "TestPaths.h"
+#include "catalogue/FolderPathLimit.h"
 
 namespace zr415::catalogue {
 namespace {
@@ -32,11 +31,9 @@ TEST(FolderPathLimit, FolderAndItsBitstreamPathsMustFitARecord) {
         bool withFile;
         bool fits;
     } cases[] = {
-        {250, false, true},
-        {259, false, true},
-        {260, false, false},
-        {238, true, true},   // folder + "/" + name = 259
-        {239, true, false},  // 260: the file could not be listed
+        {250, false, true},  {259, false, true},
+        {260, false, false}, {238, true, true},  // folder + "/" + name = 259
+        {239, true, false},                      // 260: the file could not be listed
     };
     char fill = 'a';
     for (const Case& c : cases) {

@@ -55,28 +55,45 @@ TEST(LinkFailureText, NamesTheDeviceTheReasonAndWhatToCheck) {
         {"other open failure", StatusPortError, other, "",
          "Cannot open /dev/ttyUSB0: Input/output error. Check that /dev/ttyUSB0 is the serial "
          "port the ZR415 is connected to."},
-        {"stopped answering", StatusTimeout, {}, "",
+        {"stopped answering",
+         StatusTimeout,
+         {},
+         "",
          "The ZR415 on /dev/ttyUSB0 stopped answering. Check that it is connected, switched on, "
          "and in the Firmware Upgrade mode."},
-        {"foreign byte", StatusBadReply, {}, "",
+        {"foreign byte",
+         StatusBadReply,
+         {},
+         "",
          "The ZR415 on /dev/ttyUSB0 answered with an unexpected byte. Check that this is the "
          "port the ZR415 is connected to and that the unit is in the Firmware Upgrade mode."},
-        {"short transfer", StatusFailed, {}, "",
+        {"short transfer",
+         StatusFailed,
+         {},
+         "",
          "The transfer to the ZR415 on /dev/ttyUSB0 was incomplete or its reply could not be "
          "read. Check the cable to the ZR415 and try again."},
-        {"unreadable file", StatusFileError, {}, "/lib/a.bin",
+        {"unreadable file",
+         StatusFileError,
+         {},
+         "/lib/a.bin",
          "/lib/a.bin cannot be opened. Check that it exists and that you may read it."},
-        {"unit's own code", 7, {}, "",
+        {"unit's own code",
+         7,
+         {},
+         "",
          "The ZR415 on /dev/ttyUSB0 reported error 7. Check that it is in the Firmware Upgrade "
          "mode and has room for the bitstream; erasing the unit may help."},
-        {"list reply end byte", -77, {}, "",
+        {"list reply end byte",
+         -77,
+         {},
+         "",
          "The ZR415 on /dev/ttyUSB0 gave an answer that could not be read (status -77). Check "
          "that it is connected and in the Firmware Upgrade mode."},
         {"success", StatusOk, {}, "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LinkFailureText(c.status, c.error, "/dev/ttyUSB0", c.file), c.expected)
-            << c.what;
+        EXPECT_EQ(LinkFailureText(c.status, c.error, "/dev/ttyUSB0", c.file), c.expected) << c.what;
 }
 
 // The open error names the device that was tried; it wins over the caller's idea of it, which

@@ -1,8 +1,8 @@
-#include "uploadlist/UploadChecks.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "uploadlist/UploadChecks.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -20,12 +20,15 @@ TEST(UploadChecks, UnitFullTextGivesTheFigures) {
         std::uint32_t freeBytes;
         std::string expected;
     } cases[] = {
-        {0, "Nothing was sent: the ZR415 reports no free memory (0 of 16777216 bytes free).\r\n"
-            "Erase the unit to make room."},
-        {1, "Nothing was sent: the ZR415 has 1 bytes free, and the first file in the upload "
-            "list, a.bin, needs 106 bytes."},
-        {105, "Nothing was sent: the ZR415 has 105 bytes free, and the first file in the upload "
-              "list, a.bin, needs 106 bytes."},
+        {0,
+         "Nothing was sent: the ZR415 reports no free memory (0 of 16777216 bytes free).\r\n"
+         "Erase the unit to make room."},
+        {1,
+         "Nothing was sent: the ZR415 has 1 bytes free, and the first file in the upload "
+         "list, a.bin, needs 106 bytes."},
+        {105,
+         "Nothing was sent: the ZR415 has 105 bytes free, and the first file in the upload "
+         "list, a.bin, needs 106 bytes."},
         {106, ""},
         {5000, ""},
     };
