@@ -1,6 +1,8 @@
 // Any bytes as a list file: the parser must end, and every entry it returns must lie in the file.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 #include <cstring>
 
 #include "uploadlist/ListFileParser.h"
@@ -27,8 +29,11 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemorySource source(data, size);
-    auto records = zr415::uploadlist::ParseListFile(source);
+    zr415::uploadlist::ListFileShape shape;
+    auto records = zr415::uploadlist::ParseListFile(source, &shape);
     if (!records) return 0;
+    for (const auto& name : shape.emptyNames)
+        if (name.size() > 259) __builtin_trap();
     for (const auto& r : *records) {
         if (r.length == 0 || r.name.size() > 259 || r.dataOffset < 552 ||
             std::uint64_t{r.dataOffset} + r.length > size)

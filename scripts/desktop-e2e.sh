@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the built desktop tool with real X input on a virtual display, against zr415-sim:
 # open a library folder, drag two bitstreams to the upload list, upload, refresh, save the
-# list as a .bsl, start a new list and reopen the saved one. A screenshot of each step goes to
-# docs/screenshots/features/.
+# list as a .bsl, start a new list and reopen the saved one, erase the unit (its window drawn
+# while the unit takes its time), and stop an upload with Escape during its first file. A
+# screenshot of each step goes to docs/screenshots/features/.
 #   scripts/desktop-e2e.sh [BUILD_DIR]        (needs xvfb-run, xdotool, imagemagick)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$out" "$work/library" "$work/root" "$work/empty" "$work/lists" "$work/config/zr415"
+mkdir -p "$out" "$work/library" "$work/root" "$work/empty" "$work/lists" "$work/big" \
+         "$work/config/zr415"
 for spec in D3_2L448___K_1k_:4000 DP1_0_384__B_1k_:3000 D2_0_448___A_48k:2400 \
             E_1_2___Q99Y_48k:3000 DP2_0__96__Z____:1600; do
   stem=${spec%%:*}
@@ -31,8 +33,14 @@ for spec in D3_2L448___K_1k_:4000 DP1_0_384__B_1k_:3000 D2_0_448___A_48k:2400 \
   { printf '%s' "$stem"; head -c $((size - 16)) /dev/urandom; } >"$work/library/$stem.bin"
 done
 cp "$work/library/DP2_0__96__Z____.bin" "$work/root/"
+# About 5 s each on the paced line: long enough to press Escape while one is in flight.
+for stem in E5.1+2__P20C_400 D1_0__96___B____ DP4_0__96__Z____; do
+  { printf '%s' "$stem"; head -c 59984 /dev/urandom; } >"$work/big/$stem.bin"
+done
 
-"$sim" --link "$work/tty" --names "E2.0____F24A_1k_:9000" >"$work/sim.out" 2>&1 &
+# Paced at the real line rate, and an erase that takes 4 s as a real unit's takes seconds.
+"$sim" --link "$work/tty" --names "E2.0____F24A_1k_:9000" --pace --erase-ms 4000 \
+  >"$work/sim.out" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [[ -e "$work/tty" ]] && break; sleep 0.05; done
 
@@ -72,8 +80,9 @@ shot() {
   import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"
   local title
   title=$(xdotool getwindowname "$wid")
+  # A font file named outright: ImageMagick's default font needs Ghostscript's fonts.
   convert "$out/$1.png" -background '#dcdcdc' -gravity north -splice 0x24 -pointsize 14 \
-    -annotate +0+4 "$title" "$out/$1.png"
+    -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -annotate +0+4 "$title" "$out/$1.png"
   echo "$out/$1.png: $title"
 }
 # A folder or file dialog: type the path into its name field and accept.
@@ -120,5 +129,29 @@ xdotool key ctrl+o
 answer_dialog "$work/lists/demo.bsl"
 shot 10-reopened
 ls -l "$work/lists"
+# Erase All: Yes to the question, then the erase window stays drawn while the unit erases.
+click eraseall 1
+shot 11-erase-question
+xdotool key Return
+sleep 1.5
+shot 12-erasing
+sleep 4
+shot 13-erased
+# Escape during the first of two long files: the notice at once, then the summary once the
+# file in flight has gone out whole.
+xdotool key ctrl+n
+sleep 1
+click browse 0.2
+answer_dialog "$work/big"
+drag_rows 0 1 14
+click upload 2
+xdotool key Escape
+sleep 0.5
+shot 15-stopping
+sleep 6
+shot 16-stopped
+xdotool key Return
+sleep 1
+shot 17-after-stop
 xdotool key alt+f; sleep 0.5; xdotool key x; sleep 1
 DRIVE

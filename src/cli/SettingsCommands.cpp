@@ -13,6 +13,7 @@
 #include "settings/RegistryStore.h"
 #include "settings/SerialDeviceScan.h"
 #include "settings/SettingsPortResolver.h"
+#include "core/unit/LinkFailureText.h"
 #include "unit/UnitLink.h"
 
 namespace zr415::cli {
@@ -29,18 +30,14 @@ const char* ReasonWord(unit::OpenFailure r) {
     case unit::OpenFailure::Permission: return "no-permission";
     case unit::OpenFailure::NotSerial: return "not-serial";
     case unit::OpenFailure::BadSettings: return "bad-settings";
+    case unit::OpenFailure::HungUp: return "hung-up";
     case unit::OpenFailure::Other: return "unavailable";
     }
     return "unavailable";
 }
 
 std::string Explain(const unit::OpenError& e) {
-    if (e.reason == unit::OpenFailure::Permission) {
-        const std::string group = e.group.empty() ? "dialout" : e.group;
-        return e.text + "; add yourself to the '" + group + "' group (sudo usermod -aG " + group +
-               " $USER) and log in again";
-    }
-    return e.text;
+    return unit::LinkFailureText(unit::StatusPortError, e, e.device);
 }
 
 // Parses "COMn=PATH" (n 1..4, any case); an empty PATH clears the mapping.

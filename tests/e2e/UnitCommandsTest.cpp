@@ -192,6 +192,7 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
         auto r = RunCli(sim.DevicePath(), {"upload", a});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_THAT(r.err, HasSubstr("cannot upload D3_2L448___K_1k_.bin"));
+        EXPECT_THAT(r.err, HasSubstr(sim.DevicePath() + " hung up"));
         EXPECT_THAT(r.err, HasSubstr("Check"));
         EXPECT_EQ(sim.Stop(), 0);
     }
@@ -310,6 +311,7 @@ TEST(UnitCommands, PortProblemsAreExplained) {
         auto busy = RunCli(sim.DevicePath(), {"ping"});
         EXPECT_EQ(busy.exitCode, 1);
         EXPECT_THAT(busy.err, HasSubstr("(status -5)"));
+        EXPECT_THAT(busy.err, HasSubstr(sim.DevicePath() + " is in use by another program."));
     }
     close(fd);
     EXPECT_EQ(RunCli(sim.DevicePath(), {"ping"}).exitCode, 0);
@@ -317,7 +319,7 @@ TEST(UnitCommands, PortProblemsAreExplained) {
     auto missing = RunCli("/dev/zr415-no-such-port", {"ping"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_THAT(missing.err, HasSubstr("(status -5)"));
-    EXPECT_THAT(missing.err, HasSubstr("/dev/zr415-no-such-port"));
+    EXPECT_THAT(missing.err, HasSubstr("/dev/zr415-no-such-port does not exist"));
 
     auto usage = RunProgram({CliPath(), "--device", sim.DevicePath(), "info", "--bogus"});
     EXPECT_EQ(usage.exitCode, 2);

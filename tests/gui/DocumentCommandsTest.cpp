@@ -1,11 +1,14 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
 #include "FeatureFixture.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/settings/AppSettings.h"
+#include "core/uploadlist/ListFileWriter.h"
 #include "gui/catalogue/LibraryBrowser.h"
 #include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/UploadListPanel.h"
@@ -190,6 +193,105 @@ TEST_F(DocumentCommandsTest, CancelledExitLeavesTheScannerServing) {
     messages_.answers = {msgbox::IDCANCEL, msgbox::IDNO};
     EXPECT_TRUE(docs().FileExit());
     EXPECT_EQ(features_->library().Scanner().keepScanning.load(), 0);
+}
+
+// A name the extension rule completes is asked about when that file exists; No goes back to the
+// dialog and never touches the file. A name the dialog confirmed as typed is not asked again.
+TEST_F(DocumentCommandsTest, SaveAsNeverReplacesAFileSilently) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> typed;  // names given to the dialog in turn; "" cancels
+        std::vector<int> answers;
+        bool asked;
+        bool saved;
+        bool replaced;  // a.bsl was overwritten
+    } cases[] = {
+        {"no, then cancel", {"a", ""}, {msgbox::IDNO}, true, false, false},
+        {"no, then another name", {"a", "b"}, {msgbox::IDNO}, true, true, false},
+        {"yes", {"a"}, {msgbox::IDYES}, true, true, true},
+        {"typed with its extension", {"a.bsl"}, {}, false, true, true},
+        {"new name", {"c"}, {}, false, true, false},
+    };
+    const std::string old = "precious bytes of an older list";
+    for (const Case& c : cases) {
+        messages_.answers = {msgbox::IDNO};  // the save question of New, if any
+        docs().FileNew();
+        messages_.asked.clear();
+        messages_.answers = c.answers;
+        std::ofstream(files_.File("a.bsl"), std::ios::binary | std::ios::trunc) << old;
+        Add();
+        dialogs_.saves.clear();
+        for (const std::string& t : c.typed)
+            dialogs_.saves.push_back(t.empty() ? QString() : QString::fromStdString(files_.File(t)));
+        EXPECT_EQ(docs().FileSaveAs(), c.saved) << c.what;
+        if (c.asked) {
+            ASSERT_EQ(messages_.asked.size(), 1u) << c.what;
+            EXPECT_EQ(messages_.asked[0].id, 1101u);
+            EXPECT_EQ(messages_.asked[0].text,
+                      files_.File("a.bsl") + " already exists.\r\nDo you want to replace it?");
+            EXPECT_EQ(messages_.asked[0].style & msgbox::MB_TYPEMASK, msgbox::MB_YESNO);
+        } else {
+            EXPECT_TRUE(messages_.asked.empty()) << c.what;
+        }
+        EXPECT_EQ(zr415::test::ReadFile(files_.File("a.bsl")) == old, !c.replaced) << c.what;
+        EXPECT_EQ(Title().find("*]") == std::string::npos, c.saved) << c.what;
+    }
+}
+
+// Every failed save names the file and the cause, keeps the list marked changed and leaves the
+// file that was there whole. Causes come through the writer's fault seam: tests run as root,
+// where permissions do not fail.
+TEST_F(DocumentCommandsTest, FailedSaveSaysWhyAndKeepsTheOldFile) {
+    const std::string folder = files_.File("lists");
+    ::mkdir(folder.c_str(), 0755);
+    const std::string target = folder + "/kept.bsl";
+    Add();
+    dialogs_.saves = {QString::fromStdString(target)};
+    ASSERT_TRUE(docs().FileSaveAs());
+    const std::string old = zr415::test::ReadFile(target);
+    const std::string source = files_.File("DP2_0__96__Z____.bin");
+    struct Case {
+        uploadlist::SaveStep step;
+        int error;
+        std::string reason;
+    } cases[] = {
+        {uploadlist::SaveStep::CreateTemp, EACCES,
+         "Cannot create a file in the folder of " + target + ": " + std::strerror(EACCES) + "."},
+        {uploadlist::SaveStep::WriteTemp, ENOSPC,
+         "Cannot write " + target + ": " + std::strerror(ENOSPC) + "."},
+        {uploadlist::SaveStep::ReadSource, ENOENT,
+         "Cannot read " + source + ": " + std::strerror(ENOENT) + "."},
+    };
+    for (const Case& c : cases) {
+        messages_.asked.clear();
+        Add();
+        features_->uploadList().Change([](uploadlist::UploadList& l) { l.modified = true; });
+        uploadlist::ScopedSaveFault fault(c.step, c.error);
+        EXPECT_FALSE(docs().FileSave()) << c.reason;
+        ASSERT_EQ(messages_.asked.size(), 1u) << c.reason;
+        EXPECT_EQ(messages_.asked[0].id, 1102u);
+        EXPECT_EQ(messages_.asked[0].text,
+                  "Cannot save the bitstream list to " + target + ".\r\n" + c.reason +
+                      "\r\nThe list stays unsaved, and any file that was already there is "
+                      "unchanged.");
+        EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + target + "*]");
+        EXPECT_EQ(zr415::test::ReadFile(target), old);
+    }
+
+    // The folder is gone and the failure is real; Yes to the save question of New then keeps
+    // the list, as it keeps the window open on Exit.
+    ASSERT_EQ(::unlink(target.c_str()), 0);
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    messages_.asked.clear();
+    messages_.answers = {msgbox::IDYES, msgbox::IDOK, msgbox::IDYES, msgbox::IDOK};
+    docs().FileNew();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    EXPECT_FALSE(docs().FileExit());
+    ASSERT_EQ(messages_.asked.size(), 4u);
+    EXPECT_EQ(messages_.asked[1].id, 1102u);
+    EXPECT_NE(messages_.asked[1].text.find(std::strerror(ENOENT)), std::string::npos)
+        << messages_.asked[1].text;
+    EXPECT_EQ(messages_.asked[3].id, 1102u);
 }
 
 }  // namespace

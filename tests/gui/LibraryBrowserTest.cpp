@@ -122,5 +122,62 @@ TEST_F(LibraryBrowserTest, LibraryRootWalkAndItsStatusLine) {
     EXPECT_EQ(features_->library().Scanner().keepScanning.load(), 0);
 }
 
+// A folder of `length` characters below `base`, made of parts a file system takes.
+std::string LongFolder(const std::string& base, std::size_t length) {
+    std::string path = base;
+    while (path.size() < length) {
+        const std::size_t room = length - path.size() - 1;
+        path += "/" + std::string(room > 100 ? 80 : room, 'f');
+        ::mkdir(path.c_str(), 0755);
+    }
+    return path;
+}
+
+// Folders up to what a record's path holds are kept across a restart; longer ones are refused
+// when chosen, with a message naming the limit, and the stored choice stays.
+TEST_F(LibraryBrowserTest, LongFoldersAreKeptOrRefusedNeverDropped) {
+    const std::string before = Folder("before", 1);
+    {
+        settings::AppSettings s;
+        s.Load();
+        s.SetLibraryRootDirectory(before);
+        s.SetCurrentLibraryDirectory(before);
+    }
+    const std::string kept = LongFolder(files_.File("k"), 250);
+    const std::string tooLong = LongFolder(files_.File("t"), 300);
+    const std::string refusal =
+        "The folder " + tooLong +
+        " cannot be used: its path, or the path of a bitstream file in it, is longer than 259 "
+        "characters, the most a bitstream record can hold.";
+    struct Case {
+        int command;  // Browse or Library Root
+        std::string chosen;
+        bool taken;
+    } cases[] = {
+        {1024, tooLong, false},
+        {32786, tooLong, false},
+        {1024, kept, true},
+        {32786, kept, true},
+    };
+    for (const Case& c : cases) {
+        messages_.asked.clear();
+        dialogs_.folders = {QString::fromStdString(c.chosen)};
+        features_->OnCommand(c.command);
+        if (c.taken) {
+            EXPECT_TRUE(messages_.asked.empty()) << c.command;
+        } else {
+            ASSERT_EQ(messages_.asked.size(), 1u) << c.command;
+            EXPECT_EQ(messages_.asked[0].id, 1110u);
+            EXPECT_EQ(messages_.asked[0].text, refusal);
+        }
+        // What the next start reads.
+        settings::AppSettings restart;
+        restart.Load();
+        const std::string& stored = c.command == 1024 ? restart.currentLibraryDirectory
+                                                      : restart.libraryRootDirectory;
+        EXPECT_EQ(stored, c.taken ? c.chosen : before) << c.command;
+    }
+}
+
 }  // namespace
 }  // namespace zr415::gui::test

@@ -13,6 +13,8 @@
 #include "core/settings/RegistryStore.h"
 #include "gui/app/LoaderApp.h"
 #include "gui/app/MainDialog.h"
+#include "gui/services/AppShellSettings.h"
+#include "core/settings/AppSettings.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/version/AboutDialog.h"
 #include "gui/widgets/ControlId.h"
@@ -73,6 +75,46 @@ TEST_F(LoaderAppTest, StartsInTheStoredLibraryFolderWhenItExists) {
     app.StartUp();
     EXPECT_EQ(QDir::currentPath(), startFolder);
     EXPECT_TRUE(messages.asked.empty());
+}
+
+// A stored library folder that is gone falls back alone, and the user is told which.
+TEST(LoaderAppStart, MissingStoredFolderIsNamedAndOnlyItFallsBack) {
+    zr415::test::TempDir config, library;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const QString startFolder = QDir::currentPath();
+    const std::string gone = library.File("unplugged");
+    {
+        settings::AppSettings s;
+        s.Load();
+        s.SetLibraryRootDirectory(gone);
+        s.SetCurrentLibraryDirectory(library.path());
+    }
+    FakeLink link;
+    AppShellSettings settings;
+    ScriptedResponder messages;
+    NoFileDialogs files;
+    LoaderApp app{link, settings, files};
+    app.SetMessageResponder(&messages);
+    app.StartUp();
+    const std::string exeFolder = settings::AppSettings::ExecutableFolder();
+    std::vector<std::string> texts;
+    for (const auto& m : messages.asked)
+        if (m.id == 1111u) texts.push_back(m.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"The Library Root Directory " + gone +
+                                              " was not found. " + exeFolder +
+                                              " is used instead."});
+    settings::AppSettings after;
+    after.Load();
+    EXPECT_EQ(after.libraryRootDirectory, exeFolder);
+    EXPECT_EQ(after.currentLibraryDirectory, library.path());
+    QDir::setCurrent(startFolder);
+    if (xdg) {
+        setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 TEST(AboutDialog, ShowsTheProgramsVersionDataAndLeavesMissingLinesEmpty) {

@@ -63,15 +63,19 @@ TEST_F(MainDialogTest, SelectComPortMovesTheCheckOnSuccessAndKeepsItOnFailure) {
     EXPECT_EQ(settings.stores, std::vector<int>{3});
     EXPECT_TRUE(messages.asked.empty());
 
-    // COM3 was free at start-up but fails now: message 120, the mark and the stored index stay,
-    // and the link is left naming the port that failed.
+    // COM3 was free at start-up but fails now: the link goes back to COM4, which keeps its
+    // mark; the message names the port, the reason and the port kept.
     d->CommandAction(cmd::kCom3)->trigger();
     EXPECT_EQ(Checks(*d), (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(d->CurrentPortIndex(), 3);
     EXPECT_EQ(settings.stores, std::vector<int>{3});
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].id, 120u);
-    EXPECT_EQ(link.selected.back(), 3);
+    EXPECT_EQ(messages.asked[0].id, 1103u);
+    EXPECT_EQ(messages.asked[0].text,
+              "Sorry, could not select COM3.\r\nThe device does not exist.\r\nCOM4 stays "
+              "selected.");
+    EXPECT_EQ(link.selected.back(), 4);
+    EXPECT_EQ(link.openPort, 4);
 
     // The checked item does nothing, even though its port would now fail.
     link.opens[4] = false;
@@ -79,6 +83,33 @@ TEST_F(MainDialogTest, SelectComPortMovesTheCheckOnSuccessAndKeepsItOnFailure) {
     d->CommandAction(cmd::kCom4)->trigger();
     EXPECT_EQ(link.selected.size(), selects);
     EXPECT_EQ(Checks(*d), (std::vector<bool>{false, false, false, true}));
+
+    // Neither COM3 nor COM4 opens: no port is checked, and the message says both.
+    messages.asked.clear();
+    d->CommandAction(cmd::kCom3)->trigger();
+    EXPECT_EQ(Checks(*d), std::vector<bool>(4, false));
+    EXPECT_EQ(d->CurrentPortIndex(), -1);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 1104u);
+    EXPECT_EQ(messages.asked[0].text,
+              "Sorry, could not select COM3.\r\nThe device does not exist.\r\nCOM4 could not be "
+              "opened again either:\r\nThe device does not exist.\r\nNo COM port is selected.");
+
+    // With no port in use there is none to go back to: the port and the reason only.
+    auto none = Make(-1);
+    messages.asked.clear();
+    none->CommandAction(cmd::kCom1)->trigger();
+    EXPECT_EQ(Checks(*none), std::vector<bool>(4, false));
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 1112u);
+    EXPECT_EQ(messages.asked[0].text, "Sorry, could not select COM1.\r\nThe device does not exist.");
+
+    // The failed item stays choosable: once its port opens, choosing it again works.
+    link.opens[3] = true;
+    EXPECT_TRUE(d->CommandAction(cmd::kCom3)->isEnabled());
+    d->CommandAction(cmd::kCom3)->trigger();
+    EXPECT_EQ(Checks(*d), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(settings.stores, (std::vector<int>{3, 2}));
 }
 
 TEST_F(MainDialogTest, KeysEscapeEnterAndAccelerators) {

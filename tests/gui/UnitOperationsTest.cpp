@@ -24,6 +24,9 @@ using zr415::test::SimProcess;
 const char* const kNoUnit =
     "Cannot communicate with the ZR415.\r\nPlease make sure that you are connected to the\r\n"
     "ZR415 and that it is in the Firmware Upgrade mode.";
+const char* const kMissingReason =
+    " does not exist (or has no serial port behind it). Check that the ZR415's serial cable or "
+    "adapter is plugged in and that the port names the right device.";
 
 class UnitOperationsTest : public FeatureFixture {
 protected:
@@ -61,7 +64,8 @@ TEST_F(UnitOperationsTest, RefreshWithoutAUnit) {
     EXPECT_EQ(w_.gauge->grab().toImage().pixelColor(5, 5), MemoryGauge::kPlain);
 
     features_->OnCommand(1032);  // the Refresh button
-    EXPECT_EQ(Texts(), std::vector<std::string>{kNoUnit});
+    EXPECT_EQ(Texts(), std::vector<std::string>{std::string(kNoUnit) + "\r\n" +
+                                                 config_.File("no-such-tty") + kMissingReason});
     EXPECT_EQ(messages_.asked[0].id, 102u);
 }
 
@@ -154,12 +158,21 @@ TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheLis
         std::size_t queued;
         std::vector<std::string> messages;
     } cases[] = {
-        // A unit without free memory: no message at all.
-        {{"--free", "0"}, 1, {}},
+        // A unit without free memory says so with its figures.
+        {{"--free", "0"}, 1,
+         {"Nothing was sent: the ZR415 reports no free memory (0 of 16777216 bytes free).\r\n"
+          "Erase the unit to make room."}},
         // An empty upload list still refreshes.
         {{}, 0, {}},
         {{"--free", "100"},
          1,
+         {"Please remove some files from the Upload List.\r\n\r\nThere is not enough memory "
+          "available on the ZR415 to load all the files.",
+          "Nothing was sent: the ZR415 has 100 bytes free, and the first file in the upload "
+          "list, f0.bin, needs 206 bytes."}},
+        // Room for the first file but not for all: only the list is too large.
+        {{"--free", "300"},
+         2,
          {"Please remove some files from the Upload List.\r\n\r\nThere is not enough memory "
           "available on the ZR415 to load all the files."}},
         // Limit 4, 3 on the unit and 2 queued.
@@ -182,31 +195,39 @@ TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheLis
     }
 }
 
-TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterTheFourth) {
+// Escape while the third of five files is in flight: the notice shows at once, the third is
+// still sent whole, and the upload stops after it with the sent and the queued ones named.
+TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterIt) {
     Start({});
     for (int i = 1; i <= 5; ++i) QueueFile("file" + std::to_string(i) + ".bin", 600);
-    // Escape is pressed once the progress window names the third file.
     bool posted = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<UploadProgressWindow*>(top);
-            QLabel* name = progress ? FindControl<QLabel>(progress, 1066) : nullptr;
-            if (!posted && name && progress->isVisible() &&
-                name->text() == QStringLiteral("file3.bin")) {
-                posted = true;
-                QCoreApplication::postEvent(
-                    window_.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            }
+    bool noticeWhileInFlight = false;
+    ops().SetFileObserver([&](const std::string& name, std::uint64_t, std::uint64_t) {
+        if (name != "file3.bin") return;
+        UploadProgressWindow* progress = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<UploadProgressWindow*>(top)) progress = p;
+        ASSERT_NE(progress, nullptr);
+        if (!posted) {
+            posted = true;
+            QCoreApplication::postEvent(
+                window_.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        } else if (FindControl<QLabel>(progress, 1044)->text() ==
+                   QStringLiteral("Stopping after the current file...")) {
+            noticeWhileInFlight = true;
         }
     });
-    watch.start(5);
     w_.upload->setEnabled(true);
     ops().Upload();
     EXPECT_TRUE(posted);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"file5.bin"});
-    EXPECT_EQ(OnUnit().size(), 4u);
-    EXPECT_TRUE(messages_.asked.empty());
+    EXPECT_TRUE(noticeWhileInFlight);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"file4.bin", "file5.bin"}));
+    EXPECT_EQ(OnUnit().size(), 3u);
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].id, 1109u);
+    EXPECT_EQ(messages_.asked[0].text,
+              "Upload stopped.\r\nSent: file1.bin, file2.bin, file3.bin\r\nFiles still in the "
+              "upload list: 2");
     EXPECT_TRUE(w_.upload->isEnabled());
 }
 
@@ -298,7 +319,10 @@ TEST_F(UnitOperationsTest, TwoQueuedFilesWithOneStemAreBothSent) {
     Start({});
     QueueFile("D3_2L448___K_1k_.bin", 300, "D3_2L448___K_1k_");
     QueueFile("D3_2L448___K_1k_xbin", 300, "D3_2L448___K_1k_");
+    w_.remove->setEnabled(true);
     ops().Upload();
+    // The list is empty: nothing to send, nothing to remove.
+    EXPECT_FALSE(w_.remove->isEnabled());
     EXPECT_TRUE(messages_.asked.empty());
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_FALSE(w_.upload->isEnabled());
@@ -311,8 +335,74 @@ TEST_F(UnitOperationsTest, FailedFileIsReportedWithItsStatusAndStaysQueued) {
     QueueFile("b.bin", 300);
     ops().Upload();
     EXPECT_EQ(Texts(), std::vector<std::string>{
-                           "Failed to load file a.bin onto the ZR415\r\n(error code 7)"});
+                           "Failed to load file a.bin onto the ZR415\r\n(error code 7)\r\nThe "
+                           "ZR415 on " + sim_->DevicePath() +
+                           " reported error 7. Check that it is in the Firmware Upgrade mode and "
+                           "has room for the bitstream; erasing the unit may help."});
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"a.bin", "b.bin"}));
+}
+
+// A queued file that was emptied since is not sent: the unit would wait for bytes that never
+// come and the upload would end in a time-out.
+TEST_F(UnitOperationsTest, FileEmptiedAfterQueueingIsNotSent) {
+    Start({});
+    QueueFile("a.bin", 300);
+    QueueFile("b.bin", 300);
+    MakeBitstream(files_.File("b.bin"), 0);
+    ops().Upload();
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "b.bin is empty (0 bytes) and was not sent to the ZR415. It stays in "
+                           "the upload list, and the upload stopped there."});
+    EXPECT_EQ(messages_.asked[0].id, 1113u);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"b.bin"});
+    EXPECT_EQ(OnUnit().size(), 1u);
+}
+
+// 102 says why the unit cannot be reached, on a line of its own, naming the device.
+TEST_F(UnitOperationsTest, NoUnitMessageCarriesTheReason) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> sim;  // empty: no unit at all
+        bool held;                     // another program holds the port
+        std::string reasonStart;       // after the device path
+        std::string reasonEnd;
+    } cases[] = {
+        {"missing", {}, false, " does not exist", "the port names the right device."},
+        {"held", {"--names", "A"}, true, " is in use by ", ", then try again."},
+        {"stopped answering", {"--no-ack", "--fault-on", "memory"}, false, "",
+         " stopped answering. Check that it is connected, switched on, and in the Firmware "
+         "Upgrade mode."},
+    };
+    for (const Case& c : cases) {
+        features_.reset();
+        messages_.asked.clear();
+        std::string device;
+        if (c.sim.empty()) {
+            Build();
+            device = config_.File("no-such-tty");
+        } else {
+            Start(c.sim);
+            device = sim_->DevicePath();
+        }
+        unit::UnitLink holder;
+        holder.SetPortResolver([&](int) { return device; });
+        if (c.held) {
+            link_->ClosePort();
+            ASSERT_EQ(holder.SelectPort(1, 115200), 0) << c.what;
+        }
+        features_->OnCommand(1032);
+        ASSERT_EQ(messages_.asked.size(), 1u) << c.what;
+        EXPECT_EQ(messages_.asked[0].id, 102u);
+        const std::string& text = messages_.asked[0].text;
+        const std::string head = std::string(kNoUnit) + "\r\n";
+        ASSERT_EQ(text.substr(0, head.size()), head) << c.what;
+        const std::string reason = text.substr(head.size());
+        const std::string start =
+            c.reasonStart.empty() ? "The ZR415 on " + device : device + c.reasonStart;
+        EXPECT_EQ(reason.substr(0, start.size()), start) << reason;
+        ASSERT_GE(reason.size(), c.reasonEnd.size());
+        EXPECT_EQ(reason.substr(reason.size() - c.reasonEnd.size()), c.reasonEnd) << reason;
+    }
 }
 
 TEST_F(UnitOperationsTest, EraseAllAsksFirstThenRefreshes) {
@@ -329,6 +419,41 @@ TEST_F(UnitOperationsTest, EraseAllAsksFirstThenRefreshes) {
     ops().OnEraseAll();
     EXPECT_TRUE(OnUnit().empty());
     EXPECT_EQ(messages_.asked.size(), 2u);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// While the unit holds the erase acknowledgement, the "Erasing" window is shown and painted
+// again and again, not left as fragments of the closed question.
+TEST_F(UnitOperationsTest, EraseWindowIsPaintedWhileTheUnitErases) {
+    Start({"--erase-ms", "1500", "--names", "A,B"});
+    messages_.answers = {msgbox::IDYES};
+    PaintCounter counter;
+    QWidget* erasing = nullptr;
+    int served = 0;
+    ops().SetEraseObserver([&](QWidget& window) {
+        if (!erasing) {
+            erasing = &window;
+            window.installEventFilter(&counter);
+        }
+        if (window.isVisible()) ++served;
+    });
+    ops().OnEraseAll();
+    ASSERT_NE(erasing, nullptr);
+    EXPECT_GE(served, 20);           // about 1.5 s of serving at 20 ms steps
+    EXPECT_GE(counter.paints, 20);   // and painted each time
+    EXPECT_EQ(messages_.asked.size(), 1u);
+    EXPECT_TRUE(OnUnit().empty());
 }
 
 TEST_F(UnitOperationsTest, EraseAllWithoutAUnitShowsTheCommunicationMessage) {

@@ -2,10 +2,16 @@
 
 #include "GuiFakes.h"
 #include "PtyPeer.h"
+#include "SimProcess.h"
 #include "TestPaths.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/app/MainDialog.h"
 #include "gui/unit/PortSelection.h"
 #include "gui/unit/PortState.h"
 #include "gui/unit/UnitShellLink.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/unit/UnitOperations.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -57,6 +63,53 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     EXPECT_EQ(shell.OpenProblem(1), "");
     EXPECT_EQ(shell.OpenProblemBrief(2), "not present");
     EXPECT_EQ(shell.OpenProblemBrief(4).rfind("in use", 0), 0u);
+}
+
+// Settings > Communication Setup on the real link: a port without a device leaves the tool on
+// the port it had, working, and can be chosen again once its device is there.
+TEST(UnitShellLink, FailedPortSwitchKeepsTheOldPortWorking) {
+    zr415::test::TempDir dir;
+    zr415::test::SimProcess unit1({"--names", "A,B"});
+    ASSERT_TRUE(unit1.Started());
+    const std::string com2 = dir.File("ttyLater");
+    unit::UnitLink link;
+    UnitShellLink shell(link);
+    shell.SetPortResolver([&](int port) { return port == 1 ? unit1.DevicePath() : com2; });
+    ASSERT_EQ(shell.SelectPort(1, 115200), 0);
+    FakeSettings settings;
+    ScriptedResponder messages;
+    NoFileDialogs files;
+    int available[4] = {1, 1, 0, 0};
+    MainDialogContext c;
+    c.messages = &messages;
+    c.link = &shell;
+    c.settings = &settings;
+    c.fileDialogs = &files;
+    c.portAvailable = available;
+    c.currentPortIndex = 0;
+    MainDialog d(c);
+
+    d.CommandAction(cmd::kCom2)->trigger();
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 1103u);
+    EXPECT_EQ(messages.asked[0].text,
+              "Sorry, could not select COM2.\r\n" + com2 +
+                  " does not exist (or has no serial port behind it). Check that the ZR415's "
+                  "serial cable or adapter is plugged in and that the port names the right "
+                  "device.\r\nCOM1 stays selected.");
+    EXPECT_TRUE(d.CommandAction(cmd::kCom1)->isChecked());
+    EXPECT_EQ(d.Features().unitOps().Refresh(false), 0);
+    EXPECT_EQ(d.Features().loadedModel().rowCount(), 2);
+
+    zr415::test::SimProcess unit2({"--link", com2, "--names", "C"});
+    ASSERT_TRUE(unit2.Started());
+    messages.asked.clear();
+    d.CommandAction(cmd::kCom2)->trigger();
+    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_TRUE(d.CommandAction(cmd::kCom2)->isChecked());
+    EXPECT_FALSE(d.CommandAction(cmd::kCom1)->isChecked());
+    EXPECT_EQ(d.Features().unitOps().Refresh(false), 0);
+    EXPECT_EQ(d.Features().loadedModel().rowCount(), 1);
 }
 
 }  // namespace

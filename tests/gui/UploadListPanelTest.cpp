@@ -5,6 +5,7 @@
 
 #include "FeatureFixture.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/ListFileWriter.h"
 #include "core/uploadlist/UploadListMessages.h"
 #include "gui/catalogue/LibraryBrowser.h"
 #include "gui/uploadlist/DocumentCommands.h"
@@ -188,6 +189,53 @@ TEST_F(UploadListPanelTest, LoadedBitstreamIsRequeuedFromTheIndexWhateverTheCase
     EXPECT_EQ(std::string(Uploads().entries()[0].filePath), files_.File("cd/d3_2l448___k_1k_.BIN"));
     EXPECT_TRUE(w_.upload->isEnabled());
     EXPECT_TRUE(messages_.asked.empty());
+}
+
+// A file of 0 bytes never reaches the upload list, whichever way it comes: a drop from the
+// library, a re-queue from the unit's list, or an entry of a list file.
+TEST_F(UploadListPanelTest, EmptyFilesAreRefusedWhereverTheyAreQueued) {
+    const auto refused = [](const std::string& name) {
+        return name +
+               " is empty (0 bytes) and cannot be sent to the ZR415. It was not added to the "
+               "upload list.";
+    };
+    BitstreamEntry empty = Library("E5.1+2__P20C_400.bin", 0);
+    catalogue::SetText(empty.filePath, MakeBitstream(files_.File("E5.1+2__P20C_400.bin"), 0));
+    BitstreamEntry full = Library("DP2_0__96__Z____.bin", 10);
+    catalogue::SetText(full.filePath, MakeBitstream(files_.File("DP2_0__96__Z____.bin"), 10));
+    features_->libraryModel().SetRows({empty, full});
+    SelectLibrary({0, 1});
+    panel().AddLibrarySelection();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].id, 1107u);
+    EXPECT_EQ(messages_.asked[0].text, refused("E5.1+2__P20C_400.bin"));
+
+    messages_.asked.clear();
+    ::mkdir(files_.File("cd").c_str(), 0755);
+    features_->library().Index().Append({MakeBitstream(files_.File("cd/D3_2L448___K_1k_.bin"), 0)});
+    features_->loadedModel().SetRows({UnitRow("D3_2L448___K_1k_")});
+    w_.loadedList->selectAll();
+    panel().AddLoadedSelection();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].text, refused("D3_2L448___K_1k_.bin"));
+
+    // A list file holding an entry of 0 bytes (as an older save could write it).
+    messages_.asked.clear();
+    const std::string listFile = files_.File("with-empty.bsl");
+    {
+        uploadlist::UploadList written;
+        written.AppendFromListFile(empty);
+        written.AppendFromListFile(full);
+        ASSERT_TRUE(uploadlist::SaveListFile(written, listFile, messages_).saved);
+    }
+    features_->uploadList().Change([](uploadlist::UploadList& l) { l.modified = false; });
+    dialogs_.opens = {QString::fromStdString(listFile)};
+    features_->documents().FileOpen();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(messages_.asked[0].text, refused("E5.1+2__P20C_400.bin"));
 }
 
 TEST_F(UploadListPanelTest, EnterAndCtrlAFollowTheFocus) {

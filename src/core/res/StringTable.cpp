@@ -48,4 +48,18 @@ std::string FormatMessage(const std::string& text, const std::string& insert1,
     return out;
 }
 
+std::string FormatMessage(const std::string& text, const std::vector<std::string>& inserts) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '0') : 0;
+        if (text[i] == '%' && n >= 1 && n <= 9 && n <= inserts.size()) {
+            out += inserts[n - 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace zr415::res

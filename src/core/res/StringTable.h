@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zr415::res {
 
@@ -22,5 +23,8 @@ bool HasString(std::uint32_t id);
 // Replaces "%1" and "%2" by the inserts, as the message texts expect.
 std::string FormatMessage(const std::string& text, const std::string& insert1,
                           const std::string& insert2 = std::string());
+
+// Replaces "%1", "%2", ... by the inserts in order; text from an insert is never replaced again.
+std::string FormatMessage(const std::string& text, const std::vector<std::string>& inserts);
 
 }  // namespace zr415::res

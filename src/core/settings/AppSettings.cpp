@@ -1,5 +1,6 @@
 #include "settings/AppSettings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,8 +18,9 @@ constexpr int kDefaultWidths[2][8] = {
     {134, 60, 81, 81, 81, 81, 81, 59},
 };
 constexpr int kOtherListWidth = 81;
-// Folder strings are read into a 200-byte buffer: 199 characters and the terminating zero.
-constexpr std::size_t kFolderBufferBytes = 200;
+// Folder strings are read into a buffer of a bitstream record's path field: 259 characters and
+// the terminating zero. Anything a folder choice stores fits, so no stored folder is dropped.
+constexpr std::size_t kFolderBufferBytes = 260;
 
 std::string WidthName(int list, int column) {
     return "L" + std::to_string(list) + "C" + std::to_string(column);
@@ -102,6 +104,25 @@ void AppSettings::CreateDefaults() {
     if (!ok) return;
     keyOpen_ = true;
     portIndex = 0;
+}
+
+std::vector<AppSettings::FolderFallback> AppSettings::FallBackMissingFolders() {
+    std::vector<FolderFallback> changed;
+    if (!OpenKey()) return changed;
+    struct {
+        const char* name;
+        std::string* field;
+    } folders[] = {{"Library Root Directory", &libraryRootDirectory},
+                   {"Current Library Directory", &currentLibraryDirectory}};
+    for (auto& f : folders) {
+        struct stat st;
+        if (f.field->empty() || (::stat(f.field->c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+            continue;
+        changed.push_back({f.name, *f.field, exeFolder_});
+        *f.field = exeFolder_;
+        store_.WriteString(kSettingsKey, f.name, exeFolder_);
+    }
+    return changed;
 }
 
 void AppSettings::SetPortIndex(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "settings/RegistryStore.h"
 
@@ -18,6 +19,17 @@ public:
     // True on a first run, when the defaults have just been written. Loads once per object.
     bool Load();
     void CreateDefaults();
+
+    // A stored folder that is no longer there, and the first-run value it went back to.
+    struct FolderFallback {
+        std::string valueName;    // "Library Root Directory" or "Current Library Directory"
+        std::string missing;      // the folder that was stored
+        std::string replacement;  // the executable's folder, now stored instead
+    };
+    // After Load: each library folder that no longer exists goes back to its first-run value
+    // (and is stored so), leaving the other one alone, so one unplugged drive does not cost the
+    // user both choices. Returns what was changed, for telling the user.
+    std::vector<FolderFallback> FallBackMissingFolders();
     void SetPortIndex(int index);
     void SetCurrentLibraryDirectory(const std::string& folder);
     void SetLibraryRootDirectory(const std::string& folder);

@@ -14,6 +14,7 @@ enum class OpenFailure {
     Permission,   // the user may not open it (usually: not in the device's group)
     NotSerial,    // the path is not a terminal device
     BadSettings,  // the line settings string was rejected
+    HungUp,       // it was open, then failed or hung up (a pulled cable or adapter)
     Other,
 };
 

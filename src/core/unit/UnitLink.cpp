@@ -122,9 +122,9 @@ UnitStatus UnitLink::DeviceFailed() {
     ClosePort();
     // Kept where OpenPort keeps its reasons, so callers explain a -5 the same way.
     lastOpenError_ = OpenError();
-    lastOpenError_.reason = OpenFailure::Other;
+    lastOpenError_.reason = OpenFailure::HungUp;
     lastOpenError_.device = device;
-    lastOpenError_.text = device + " stopped working (disconnected?)";
+    lastOpenError_.text = device + " hung up (disconnected?)";
     return StatusPortError;
 }
 

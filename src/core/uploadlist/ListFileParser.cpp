@@ -18,7 +18,8 @@ std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& s
     const std::uint64_t size = source.Size();
     ListFileShape unusedShape;
     ListFileShape& seen = shape ? *shape : unusedShape;
-    seen = {count, 0};
+    seen = ListFileShape{};
+    seen.promised = count;
     std::vector<ListFileRecord> records;
     std::uint64_t pos = kHeaderSize;
     // Every entry takes at least one record, so past the end nothing more can be added.
@@ -27,7 +28,10 @@ std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& s
         const bool wholeRecord = source.ReadAt(pos, record, kRecordSize) == kRecordSize;
         const auto length = static_cast<std::int32_t>(GetU32(record + kLengthOffset));
         const std::uint64_t dataStart = pos + kRecordSize;
+        const char* name = reinterpret_cast<const char*>(record);
         if (length <= 0) {
+            if (length == 0 && wholeRecord)
+                seen.emptyNames.emplace_back(name, strnlen(name, kNameField - 1));
             // Nothing to add; a negative length must not move back, so step over the marker.
             pos = dataStart + kMarkerSize;
             if (wholeRecord) ++seen.present;
@@ -37,7 +41,6 @@ std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& s
         if (dataStart + static_cast<std::uint64_t>(length) > size) continue;  // bytes missing
         ++seen.present;
         if (dataStart > 0xFFFFFFFFu) continue;  // cannot be addressed by the entry
-        const char* name = reinterpret_cast<const char*>(record);
         records.push_back({std::string(name, strnlen(name, kNameField - 1)),
                            static_cast<std::uint32_t>(length),
                            static_cast<std::uint32_t>(dataStart)});

@@ -28,6 +28,8 @@ struct ListFileRecord {
 struct ListFileShape {
     std::uint32_t promised = 0;  // entries the header announces
     std::uint32_t present = 0;   // entries whose record and bytes lie wholly in the file
+    // Names of the entries of length 0: they add nothing, and the user is told which.
+    std::vector<std::string> emptyNames;
     bool Truncated() const { return present < promised; }
 };
 

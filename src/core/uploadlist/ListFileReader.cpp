@@ -11,6 +11,7 @@
 #include "catalogue/RowSort.h"
 #include "io/OpenInput.h"
 #include "msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "res/StringTable.h"
 #include "uploadlist/ListFileParser.h"
 #include "uploadlist/UploadListMessages.h"
@@ -109,6 +110,12 @@ bool ReadListFile(UploadList& list, const std::string& path,
         e.fileSize = r.length;
         e.dataOffset = r.dataOffset;
         list.AppendFromListFile(e);
+    }
+    // An entry of 0 bytes adds nothing, but the user is told which one stays out.
+    for (const std::string& name : shape.emptyNames) {
+        hook.DoMessageBox(res::sid::kEmptyFileRefused,
+                          res::FormatMessage(res::LoadString(res::sid::kEmptyFileRefused), name),
+                          mb::MB_OK | mb::MB_ICONEXCLAMATION);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "uploadlist/UploadList.h"
 
@@ -22,5 +23,10 @@ inline bool UploadMayStart(const UploadList& list, std::size_t loadedCount) {
     return list.freeBytes != 0 && !list.Empty() && !ExceedsFreeMemory(list) &&
            !ExceedsStreamLimit(list, loadedCount);
 }
+
+// After a successful refresh: why the unit cannot take even the first queued bitstream (it
+// reports no free memory, or less than that entry needs), with the figures; empty when it
+// can. An upload that stops for this would otherwise end without a word.
+std::string UnitFullText(const UploadList& list);
 
 }  // namespace zr415::uploadlist

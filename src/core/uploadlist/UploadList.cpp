@@ -7,8 +7,10 @@
 #include "catalogue/NameDecoder.h"
 #include "catalogue/RowSort.h"
 #include "msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "res/StringTable.h"
 #include "unit/UnitRefresh.h"
+#include "uploadlist/BitstreamFileCheck.h"
 #include "uploadlist/UploadListMessages.h"
 
 namespace zr415::uploadlist {
@@ -22,6 +24,20 @@ bool RefuseTooLarge(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.fileSize != catalogue::kFileSizeTooLarge) return false;
     hook.DoMessageBox(0, res::FormatMessage(messages::kFileTooLarge, std::string(TextOf(e.fileName))),
                       mb::MB_OK);
+    return true;
+}
+
+
+// A file of 0 bytes would leave the unit waiting for data that never comes; it is refused
+// before it is queued, with a message naming it.
+bool RefuseEmpty(const BitstreamEntry& e, mb::MessageHook& hook) {
+    if (e.dataOffset != 0 || TextOf(e.filePath).empty()) return false;
+    if (CheckBitstreamFile(std::string(TextOf(e.filePath))).problem != FileProblem::Empty)
+        return false;
+    hook.DoMessageBox(res::sid::kEmptyFileRefused,
+                      res::FormatMessage(res::LoadString(res::sid::kEmptyFileRefused),
+                                         std::string(TextOf(e.fileName))),
+                      mb::MB_OK | mb::MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -60,6 +76,7 @@ std::size_t UploadList::AddLibrarySelection(const std::vector<const BitstreamEnt
 int UploadList::AddOne(const BitstreamEntry& item, bool skipQuestion,
                        const std::vector<std::string>& loadedNames, mb::MessageHook& hook) {
     if (RefuseTooLarge(item, hook)) return mb::IDCANCEL;
+    if (RefuseEmpty(item, hook)) return mb::IDNO;
     const std::string_view fileName = TextOf(item.fileName);
     int answer = mb::IDOK;
     if (!skipQuestion && catalogue::IsOnUnit(loadedNames, fileName)) {
@@ -85,7 +102,7 @@ std::size_t UploadList::AddLoadedSelection(const std::vector<std::string>& selec
             !catalogue::SetText(e.filePath, record->fullPath))
             continue;
         catalogue::DecodeBitstreamName(e.fileName, e);
-        if (RefuseTooLarge(e, hook)) continue;
+        if (RefuseTooLarge(e, hook) || RefuseEmpty(e, hook)) continue;
         Append(e);
         modified = true;
         ++added;

@@ -36,6 +36,7 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
     const FeatureWidgets& w = widgets_;
     library_ = std::make_unique<LibraryBrowser>(*libraryModel_, services.fileDialogs, w.window,
                                                 w.curPath, w.scanning);
+    library_->SetMessages(services.messages);
     panel_ = std::make_unique<UploadListPanel>(*uploads_, library_->Index(), services.messages,
                                                w.window, w.libraryList, w.loadedList, w.uploadBox,
                                                w.gauge, w.upload, w.remove);

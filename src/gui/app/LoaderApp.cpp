@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/settings/RegistryStore.h"
 #include "gui/app/MainDialog.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
@@ -42,6 +44,13 @@ void LoaderApp::StartUp() {
         selection.FirstRunPortSetup();
     } else {
         selection.ValidatePortSelection();
+    }
+    // A folder that is gone (an unplugged drive) costs only its own value, and the user is told.
+    for (const auto& f : settings_.FallBackMissingFolders()) {
+        DoMessageBox(res::sid::kStoredFolderNotFound,
+                     res::FormatMessage(res::LoadString(res::sid::kStoredFolderNotFound),
+                                        {f.valueName, f.missing, f.replacement}),
+                     msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     const std::string folder = settings_.CurrentLibraryDirectory();
     // A folder that is gone leaves the start folder current.

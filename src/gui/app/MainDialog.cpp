@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
@@ -40,6 +42,11 @@ namespace {
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
 constexpr int kBaud = 115200;
+
+// The text of message `id` with %1, %2, ... replaced by the inserts in order.
+std::string ComposeMessage(std::uint32_t id, const std::vector<std::string>& inserts) {
+    return res::FormatMessage(res::LoadString(id), inserts);
+}
 const char* const kTimerMissing =
     "Timer is not available, real time progress will not be reported.";
 
@@ -325,11 +332,27 @@ void MainDialog::OnSelectComPort(int command) {
     const int status =
         context_.link ? context_.link->SelectPort(index + 1, kBaud) : unit::StatusPortError;
     if (status != unit::StatusOk) {
-        if (context_.messages) {
-            context_.messages->DoMessageBox(res::sid::kPortNotSelected,
-                                            res::LoadString(res::sid::kPortNotSelected),
-                                            msgbox::MB_OK);
+        const std::string reason =
+            context_.link ? context_.link->OpenProblem(index + 1) : std::string();
+        // The switch closed the port in use: open it again, so a failed choice leaves the tool
+        // working on the port it had. The failed item stays enabled for a later try.
+        std::string text;
+        std::uint32_t id = res::sid::kPortFailed;
+        if (currentPortIndex_ < 0) {
+            text = ComposeMessage(res::sid::kPortFailed, {std::to_string(index + 1), reason});
+        } else if (context_.link->SelectPort(currentPortIndex_ + 1, kBaud) == unit::StatusOk) {
+            id = res::sid::kPortFailedOldKept;
+            text = ComposeMessage(id, {std::to_string(index + 1), reason,
+                                       std::to_string(currentPortIndex_ + 1)});
+        } else {
+            id = res::sid::kPortFailedOldLost;
+            text = ComposeMessage(id, {std::to_string(index + 1), reason,
+                                       std::to_string(currentPortIndex_ + 1),
+                                       context_.link->OpenProblem(currentPortIndex_ + 1)});
+            currentPortIndex_ = -1;
+            SyncPortChecks();
         }
+        if (context_.messages) context_.messages->DoMessageBox(id, text, msgbox::MB_OK);
         return;
     }
     currentPortIndex_ = index;

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <cstdio>
 
+#include "core/catalogue/FolderPathLimit.h"
 #include "core/catalogue/FolderScan.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/settings/AppSettings.h"
@@ -36,6 +39,20 @@ LibraryBrowser::LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDia
 LibraryBrowser::~LibraryBrowser() {
     // Whichever way the window went, the scanner thread stops before the index it fills.
     StopScanner();
+}
+
+bool LibraryBrowser::RefuseLongFolder(const QString& folder) {
+    const std::string path = folder.toStdString();
+    if (catalogue::FolderFitsRecords(path)) return false;
+    // Stored, it would be dropped or show files whose paths a record cannot hold.
+    if (messages_) {
+        messages_->DoMessageBox(
+            res::sid::kFolderPathTooLong,
+            res::FormatMessage(res::LoadString(res::sid::kFolderPathTooLong), path,
+                               std::to_string(catalogue::kMaxRecordPathChars)),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+    }
+    return true;
 }
 
 void LibraryBrowser::ShowFolder(const QString& folder) {
@@ -76,7 +93,7 @@ void LibraryBrowser::BrowseForLibraryFolder() {
     const QString folder =
         fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryFolder),
                                       QString::fromStdString(settings.currentLibraryDirectory));
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty() || RefuseLongFolder(folder)) return;
     ShowFolder(folder);
     settings::AppSettings store;
     store.SetCurrentLibraryDirectory(folder.toStdString());
@@ -90,7 +107,7 @@ void LibraryBrowser::ChooseLibraryRoot() {
         const QString root =
             fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryRoot),
                                           QString::fromStdString(settings.libraryRootDirectory));
-        if (!root.isEmpty()) {
+        if (!root.isEmpty() && !RefuseLongFolder(root)) {
             scanner_.SetRoot(root.toStdString());
             settings::AppSettings store;
             store.SetLibraryRootDirectory(root.toStdString());

@@ -10,6 +10,10 @@
 class QLabel;
 class QWidget;
 
+namespace zr415::msgbox {
+class MessageHook;
+}
+
 namespace zr415::gui {
 
 class BitstreamListModel;
@@ -23,6 +27,8 @@ public:
     LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDialogs, QWidget* window,
                    QLabel* curPath, QLabel* scanning, QObject* parent = nullptr);
     ~LibraryBrowser() override;
+    // Where a refused folder choice is reported; none: refused without a word.
+    void SetMessages(msgbox::MessageHook* messages) { messages_ = messages; }
 
     // Shows `folder` as the current one and fills the library list from it.
     void ShowFolder(const QString& folder);
@@ -46,7 +52,12 @@ public:
     std::size_t LastScanPolls() const { return lastScanPolls_; }
 
 private:
+    // True, after saying so, when `folder` or a bitstream path in it is longer than a record
+    // holds; such a folder is not taken.
+    bool RefuseLongFolder(const QString& folder);
+
     BitstreamListModel& library_;
+    msgbox::MessageHook* messages_ = nullptr;
     FileDialogs* fileDialogs_;
     QWidget* window_;
     QLabel* curPath_;

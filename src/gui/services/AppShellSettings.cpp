@@ -26,4 +26,10 @@ std::string AppShellSettings::CurrentLibraryDirectory() {
     return s.currentLibraryDirectory;
 }
 
+std::vector<settings::AppSettings::FolderFallback> AppShellSettings::FallBackMissingFolders() {
+    settings::AppSettings s;
+    s.Load();
+    return s.FallBackMissingFolders();
+}
+
 }  // namespace zr415::gui

@@ -11,6 +11,7 @@ public:
     int StoredPortIndex() override;
     void StorePortIndex(int index) override;
     std::string CurrentLibraryDirectory() override;
+    std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders() override;
 };
 
 }  // namespace zr415::gui

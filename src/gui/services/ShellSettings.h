@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "core/settings/AppSettings.h"
 
 namespace zr415::gui {
 
@@ -14,6 +17,10 @@ public:
     virtual int StoredPortIndex() = 0;
     virtual void StorePortIndex(int index) = 0;
     virtual std::string CurrentLibraryDirectory() = 0;
+    // Stored library folders that are gone go back to their first-run value; returns which.
+    virtual std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders() {
+        return {};
+    }
 };
 
 }  // namespace zr415::gui

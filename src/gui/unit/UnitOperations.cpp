@@ -18,9 +18,11 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/unit/LinkFailureText.h"
 #include "core/unit/UnitLink.h"
 #include "core/unit/UnitRefresh.h"
 #include "core/unit/UnitStatus.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
 #include "core/uploadlist/UploadChecks.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/EraseProgressWindow.h"
@@ -53,6 +55,42 @@ std::string WithNumber(std::uint32_t id, long long number) {
     const std::size_t at = text.find("%d");
     if (at == std::string::npos) return text;
     return text.substr(0, at) + std::to_string(number) + text.substr(at + 2);
+}
+
+// A message of the unit's link with the reason on a line of its own: the device, and whether it
+// is missing, held by another program, not permitted, silent or gone.
+std::string WithReason(const std::string& text, int status, unit::UnitLink* link,
+                       const std::string& file = {}) {
+    const std::string reason =
+        link ? unit::LinkFailureText(status, link->LastOpenError(), link->DevicePath(), file)
+             : unit::LinkFailureText(status, {}, {}, file);
+    return reason.empty() ? text : text + "\r\n" + reason;
+}
+
+// Runs `work` on a worker thread while this thread keeps the windows drawn: pending events are
+// let through with `operation` swallowing input (an Escape is recorded there), and `serve` is
+// called about every kRepaintMs to repaint. Returns what `work` returned.
+int RunServed(InlineOperation& operation, const std::function<int()>& work,
+              const std::function<void()>& serve) {
+    std::atomic<bool> finished{false};
+    int status = 0;
+    std::thread worker([&] {
+        status = work();
+        finished.store(true);
+    });
+    while (!finished.load()) {
+        operation.ServeEvents();
+        serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRepaintMs));
+    }
+    worker.join();
+    return status;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
 }
 
 }  // namespace
@@ -118,7 +156,8 @@ int UnitOperations::Refresh(bool quiet) {
     }
     if (status != unit::StatusOk) {
         if (!quiet && messages_) {
-            messages_->DoMessageBox(kNoUnit, res::LoadString(kNoUnit), msgbox::MB_OK);
+            messages_->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link_),
+                                    msgbox::MB_OK);
         }
         uploads_.Change([](uploadlist::UploadList& list) {
             list.usedPercent = 0;
@@ -136,8 +175,15 @@ void UnitOperations::Upload() {
     unit::UnitLink* link = link_;
     QWidget* window = window_;
     const int n = static_cast<int>(list.Count());
-    Refresh(false);
+    const int refreshed = Refresh(false);
     if (!link || !uploadlist::UploadMayStart(list, static_cast<std::size_t>(loaded_.rowCount()))) {
+        // A unit too full for even the first file would otherwise end the upload in silence.
+        const std::string full =
+            refreshed == unit::StatusOk ? uploadlist::UnitFullText(list) : std::string();
+        if (!full.empty() && messages) {
+            messages->DoMessageBox(list.freeBytes == 0 ? res::sid::kUnitHasNoFreeMemory : res::sid::kFirstFileDoesNotFit, full,
+                                   msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        }
         return;
     }
 
@@ -150,9 +196,15 @@ void UnitOperations::Upload() {
     const std::vector<std::string> onUnit = loaded_.Names();
     std::optional<InlineOperation> operation(std::in_place);
     int sent = 0;
+    std::vector<std::string> sentNames;
     bool abort = false;
     std::string failure;  // a message to show once input flows again
     std::uint32_t failureId = 0;
+    auto noticeStop = [&] {
+        if (abort) return;
+        abort = true;
+        progress.ShowStopping(QString::fromStdString(res::LoadString(res::sid::kUploadStopping)));
+    };
 
     // Bytes of the current file sent so far, written by the link on the sending thread.
     std::atomic<std::uint64_t> fileDone{0}, fileTotal{0};
@@ -160,39 +212,15 @@ void UnitOperations::Upload() {
         fileTotal.store(total);
         fileDone.store(done);
     });
-    // Sends one file on a worker thread while this thread keeps both windows drawn and the
-    // bar moving, also through the unit's acknowledgement wait. Input stays queued for the
-    // next file's Escape poll.
-    auto sendKeepingDrawn = [&](const std::function<int()>& send) {
-        fileDone.store(0);
-        fileTotal.store(0);
-        std::atomic<bool> finished{false};
-        int status = 0;
-        std::thread worker([&] {
-            status = send();
-            finished.store(true);
-        });
-        while (!finished.load()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-            const std::uint64_t total = fileTotal.load();
-            if (bar && total > 0) {
-                const auto within =
-                    static_cast<int>(std::min(fileDone.load(), total) * kStepsPerFile / total);
-                bar->setValue(sent * kStepsPerFile + within);
-            }
-            progress.repaint();
-            std::this_thread::sleep_for(std::chrono::milliseconds(kRepaintMs));
-        }
-        worker.join();
-        return status;
-    };
 
     while (!list.Empty()) {
         const catalogue::BitstreamEntry entry = *list.TakeFirst();
         const std::string name(catalogue::TextOf(entry.fileName));
+        // An Escape between two files stops before the next one starts.
+        if (operation->PollEscape()) noticeStop();
+        if (abort) break;
         progress.SetFile(QString::fromStdString(name), sent);
         if (bar) bar->setValue(sent * kStepsPerFile);
-        if (operation->PollEscape()) abort = true;
         progress.repaint();
         if (window) window->repaint();
         if (catalogue::IsOnUnit(onUnit, name)) {
@@ -200,27 +228,68 @@ void UnitOperations::Upload() {
             failure = Composed(kAlreadyOnUnit, name);
             break;
         }
-        const int status = sendKeepingDrawn([&] {
-            if (entry.dataOffset == 0) return link->SendFile(entry.filePath);
-            std::FILE* file = std::fopen(entry.containerPath, "rb");
-            if (!file) return unit::StatusFileError;
-            const int st = link->SendFileSection(file, entry.dataOffset, entry.fileSize);
-            std::fclose(file);
-            return st;
-        });
+        const std::string source(
+            catalogue::TextOf(entry.dataOffset == 0 ? entry.filePath : entry.containerPath));
+        // A file that became empty since it was queued would leave the unit waiting for data.
+        if (entry.dataOffset == 0 &&
+            uploadlist::CheckBitstreamFile(source).problem == uploadlist::FileProblem::Empty) {
+            failureId = res::sid::kEmptyFileNotSent;
+            failure = Composed(res::sid::kEmptyFileNotSent, name);
+            break;
+        }
+        fileDone.store(0);
+        fileTotal.store(0);
+        // The file goes out on a worker while this thread keeps both windows drawn and the bar
+        // moving, through the unit's acknowledgement wait too. An Escape meanwhile is taken at
+        // once and shown; the file in flight is still sent whole (a cut one would stay on the
+        // unit truncated), and the upload stops after it.
+        const int status = RunServed(
+            *operation,
+            [&] {
+                if (entry.dataOffset == 0) return link->SendFile(entry.filePath);
+                std::FILE* file = std::fopen(entry.containerPath, "rb");
+                if (!file) return unit::StatusFileError;
+                const int st = link->SendFileSection(file, entry.dataOffset, entry.fileSize);
+                std::fclose(file);
+                return st;
+            },
+            [&] {
+                if (operation->TakeEscape()) noticeStop();
+                const std::uint64_t done = fileDone.load(), total = fileTotal.load();
+                if (bar && total > 0) {
+                    const auto within =
+                        static_cast<int>(std::min(done, total) * kStepsPerFile / total);
+                    bar->setValue(sent * kStepsPerFile + within);
+                }
+                progress.repaint();
+                if (fileObserver_) fileObserver_(name, done, total);
+            });
         if (status != unit::StatusOk) {
             failureId = kSendFailed;
-            failure = Composed(kSendFailed, name, std::to_string(status));
+            failure = WithReason(Composed(kSendFailed, name, std::to_string(status)), status, link,
+                                 source);
             break;
         }
         // The box drops the sent entry as it follows the list.
         uploads_.Change([](uploadlist::UploadList& l) { l.RemoveFirstUploaded(); });
         ++sent;
-        if (abort) break;
+        sentNames.push_back(name);
+        if (operation->TakeEscape()) noticeStop();
     }
     link->SetProgressHook({});
     operation.reset();
-    if (failureId != 0 && messages) messages->DoMessageBox(0, failure, msgbox::MB_OK);
+    if (failureId != 0 && messages) {
+        // 110 and 57602 are composed texts, shown as such.
+        const bool composed = failureId == kSendFailed || failureId == kAlreadyOnUnit;
+        messages->DoMessageBox(composed ? 0 : failureId, failure, msgbox::MB_OK);
+    } else if (abort && messages) {
+        // Stopped by Escape: what went and what stays, so the user can go on from there.
+        messages->DoMessageBox(
+            res::sid::kUploadStopped,
+            res::FormatMessage(res::LoadString(res::sid::kUploadStopped), JoinNames(sentNames),
+                               std::to_string(list.Count())),
+            msgbox::MB_OK | msgbox::MB_ICONINFORMATION);
+    }
     QApplication::restoreOverrideCursor();
     Refresh(false);
     emit UploadFinished();
@@ -232,12 +301,25 @@ void UnitOperations::OnEraseAll() {
                                             msgbox::MB_YESNO) != msgbox::IDYES) {
         return;
     }
+    unit::UnitLink* link = link_;
     EraseProgressWindow progress(window_);
     progress.Open();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int status = link_ ? link_->EraseAll() : unit::StatusPortError;
+    // The unit takes up to 30 s to erase: the erase runs on a worker while the window is served
+    // and repainted, input swallowed, so the "Erasing" window is drawn the whole time.
+    int status = unit::StatusPortError;
+    if (link) {
+        InlineOperation operation;
+        status = RunServed(operation, [link] { return link->EraseAll(); },
+                           [&] {
+                               operation.TakeEscape();  // an erase cannot be stopped
+                               progress.repaint();
+                               if (eraseObserver_) eraseObserver_(progress);
+                           });
+    }
     if (status != unit::StatusOk) {
-        messages->DoMessageBox(kNoUnit, res::LoadString(kNoUnit), msgbox::MB_OK);
+        messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link),
+                               msgbox::MB_OK);
     } else {
         Refresh(false);
     }

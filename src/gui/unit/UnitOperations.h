@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 class QWidget;
 
@@ -33,6 +36,16 @@ public:
     void Upload();
     void OnEraseAll();
 
+    // Called on this thread while a file is in flight, at each repaint, with its name and the
+    // bytes sent so far of its total: for tests that act at a given point of a given file.
+    using FileObserver =
+        std::function<void(const std::string& name, std::uint64_t sent, std::uint64_t total)>;
+    void SetFileObserver(FileObserver observer) { fileObserver_ = std::move(observer); }
+    // Called at each repaint of the erase window while the unit erases.
+    void SetEraseObserver(std::function<void(QWidget& window)> observer) {
+        eraseObserver_ = std::move(observer);
+    }
+
 signals:
     // An upload ran (or was refused) and the unit's figures were read again after it.
     void UploadFinished();
@@ -43,6 +56,8 @@ private:
     msgbox::MessageHook* messages_;
     unit::UnitLink* link_;
     QWidget* window_;
+    FileObserver fileObserver_;
+    std::function<void(QWidget&)> eraseObserver_;
 };
 
 }  // namespace zr415::gui

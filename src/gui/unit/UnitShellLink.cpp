@@ -1,31 +1,8 @@
 #include "gui/unit/UnitShellLink.h"
 
+#include "core/unit/LinkFailureText.h"
+
 namespace zr415::gui {
-
-namespace {
-
-std::string Brief(const unit::OpenError& e) {
-    switch (e.reason) {
-        case unit::OpenFailure::None:
-            return {};
-        case unit::OpenFailure::Missing:
-            return "not present";
-        case unit::OpenFailure::Busy:
-            return e.owner.empty() ? "in use" : "in use by " + e.owner;
-        case unit::OpenFailure::Permission:
-            return "no permission (group " + (e.group.empty() ? std::string("dialout") : e.group) +
-                   ")";
-        case unit::OpenFailure::NotSerial:
-            return "not a serial port";
-        case unit::OpenFailure::BadSettings:
-            return "cannot be set up";
-        case unit::OpenFailure::Other:
-            break;
-    }
-    return "cannot be opened";
-}
-
-}  // namespace
 
 UnitShellLink::UnitShellLink(unit::UnitLink& link)
     : link_(link), resolver_(unit::DefaultPortDevice) {}
@@ -38,8 +15,10 @@ void UnitShellLink::SetPortResolver(unit::PortResolver resolver) {
 int UnitShellLink::SelectPort(int port, int baud) {
     const int status = link_.SelectPort(port, baud);
     if (port >= 1 && port <= 4) {
-        problems_[port] = status == 0 ? std::string() : link_.LastOpenError().text;
-        briefs_[port] = status == 0 ? std::string() : Brief(link_.LastOpenError());
+        problems_[port] = status == 0 ? std::string()
+                                      : unit::LinkFailureText(status, link_.LastOpenError(),
+                                                              link_.DevicePath());
+        briefs_[port] = status == 0 ? std::string() : unit::OpenFailureBrief(link_.LastOpenError());
     }
     return status;
 }

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
@@ -24,6 +27,19 @@ const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
 // The file dialogs' titles: the application title and what the dialog does.
 QString Caption(const char* what) {
     return QString::fromStdString(res::LoadString(res::sid::kAppTitle)) + QString::fromLatin1(what);
+}
+
+// The writer's account of a failure as a sentence of its own.
+std::string Sentence(std::string text) {
+    if (text.empty()) return text;
+    if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (text.back() != '.') text += '.';
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -110,10 +126,24 @@ bool DocumentCommands::FileSaveAs() {
         return false;
     }
     if (!fileDialogs_) return false;
-    const QString chosen =
-        fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter), {});
-    if (chosen.isEmpty()) return false;
-    return WriteTo(uploadlist::AbsolutePath(uploadlist::WithListExtension(chosen.toStdString())));
+    // No to the replace question returns to the dialog, where the user may pick another name
+    // or cancel.
+    for (;;) {
+        const QString chosen =
+            fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter), {});
+        if (chosen.isEmpty()) return false;
+        const std::string typed = uploadlist::AbsolutePath(chosen.toStdString());
+        const std::string path = uploadlist::WithListExtension(typed);
+        // The dialog confirmed the name as typed; a name the extension rule made is asked about
+        // here, so an existing file is never replaced without a question.
+        if (path == typed || !Exists(path) ||
+            messages_->DoMessageBox(res::sid::kReplaceQuestion,
+                                    res::FormatMessage(res::LoadString(res::sid::kReplaceQuestion), path),
+                                    msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
+                msgbox::IDYES) {
+            return WriteTo(path);
+        }
+    }
 }
 
 bool DocumentCommands::WriteTo(const std::string& path) {
@@ -121,14 +151,24 @@ bool DocumentCommands::WriteTo(const std::string& path) {
     QWidget* window = window_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Writing may point entries at their bytes inside the new file, so it is a change too.
+    uploadlist::ListFileSaveOptions options;
+    options.repaint = [window] {
+        if (window) window->repaint();
+    };
+    uploadlist::ListFileSaveResult result;
     const bool written = uploads_.Change([&](uploadlist::UploadList& list) {
-        const bool ok = uploadlist::WriteListFile(list, path, *messages_, [window] {
-            if (window) window->repaint();
-        });
-        if (ok) list.modified = false;
-        return ok;
+        result = uploadlist::SaveListFile(list, path, *messages_, options);
+        if (result.saved) list.modified = false;
+        return result.saved;
     });
     QApplication::restoreOverrideCursor();
+    // The writer knows the cause; a save that fails in silence looks like one that worked.
+    const std::string why = written ? std::string() : uploadlist::DescribeSaveFailure(result, path);
+    if (!why.empty()) {
+        messages_->DoMessageBox(
+            res::sid::kSaveFailed, res::FormatMessage(res::LoadString(res::sid::kSaveFailed), path, Sentence(why)),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+    }
     if (written && path_ != path) {
         path_ = path;
         UpdateTitle();

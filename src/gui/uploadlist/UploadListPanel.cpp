@@ -133,7 +133,10 @@ void UploadListPanel::OnListFileRead() {
 }
 
 void UploadListPanel::OnUploadFinished() {
-    if (uploads_.list().Empty() && upload_) upload_->setEnabled(false);
+    if (!uploads_.list().Empty()) return;
+    // Nothing is left to send or to remove.
+    if (upload_) upload_->setEnabled(false);
+    if (remove_) remove_->setEnabled(false);
 }
 
 void UploadListPanel::OnBeginDrag(BitstreamListView* source, QPoint pressPos, QPoint cursorPos,

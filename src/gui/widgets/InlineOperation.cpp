@@ -19,6 +19,14 @@ bool InlineOperation::PollEscape() {
     return pressed;
 }
 
+void InlineOperation::ServeEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool InlineOperation::TakeEscape() {
+    const bool pressed = escapePressed_;
+    escapePressed_ = false;
+    return pressed;
+}
+
 bool InlineOperation::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {

@@ -19,6 +19,10 @@ public:
     // Lets pending events through (repaints, timers), swallowing input; true when Escape was
     // pressed since the previous poll.
     bool PollEscape();
+    // Lets pending events through as PollEscape does, keeping any Escape for TakeEscape.
+    void ServeEvents();
+    // True when Escape was pressed since the last PollEscape or TakeEscape; clears it.
+    bool TakeEscape();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,7 +8,7 @@ namespace zr415::gui {
 UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 70, NoCloseBox) {
     setModal(false);
-    AddText(1044,
+    note_ = AddText(1044,
             QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."), 11,
             6, 114, 17);
     AddText(1065, QStringLiteral("Loading:"), 11, 34, 28, 8);
@@ -25,6 +25,11 @@ void UploadProgressWindow::SetRange(int fileCount) {
     // A range of 0 .. 0 would make the bar spin; an empty upload shows an empty bar instead.
     bar_->setRange(0, fileCount > 0 ? fileCount : 1);
     bar_->setValue(0);
+}
+
+void UploadProgressWindow::ShowStopping(const QString& notice) {
+    note_->setText(notice);
+    note_->repaint();
 }
 
 void UploadProgressWindow::SetFile(const QString& fileName, int filesSent) {

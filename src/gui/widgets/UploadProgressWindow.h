@@ -15,8 +15,12 @@ public:
 
     void SetRange(int fileCount);
     void SetFile(const QString& fileName, int filesSent);
+    // Replaces the "Press ESC" text with `notice` once Escape was seen, at once, so the user
+    // knows the key was taken while the current file is still going out.
+    void ShowStopping(const QString& notice);
 
 private:
+    QLabel* note_;
     QLabel* name_;
     QProgressBar* bar_;
 };

@@ -21,5 +21,12 @@ TEST(StringTable, FormatMessageFillsBothInserts) {
     EXPECT_EQ(FormatMessage("%1%1", "ab"), "abab");
 }
 
+// Any number of inserts; an insert that itself holds "%2" is left as it is.
+TEST(StringTable, FormatMessageFillsManyInserts) {
+    EXPECT_EQ(FormatMessage("%3-%1-%4 %5 %", std::vector<std::string>{"a", "%2", "c", "d"}),
+              "c-a-d %5 %");
+    EXPECT_EQ(FormatMessage("%1", std::vector<std::string>{}), "%1");
+}
+
 }  // namespace
 }  // namespace zr415::res

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -117,15 +119,44 @@ TEST_F(AppSettingsTest, ColumnWidthDefaults) {
     EXPECT_EQ(v, 0xFFFFFFFFu);
 }
 
-TEST_F(AppSettingsTest, FoldersOfTwoHundredBytesAreNotReadBack) {
+// Every folder a record's path field can hold (259 characters) is read back; longer ones, which
+// no folder choice stores, are not.
+TEST_F(AppSettingsTest, FoldersUpToARecordsPathAreReadBack) {
+    for (std::size_t length : {199u, 200u, 250u, 259u, 260u}) {
+        AppSettings first = Make();
+        first.Load();
+        first.SetCurrentLibraryDirectory(std::string(length, 'c'));
+        first.SetLibraryRootDirectory(std::string(length, 'r'));
+        AppSettings s = Make();
+        s.Load();
+        const bool kept = length <= 259;
+        EXPECT_EQ(s.currentLibraryDirectory, kept ? std::string(length, 'c') : "") << length;
+        EXPECT_EQ(s.libraryRootDirectory, kept ? std::string(length, 'r') : "") << length;
+    }
+}
+
+// Only the folder that is gone falls back to its first-run value, and that is stored.
+TEST_F(AppSettingsTest, MissingStoredFolderAloneFallsBack) {
+    const std::string there = dir.File("library");
+    ASSERT_EQ(mkdir(there.c_str(), 0755), 0);
+    const std::string gone = dir.File("unplugged-drive");
     AppSettings first = Make();
     first.Load();
-    first.SetCurrentLibraryDirectory(std::string(200, 'c'));
-    first.SetLibraryRootDirectory(std::string(199, 'r'));
+    first.SetCurrentLibraryDirectory(there);
+    first.SetLibraryRootDirectory(gone);
     AppSettings s = Make();
     s.Load();
-    EXPECT_EQ(s.currentLibraryDirectory, "");
-    EXPECT_EQ(s.libraryRootDirectory, std::string(199, 'r'));
+    const auto changed = s.FallBackMissingFolders();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].valueName, "Library Root Directory");
+    EXPECT_EQ(changed[0].missing, gone);
+    EXPECT_EQ(changed[0].replacement, "/opt/zr415");
+    EXPECT_EQ(s.libraryRootDirectory, "/opt/zr415");
+    EXPECT_EQ(s.currentLibraryDirectory, there);
+    AppSettings again = Make();
+    again.Load();
+    EXPECT_EQ(again.libraryRootDirectory, "/opt/zr415");
+    EXPECT_EQ(again.currentLibraryDirectory, there);
 }
 
 TEST_F(AppSettingsTest, PortIndexStaysNoneWhenUnreadable) {

@@ -131,7 +131,8 @@ TEST_F(UnitLinkPty, HangUpEndsTheWaitAtOnce) {
     hangUp.join();
     EXPECT_LT(MsSince(start), 10000);  // far below the 30 s erase limit
     EXPECT_FALSE(link.IsOpen());
-    EXPECT_FALSE(link.LastOpenError().text.empty());
+    EXPECT_EQ(link.LastOpenError().reason, OpenFailure::HungUp);
+    EXPECT_EQ(link.LastOpenError().device, peer.SlavePath());
 }
 
 TEST(UnitLinkList, BufferSizeIsCapped) {

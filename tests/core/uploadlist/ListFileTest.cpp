@@ -189,6 +189,24 @@ TEST(ListFile, ReadsDamagedEntriesSafely) {
     }
 }
 
+// An entry of 0 bytes adds nothing, as before, but is named to the user; a negative length is
+// damage, not an empty file, and stays silent.
+TEST(ListFile, EmptyEntriesAreNamed) {
+    test::TempDir dir;
+    WriteFile(dir.File("e.bsl"), Header(4) + Record("a.bin", 1, "a") + Record("z.bin", 0) +
+                                     Record("neg.bin", -5) + Record("b.bin", 2, "bb") + "00FF");
+    UploadList list;
+    test::ScriptedHook hook;
+    ASSERT_TRUE(ReadListFile(list, dir.File("e.bsl"), {}, hook));
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(TextOf(list.entries()[1].fileName), "b.bin");
+    ASSERT_EQ(hook.shown.size(), 1u);
+    EXPECT_EQ(hook.shown[0].id, 1107u);
+    EXPECT_EQ(hook.shown[0].text,
+              "z.bin is empty (0 bytes) and cannot be sent to the ZR415. It was not added to the "
+              "upload list.");
+}
+
 TEST(ListFile, AsksAboutNamesOnTheUnitUntilYesToAll) {
     test::TempDir dir;
     UploadList list;

@@ -1,0 +1,30 @@
+#include "catalogue/FolderPathLimit.h"
+
+#include <dirent.h>
+
+#include "catalogue/NameDecoder.h"
+
+namespace zr415::catalogue {
+
+bool FolderFitsRecords(const std::string& folder) {
+    if (folder.size() > kMaxRecordPathChars) return false;
+    const std::size_t prefix =
+        folder.empty() || folder.back() == '/' ? folder.size() : folder.size() + 1;
+    // Names only, no decoding and no stat: a folder of 100,000 files is checked in a blink
+    // before the scan that shows it.
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return true;  // nothing to list is nothing too long
+    bool fits = true;
+    while (const dirent* d = ::readdir(dir)) {
+        if (d->d_type == DT_DIR) continue;
+        const std::string_view name = d->d_name;
+        if (prefix + name.size() > kMaxRecordPathChars && IsBitstreamFileName(name)) {
+            fits = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return fits;
+}
+
+}  // namespace zr415::catalogue
