@@ -142,6 +142,10 @@ TEST(ProgressWindows, CaptionsTextsAndNoCloseBox) {
     EXPECT_EQ(FindControl<QProgressBar>(&upload, 1076)->maximum(), 3);
     EXPECT_EQ(upload.size(), upload.units().Size(138, 70));
     EXPECT_EQ(FindControl<TransparentBitmapStatic>(&scan, 1071)->size(), QSize(185, 50));
+    // The erase text wraps whole inside its window, whatever the font's widths.
+    const QLabel* erasing = FindControl<QLabel>(&erase, 1050);
+    EXPECT_GE(erasing->height(), erasing->heightForWidth(erasing->width()));
+    EXPECT_LE(erasing->geometry().bottom(), erase.height());
 }
 
 TEST(DialogUnits, ConvertsWithRoundingFromMeasuredBaseUnits) {

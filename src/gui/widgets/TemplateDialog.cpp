@@ -49,6 +49,14 @@ QGroupBox* TemplateDialog::AddGroupBox(int id, const QString& title, int x, int 
     return box;
 }
 
+void TemplateDialog::GrowToFit(QLabel* label) {
+    const int needed = label->heightForWidth(label->width());
+    const int extra = needed - label->height();
+    if (extra <= 0) return;
+    label->resize(label->width(), needed);
+    setFixedSize(width(), height() + extra);
+}
+
 void TemplateDialog::Open() {
     show();
     CentreOver(parentWidget());

@@ -31,6 +31,10 @@ public:
     QPushButton* AddButton(int id, const QString& text, int x, int y, int cx, int cy);
     QGroupBox* AddGroupBox(int id, const QString& title, int x, int y, int cx, int cy);
 
+    // Makes `label` tall enough for its wrapped text and the dialog as much taller, for fonts
+    // wider than the one the template was measured with; a text is never clipped.
+    void GrowToFit(QLabel* label);
+
     // Moves the dialog so it is centred over `over`, or over its screen when there is none.
     void CentreOver(QWidget* over);
     // For a window shown while an operation keeps the thread busy: show it centred over its
