@@ -9,6 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils imagemagick
+  qt6-svg-dev librsvg2-bin
+  dpkg-dev file desktop-file-utils shared-mime-info
 )
 
 missing=()
