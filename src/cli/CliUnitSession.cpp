@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "settings/SettingsPortResolver.h"
+#include "unit/LinkFailureText.h"
 
 namespace zr415::cli {
 using namespace zr415::unit;
@@ -54,48 +55,12 @@ bool CliUnitSession::Open() {
 }
 
 std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) const {
-    const std::string& dev = device_;
-    switch (status) {
-        case StatusPortError: {
-            const OpenError& e = link_.LastOpenError();
-            std::string why = e.text;
-            if (!why.empty() && why.back() != '.') why += '.';
-            if (!why.empty()) why += ' ';
-            switch (e.reason) {
-                case OpenFailure::Missing:
-                    return why +
-                           "Check that the ZR415's serial cable or adapter is plugged in, and the "
-                           "port number (--port) or device (--device).";
-                case OpenFailure::Busy:
-                    return why + "Close the other program that uses " + dev + ", then try again.";
-                case OpenFailure::Permission:
-                    return why + "Check that your user may open " + dev +
-                           (e.group.empty() ? "" : " (member of group '" + e.group + "')") + ".";
-                default:
-                    return why + "Check that " + dev +
-                           " is the serial port the ZR415 is connected to.";
-            }
-        }
-        case StatusFileError:
-            return "Check that " + (file.empty() ? std::string("the file") : file) +
-                   " exists and that you may read it.";
-        case StatusTimeout:
-            return "Check that the ZR415 is connected to " + dev +
-                   ", switched on, and in the Firmware Upgrade mode.";
-        case StatusBadReply:
-            return "Check that " + dev +
-                   " is the port the ZR415 is connected to and that the unit is in the Firmware "
-                   "Upgrade mode.";
-        case StatusFailed:
-            return "Check the cable to the ZR415 on " + dev + " and try again.";
-        default:
-            break;
-    }
-    if (IsUnitErrorCode(status))
-        return "Check that the ZR415 is in the Firmware Upgrade mode and has room for the "
-               "bitstream; erasing the unit may help.";
-    return "Check that the ZR415 is connected to " + dev +
-           " and that it is in the Firmware Upgrade mode.";
+    std::string text = LinkFailureText(status, link_.LastOpenError(), device_, file);
+    // Only the command line has these options to name the port by.
+    if (status == StatusPortError && (link_.LastOpenError().reason == OpenFailure::Missing ||
+                                      link_.LastOpenError().reason == OpenFailure::NotSerial))
+        text += " Check the port number (--port) or the device (--device).";
+    return text;
 }
 
 void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,

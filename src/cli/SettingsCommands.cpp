@@ -11,6 +11,7 @@
 #include "settings/RegistryStore.h"
 #include "settings/SerialDeviceScan.h"
 #include "settings/SettingsPortResolver.h"
+#include "unit/LinkFailureText.h"
 #include "unit/UnitLink.h"
 
 namespace zr415::cli {
@@ -33,12 +34,7 @@ const char* ReasonWord(unit::OpenFailure r) {
 }
 
 std::string Explain(const unit::OpenError& e) {
-    if (e.reason == unit::OpenFailure::Permission) {
-        const std::string group = e.group.empty() ? "dialout" : e.group;
-        return e.text + "; add yourself to the '" + group + "' group (sudo usermod -aG " + group +
-               " $USER) and log in again";
-    }
-    return e.text;
+    return unit::LinkFailureText(unit::StatusPortError, e, e.device);
 }
 
 // Parses "COMn=PATH" (n 1..4, any case); an empty PATH clears the mapping.

@@ -106,6 +106,30 @@ TEST(Simulator, PacingHoldsTransfersToTheLineRate) {
     EXPECT_GE(seconds, 1.0);
 }
 
+// --erase-ms holds the erase acknowledgement: the client waits that long, then the store is empty.
+// A stop during the hold ends the simulator at once instead of after the hold.
+TEST(Simulator, EraseMsHoldsTheEraseAcknowledgement) {
+    {
+        SimProcess sim({"--erase-ms", "700", "--names", "DP2_0__96__Z____:100"});
+        ASSERT_TRUE(sim.Started());
+        auto start = std::chrono::steady_clock::now();
+        auto r = RunCli(sim.DevicePath(), {"erase", "--yes"});
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_GE(seconds, 0.7);
+        EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "");
+    }
+    SimProcess sim({"--erase-ms", "60000", "--names", "DP2_0__96__Z____:100"});
+    ASSERT_TRUE(sim.Started());
+    auto r = RunProgram({CliPath(), "--device", sim.DevicePath(), "erase", "--yes"}, {}, 1500);
+    EXPECT_TRUE(r.timedOut) << "the acknowledgement came before the hold ended";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sim.Stop(), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              10.0);
+}
+
 TEST(Simulator, CommandLine) {
     auto version = RunProgram({SimPath(), "--version"});
     EXPECT_EQ(version.exitCode, 0);

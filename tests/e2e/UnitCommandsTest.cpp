@@ -266,6 +266,7 @@ TEST(UnitCommands, PortProblemsAreExplained) {
         auto busy = RunCli(sim.DevicePath(), {"ping"});
         EXPECT_EQ(busy.exitCode, 1);
         EXPECT_THAT(busy.err, HasSubstr("(status -5)"));
+        EXPECT_THAT(busy.err, HasSubstr(sim.DevicePath() + " is in use by another program."));
     }
     close(fd);
     EXPECT_EQ(RunCli(sim.DevicePath(), {"ping"}).exitCode, 0);
@@ -273,7 +274,7 @@ TEST(UnitCommands, PortProblemsAreExplained) {
     auto missing = RunCli("/dev/zr415-no-such-port", {"ping"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_THAT(missing.err, HasSubstr("(status -5)"));
-    EXPECT_THAT(missing.err, HasSubstr("/dev/zr415-no-such-port"));
+    EXPECT_THAT(missing.err, HasSubstr("/dev/zr415-no-such-port does not exist"));
 
     auto usage = RunProgram({CliPath(), "--device", sim.DevicePath(), "info", "--bogus"});
     EXPECT_EQ(usage.exitCode, 2);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "unit/SerialPort.h"
+#include "unit/UnitStatus.h"
+
+namespace zr415::unit {
+
+// Why an exchange with the unit failed, for the user: what happened, naming the device (and
+// the file, for -3), then what to check. Both front ends show it under their own first line,
+// so a port that is missing, held by another program, not permitted, or that hung up reads
+// the same everywhere. `openError` is the link's LastOpenError(); it explains a -5.
+std::string LinkFailureText(UnitStatus status, const OpenError& openError,
+                            const std::string& device, const std::string& file = {});
+
+// The same for a port that did not open, in a few words for a list of ports
+// ("in use by minicom", "no permission (group dialout)"). Empty when it opened.
+std::string OpenFailureBrief(const OpenError& openError);
+
+}  // namespace zr415::unit
