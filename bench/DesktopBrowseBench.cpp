@@ -18,13 +18,13 @@
 #include <memory>
 #include <string>
 
-#include "app/DesktopFeatures.h"
-#include "app/FileDialogs.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/BitstreamListView.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListView.h"
 #include "catalogue/FolderScan.h"
 #include "msgbox/MessageHook.h"
-#include "uploadlist/MemoryGauge.h"
+#include "gui/uploadlist/MemoryGauge.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/AppShellSettings.h"
-#include "app/GuiResources.h"
-#include "app/LoaderApp.h"
-#include "app/MainDialog.h"
-#include "app/QtFileDialogs.h"
+#include "gui/services/AppShellSettings.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/app/LoaderApp.h"
+#include "gui/app/MainDialog.h"
+#include "gui/services/QtFileDialogs.h"
 #include "msgbox/MessageHook.h"
 #include "settings/SettingsPortResolver.h"
 #include "unit/UnitLink.h"
-#include "unit/UnitShellLink.h"
+#include "gui/unit/UnitShellLink.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // zr415-ozevez: the desktop tool. It reads no command line: Qt gets only the program name.
 #include <QApplication>
 
-#include "app/AppShellSettings.h"
-#include "app/GuiResources.h"
-#include "app/LoaderApp.h"
-#include "app/QtFileDialogs.h"
-#include "settings/SettingsPortResolver.h"
-#include "unit/UnitLink.h"
-#include "unit/UnitShellLink.h"
+#include "core/settings/SettingsPortResolver.h"
+#include "core/unit/UnitLink.h"
+#include "gui/app/LoaderApp.h"
+#include "gui/services/AppShellSettings.h"
+#include "gui/services/QtFileDialogs.h"
+#include "gui/unit/UnitShellLink.h"
+#include "gui/widgets/GuiResources.h"
 
 int main(int, char** argv) {
     int qtArgc = 1;

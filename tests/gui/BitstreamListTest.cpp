@@ -2,10 +2,10 @@
 #include <QItemSelectionModel>
 
 #include "FeatureFixture.h"
-#include "app/DialogUnits.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/ColumnWidths.h"
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
+#include "gui/catalogue/ColumnWidths.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -80,7 +80,9 @@ TEST_F(BitstreamListTest, ColumnWidthsComeFromTheSettingsAndGoBackOnShutdown) {
     features_->Start();
     // Stored widths are in the original font's pixels and are shown scaled to the list's font.
     const int baseX = DialogUnits(w_.libraryList->font()).baseUnitX();
-    auto shown = [&](int stored) { return DialogUnits::MulDiv(stored, baseX, kStoredWidthBaseUnitX); };
+    auto shown = [&](int stored) {
+        return DialogUnits::MulDiv(stored, baseX, kStoredWidthBaseUnitX);
+    };
     EXPECT_EQ(w_.libraryList->columnWidth(0), shown(134));  // the default
     EXPECT_EQ(w_.libraryList->columnWidth(7), shown(75));
     EXPECT_EQ(w_.loadedList->columnWidth(7), shown(77));

@@ -3,11 +3,11 @@
 #include <thread>
 
 #include "FeatureFixture.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageStyle.h"
-#include "settings/AppSettings.h"
-#include "uploadlist/UploadListPanel.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/settings/AppSettings.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/BitstreamListModel.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -65,8 +65,9 @@ TEST_F(DocumentCommandsTest, StatesAndTitlesThroughSaveNewAndOpen) {
     EXPECT_TRUE(docs().FileSave());
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL]");
     EXPECT_TRUE(messages_.asked.empty());
-    EXPECT_EQ(dialogs_.titles, (std::vector<QString>{QStringLiteral("ZR415 Zidavuzuz Ozevez - Save"),
-                                                     QStringLiteral("ZR415 Zidavuzuz Ozevez - Open")}));
+    EXPECT_EQ(dialogs_.titles,
+              (std::vector<QString>{QStringLiteral("ZR415 Zidavuzuz Ozevez - Save"),
+                                    QStringLiteral("ZR415 Zidavuzuz Ozevez - Open")}));
 }
 
 TEST_F(DocumentCommandsTest, OtherExtensionsAreSavedAsTypedAndRefusedOnOpen) {
@@ -101,8 +102,9 @@ TEST_F(DocumentCommandsTest, SaveQuestionAnswers) {
         messages_.asked.clear();
         messages_.answers = c.answers;
         Add();
-        dialogs_.saves = {c.saveChosen ? QString::fromStdString(files_.File("s" + std::to_string(n++)))
-                                       : QString()};
+        dialogs_.saves = {c.saveChosen
+                              ? QString::fromStdString(files_.File("s" + std::to_string(n++)))
+                              : QString()};
         docs().FileNew();
         ASSERT_EQ(messages_.asked.size(), 1u);
         EXPECT_EQ(messages_.asked[0].text, "Do you want to save the changes you made to Untitled");

@@ -17,11 +17,11 @@
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
-#include "app/DesktopFeatures.h"
-#include "app/FileDialogs.h"
-#include "catalogue/BitstreamListView.h"
-#include "unit/UnitLink.h"
-#include "uploadlist/MemoryGauge.h"
+#include "core/unit/UnitLink.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/uploadlist/MemoryGauge.h"
+#include "gui/widgets/BitstreamListView.h"
 
 namespace zr415::gui::test {
 
@@ -32,7 +32,9 @@ public:
     std::deque<QString> opens;
     std::deque<QString> saves;
     int asked = 0;
-    QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return Next(folders); }
+    QString BrowseForFolder(QWidget*, const QString&, const QString&) override {
+        return Next(folders);
+    }
     std::vector<QString> titles;  // of the open and save dialogs, in order
     QString OpenFile(QWidget*, const QString& title, const QString&, const QString&) override {
         titles.push_back(title);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/FileDialogs.h"
-#include "app/ShellLink.h"
-#include "app/ShellSettings.h"
-#include "msgbox/MessageHook.h"
+#include "core/msgbox/MessageHook.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
 
 namespace zr415::gui::test {
 
@@ -85,8 +85,12 @@ public:
 class NoFileDialogs : public FileDialogs {
 public:
     QString BrowseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
 };
 
 // Runs `action` on each modal dialog of type T as it comes up, `times` times, while the code

@@ -4,15 +4,16 @@
 #include <thread>
 
 #include "FeatureFixture.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/LibraryBrowser.h"
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
+#include "gui/catalogue/LibraryBrowser.h"
+#include "gui/widgets/BitstreamListModel.h"
 
 namespace zr415::gui::test {
 namespace {
 
 bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
 }
 

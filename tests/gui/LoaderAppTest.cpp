@@ -6,12 +6,12 @@
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
-#include "app/ControlId.h"
-#include "app/LoaderApp.h"
-#include "app/MainDialog.h"
-#include "msgbox/MessageStyle.h"
-#include "unit/ComPortDialog.h"
-#include "version/AboutDialog.h"
+#include "core/msgbox/MessageStyle.h"
+#include "gui/app/LoaderApp.h"
+#include "gui/app/MainDialog.h"
+#include "gui/unit/ComPortDialog.h"
+#include "gui/version/AboutDialog.h"
+#include "gui/widgets/ControlId.h"
 
 namespace zr415::gui::test {
 namespace {

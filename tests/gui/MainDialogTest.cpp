@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "GuiFakes.h"
-#include "app/CommandIds.h"
-#include "app/ControlId.h"
-#include "app/MainDialog.h"
-#include "uploadlist/EmptyTextListView.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/MainDialog.h"
+#include "gui/widgets/ControlId.h"
+#include "gui/widgets/EmptyTextListView.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
-#include "msgbox/CMessageBoxDialog.h"
-#include "msgbox/MessageStyle.h"
-#include "msgbox/WrappedTextStatic.h"
+#include "core/msgbox/MessageStyle.h"
+#include "gui/msgbox/CMessageBoxDialog.h"
+#include "gui/msgbox/WrappedTextStatic.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -7,15 +7,15 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-#include "app/ControlId.h"
-#include "app/DialogUnits.h"
-#include "app/GuiResources.h"
-#include "uploadlist/EmptyTextListView.h"
-#include "uploadlist/EraseProgressWindow.h"
-#include "uploadlist/InlineOperation.h"
-#include "uploadlist/ScanProgressWindow.h"
-#include "uploadlist/TransparentBitmapStatic.h"
-#include "uploadlist/UploadProgressWindow.h"
+#include "gui/widgets/ControlId.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/EmptyTextListView.h"
+#include "gui/widgets/EraseProgressWindow.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/ScanProgressWindow.h"
+#include "gui/widgets/TransparentBitmapStatic.h"
+#include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui::test {
 namespace {

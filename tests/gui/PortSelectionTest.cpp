@@ -5,10 +5,10 @@
 #include <QRadioButton>
 
 #include "GuiFakes.h"
-#include "msgbox/MessageStyle.h"
-#include "unit/ComPortDialog.h"
-#include "unit/PortSelection.h"
-#include "unit/PortState.h"
+#include "core/msgbox/MessageStyle.h"
+#include "gui/unit/ComPortDialog.h"
+#include "gui/unit/PortSelection.h"
+#include "gui/unit/PortState.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "FeatureFixture.h"
 #include "SimProcess.h"
-#include "app/ControlId.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageStyle.h"
-#include "unit/UnitOperations.h"
-#include "uploadlist/UploadListPanel.h"
-#include "uploadlist/UploadProgressWindow.h"
+#include "core/msgbox/MessageStyle.h"
+#include "gui/unit/UnitOperations.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/ControlId.h"
+#include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -93,11 +93,13 @@ TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheLis
         {{"--free", "0"}, 1, {}},
         // An empty upload list still refreshes.
         {{}, 0, {}},
-        {{"--free", "100"}, 1,
+        {{"--free", "100"},
+         1,
          {"Please remove some files from the Upload List.\r\n\r\nThere is not enough memory "
           "available on the ZR415 to load all the files."}},
         // Limit 4, 3 on the unit and 2 queued.
-        {{"--limit", "4", "--names", "U1,U2,U3"}, 2,
+        {{"--limit", "4", "--names", "U1,U2,U3"},
+         2,
          {"Please remove some files from the Upload List.\r\n\r\nThere is a limit of 4 streams "
           "on the ZR415."}},
     };
@@ -125,10 +127,11 @@ TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterTheFourth) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<UploadProgressWindow*>(top);
             QLabel* name = progress ? FindControl<QLabel>(progress, 1066) : nullptr;
-            if (!posted && name && progress->isVisible() && name->text() == QStringLiteral("file3.bin")) {
+            if (!posted && name && progress->isVisible() &&
+                name->text() == QStringLiteral("file3.bin")) {
                 posted = true;
-                QCoreApplication::postEvent(window_.get(),
-                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    window_.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             }
         }
     });
@@ -178,7 +181,8 @@ TEST_F(UnitOperationsTest, NameOnTheUnitStopsTheUploadBeforeItsFirstByte) {
     EXPECT_EQ(messages_.asked[0].text,
               "Sorry dp2_0__96__z____.bin already exits in the ZR415. Please remove this bitstream "
               "from the upload list and try uploading again. ");
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"dp2_0__96__z____.bin", "E5.1+2__P20C_400.bin"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"dp2_0__96__z____.bin", "E5.1+2__P20C_400.bin"}));
     EXPECT_EQ(OnUnit(), (std::vector<std::string>{"DP2_0__96__Z____", "D3_2L448___K_1k_"}));
     std::ifstream in(log, std::ios::binary);
     const std::string received((std::istreambuf_iterator<char>(in)), {});
@@ -201,7 +205,8 @@ TEST_F(UnitOperationsTest, FailedFileIsReportedWithItsStatusAndStaysQueued) {
     QueueFile("a.bin", 300);
     QueueFile("b.bin", 300);
     ops().Upload();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Failed to load file a.bin onto the ZR415\r\n(error code 7)"});
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "Failed to load file a.bin onto the ZR415\r\n(error code 7)"});
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"a.bin", "b.bin"}));
 }
 

@@ -3,9 +3,9 @@
 #include "GuiFakes.h"
 #include "PtyPeer.h"
 #include "TestPaths.h"
-#include "unit/PortSelection.h"
-#include "unit/PortState.h"
-#include "unit/UnitShellLink.h"
+#include "gui/unit/PortSelection.h"
+#include "gui/unit/PortState.h"
+#include "gui/unit/UnitShellLink.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -4,12 +4,12 @@
 #include <QTimer>
 
 #include "FeatureFixture.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageStyle.h"
-#include "uploadlist/UploadListMessages.h"
-#include "uploadlist/DragTracker.h"
-#include "uploadlist/UploadListPanel.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/UploadListMessages.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/uploadlist/DragTracker.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/BitstreamListModel.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -66,11 +66,20 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
         {0, 0, 0, {}, {Library("a.bin", 5000), Library("b.bin", 7000)}, 2, nullptr},
         // 990 + 4 + 6 = 1000 fits; 990 + 5 + 6 does not.
         {1000, 0, 0, {Library("q.bin", 984)}, {Library("four.bin", 4)}, 1, nullptr},
-        {1000, 0, 0, {Library("q.bin", 984)}, {Library("five.bin", 5)}, 0,
+        {1000,
+         0,
+         0,
+         {Library("q.bin", 984)},
+         {Library("five.bin", 5)},
+         0,
          uploadlist::messages::kNotEnoughMemory},
         // Limit 10 with 6 on the unit and 3 queued: one more, then the limit message.
-        {0, 10, 6, {Library("q1.bin", 1), Library("q2.bin", 1), Library("q3.bin", 1)},
-         {Library("n1.bin", 1), Library("n2.bin", 1)}, 1,
+        {0,
+         10,
+         6,
+         {Library("q1.bin", 1), Library("q2.bin", 1), Library("q3.bin", 1)},
+         {Library("n1.bin", 1), Library("n2.bin", 1)},
+         1,
          "There is not enough space available on the ZR415 to add the file to the upload "
          "list.\r\n\r\nThere is a limit of 10 streams on the ZR415."},
     };
@@ -78,7 +87,8 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
         features_->uploadList().Clear();
         Queue(c.queued);
         std::vector<BitstreamEntry> loaded;
-        for (std::size_t i = 0; i < c.loaded; ++i) loaded.push_back(UnitRow("u" + std::to_string(i)));
+        for (std::size_t i = 0; i < c.loaded; ++i)
+            loaded.push_back(UnitRow("u" + std::to_string(i)));
         features_->loadedModel().SetRows(loaded);
         features_->uploadList().freeBytes = c.freeBytes;
         features_->uploadList().streamLimit = c.streamLimit;
@@ -88,7 +98,8 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
         SelectLibrary(all);
         messages_.asked.clear();
         panel().AddLibrarySelection();
-        EXPECT_EQ(features_->uploadList().Count(), c.queued.size() + c.added) << c.dropped[0].fileName;
+        EXPECT_EQ(features_->uploadList().Count(), c.queued.size() + c.added)
+            << c.dropped[0].fileName;
         EXPECT_EQ(BoxTexts().size(), features_->uploadList().Count());
         if (c.refusal) {
             ASSERT_EQ(messages_.asked.size(), 1u) << c.dropped[0].fileName;
@@ -110,10 +121,12 @@ TEST_F(UploadListPanelTest, YesToAllHoldsForOneDropOnly) {
     messages_.answers = {msgbox::MBX_ID_YES_ALL};
     panel().AddLibrarySelection();
     ASSERT_EQ(messages_.asked.size(), 1u);
-    EXPECT_EQ(messages_.asked[0].text,
-              "D3_2L448___K_1k_ exits in the ZR415. Do you wish to add this file to the upload list?");
+    EXPECT_EQ(
+        messages_.asked[0].text,
+        "D3_2L448___K_1k_ exits in the ZR415. Do you wish to add this file to the upload list?");
     EXPECT_EQ(messages_.asked[0].style & msgbox::MBX_YES_ALL_BUTTON, msgbox::MBX_YES_ALL_BUTTON);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"D3_2L448___K_1k_.bin", "DP2_0__96__Z____.bin"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"D3_2L448___K_1k_.bin", "DP2_0__96__Z____.bin"}));
 
     // The next drop asks again; No keeps the list unmarked, Yes marks it though nothing is
     // added a second time.
@@ -169,7 +182,8 @@ TEST_F(UploadListPanelTest, LoadedBitstreamIsRequeuedFromTheIndexWhateverTheCase
     w_.loadedList->selectAll();
     panel().AddLoadedSelection();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"D3_2L448___K_1k_.bin"});
-    EXPECT_EQ(std::string(features_->uploadList().entries()[0].filePath), files_.File("cd/d3_2l448___k_1k_.BIN"));
+    EXPECT_EQ(std::string(features_->uploadList().entries()[0].filePath),
+              files_.File("cd/d3_2l448___k_1k_.BIN"));
     EXPECT_TRUE(w_.upload->isEnabled());
     EXPECT_TRUE(messages_.asked.empty());
 }
@@ -223,7 +237,8 @@ protected:
     }
     void Send(QEvent::Type type, QPoint windowPos, Qt::MouseButton button = Qt::NoButton) {
         const QPoint global = window_->mapToGlobal(windowPos);
-        Qt::MouseButtons held = type == QEvent::MouseMove ? Qt::LeftButton : Qt::MouseButtons(button);
+        Qt::MouseButtons held =
+            type == QEvent::MouseMove ? Qt::LeftButton : Qt::MouseButtons(button);
         QMouseEvent e(type, windowPos, windowPos, global, button, held, Qt::NoModifier);
         QApplication::sendEvent(window_.get(), &e);
     }
@@ -241,7 +256,8 @@ protected:
         panel().OnBeginDrag(w_.libraryList, press, press, 0);
     }
     QPoint InBox() const {
-        return w_.uploadBox->viewport()->mapTo(window_.get(), w_.uploadBox->viewport()->rect().center());
+        return w_.uploadBox->viewport()->mapTo(window_.get(),
+                                               w_.uploadBox->viewport()->rect().center());
     }
     QPoint start_;
 };
@@ -278,7 +294,11 @@ TEST_F(DragTest, MouseDragFromTheLibraryListReachesTheUploadList) {
 
 TEST_F(DragTest, CancelledUnmovedOrMisplacedDropsAddNothing) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"escape", [&] { Send(QEvent::MouseMove, InBox()); Key(Qt::Key_Escape); }},
+        {"escape",
+         [&] {
+             Send(QEvent::MouseMove, InBox());
+             Key(Qt::Key_Escape);
+         }},
         {"right button",
          [&] {
              Send(QEvent::MouseMove, InBox());
@@ -308,7 +328,8 @@ TEST_F(DragTest, DragRectangleIsCentredOnTheCursorAndStartsOnlyInside) {
     const int width = w_.libraryList->columnWidth(0);
     EXPECT_EQ(seen.width(), width / 2 * 2);
     EXPECT_EQ(seen.left() + seen.width() / 2, start_.x());
-    EXPECT_EQ(seen.height(), 2 * w_.libraryList->visualRect(features_->libraryModel().index(0, 0)).height());
+    EXPECT_EQ(seen.height(),
+              2 * w_.libraryList->visualRect(features_->libraryModel().index(0, 0)).height());
 
     // A press left of the rectangle (the cursor moved far right since) ends the drag at once.
     const QRect item = w_.libraryList->visualRect(features_->libraryModel().index(0, 0));

@@ -7,10 +7,10 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "app/ControlId.h"
-#include "app/GuiResources.h"
-#include "app/MainDialog.h"
-#include "msgbox/MessageHook.h"
+#include "gui/widgets/ControlId.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/app/MainDialog.h"
+#include "core/msgbox/MessageHook.h"
 
 namespace {
 

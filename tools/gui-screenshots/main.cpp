@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <string>
 
-#include "app/GuiResources.h"
-#include "app/MainDialog.h"
-#include "app/ShellLink.h"
-#include "app/ShellSettings.h"
-#include "msgbox/CMessageBoxDialog.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "unit/ComPortDialog.h"
-#include "unit/PortState.h"
-#include "version/AboutDialog.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/app/MainDialog.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
+#include "gui/msgbox/CMessageBoxDialog.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "gui/unit/ComPortDialog.h"
+#include "gui/unit/PortState.h"
+#include "gui/version/AboutDialog.h"
 
 namespace {
 

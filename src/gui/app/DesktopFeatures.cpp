@@ -1,4 +1,4 @@
-#include "app/DesktopFeatures.h"
+#include "gui/app/DesktopFeatures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,14 +7,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/CommandIds.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/BitstreamListView.h"
-#include "catalogue/ColumnWidths.h"
-#include "catalogue/LibraryBrowser.h"
-#include "unit/UnitOperations.h"
-#include "uploadlist/UploadListPanel.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/catalogue/ColumnWidths.h"
+#include "gui/catalogue/LibraryBrowser.h"
+#include "gui/unit/UnitOperations.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListView.h"
 
 namespace zr415::gui {
 
@@ -83,20 +83,43 @@ void DesktopFeatures::Shutdown() {
 
 bool DesktopFeatures::OnCommand(int id) {
     switch (id) {
-        case cmd::kBrowse: library_->BrowseForLibraryFolder(); return true;
-        case cmd::kLibraryRoot: library_->ChooseLibraryRoot(); return true;
-        case cmd::kRemove: panel_->RemoveSelected(); return true;
-        case cmd::kSelectAll: panel_->SelectAll(); return true;
+        case cmd::kBrowse:
+            library_->BrowseForLibraryFolder();
+            return true;
+        case cmd::kLibraryRoot:
+            library_->ChooseLibraryRoot();
+            return true;
+        case cmd::kRemove:
+            panel_->RemoveSelected();
+            return true;
+        case cmd::kSelectAll:
+            panel_->SelectAll();
+            return true;
         case cmd::kRefresh:
-        case cmd::kRefreshCommand: unitOps_->Refresh(false); return true;
+        case cmd::kRefreshCommand:
+            unitOps_->Refresh(false);
+            return true;
         case cmd::kUpload:
-        case cmd::kUploadCommand: unitOps_->Upload(); return true;
-        case cmd::kEraseAll: unitOps_->OnEraseAll(); return true;
-        case cmd::kFileNew: documents_->FileNew(); return true;
-        case cmd::kFileOpen: documents_->FileOpen(); return true;
-        case cmd::kFileSave: documents_->FileSave(); return true;
-        case cmd::kFileSaveAs: documents_->FileSaveAs(); return true;
-        default: return false;
+        case cmd::kUploadCommand:
+            unitOps_->Upload();
+            return true;
+        case cmd::kEraseAll:
+            unitOps_->OnEraseAll();
+            return true;
+        case cmd::kFileNew:
+            documents_->FileNew();
+            return true;
+        case cmd::kFileOpen:
+            documents_->FileOpen();
+            return true;
+        case cmd::kFileSave:
+            documents_->FileSave();
+            return true;
+        case cmd::kFileSaveAs:
+            documents_->FileSaveAs();
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/LibraryIndex.h"
-#include "catalogue/LibraryScanner.h"
-#include "catalogue/RowSort.h"
-#include "uploadlist/UploadList.h"
+#include "core/catalogue/LibraryIndex.h"
+#include "core/catalogue/LibraryScanner.h"
+#include "core/catalogue/RowSort.h"
+#include "core/uploadlist/UploadList.h"
 
 class QLabel;
 class QListWidget;

@@ -1,22 +1,22 @@
-#include "app/DocumentCommands.h"
+#include "gui/app/DocumentCommands.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/DesktopFeatures.h"
-#include "app/FileDialogs.h"
-#include "catalogue/BitstreamListModel.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "unit/UnitOperations.h"
-#include "uploadlist/DocumentNames.h"
-#include "uploadlist/ListFileReader.h"
-#include "uploadlist/ListFileWriter.h"
-#include "uploadlist/UploadListMessages.h"
-#include "uploadlist/UploadListPanel.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "core/uploadlist/DocumentNames.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileWriter.h"
+#include "core/uploadlist/UploadListMessages.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/unit/UnitOperations.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/BitstreamListModel.h"
 
 namespace zr415::gui {
 
@@ -45,8 +45,8 @@ bool DocumentCommands::ConfirmDiscard() {
     if (!list.modified || list.Empty()) return true;
     msgbox::MessageHook* messages = f_.services().messages;
     if (!messages) return false;
-    const int answer = messages->DoMessageBox(
-        0, uploadlist::DiscardQuestion(f_.documentPath()), msgbox::MB_YESNOCANCEL);
+    const int answer = messages->DoMessageBox(0, uploadlist::DiscardQuestion(f_.documentPath()),
+                                              msgbox::MB_YESNOCANCEL);
     if (answer == msgbox::IDNO) return true;
     if (answer == msgbox::IDYES) return FileSave();
     return false;
@@ -64,8 +64,7 @@ void DocumentCommands::FileNew() {
 
 void DocumentCommands::FileOpen() {
     if (!ConfirmDiscard() || !f_.services().fileDialogs) return;
-    const QString chosen =
-        f_.services().fileDialogs->OpenFile(
+    const QString chosen = f_.services().fileDialogs->OpenFile(
         f_.widgets().window, Caption(" - Open"), QString::fromLatin1(kFilter), {});
     if (chosen.isEmpty()) return;
     msgbox::MessageHook* messages = f_.services().messages;
@@ -92,10 +91,10 @@ bool DocumentCommands::FileSave() {
     if (!messages) return false;
     QWidget* window = f_.widgets().window;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = uploadlist::WriteListFile(f_.uploadList(), f_.documentPath(), *messages,
-                                                   [window] {
-                                                       if (window) window->repaint();
-                                                   });
+    const bool written =
+        uploadlist::WriteListFile(f_.uploadList(), f_.documentPath(), *messages, [window] {
+            if (window) window->repaint();
+        });
     QApplication::restoreOverrideCursor();
     if (written) {
         f_.uploadList().modified = false;
@@ -112,11 +111,11 @@ bool DocumentCommands::FileSaveAs() {
         return false;
     }
     if (!f_.services().fileDialogs) return false;
-    const QString chosen =
-        f_.services().fileDialogs->SaveFile(
+    const QString chosen = f_.services().fileDialogs->SaveFile(
         f_.widgets().window, Caption(" - Save"), QString::fromLatin1(kFilter), {});
     if (chosen.isEmpty()) return false;
-    const std::string path = uploadlist::AbsolutePath(uploadlist::WithListExtension(chosen.toStdString()));
+    const std::string path =
+        uploadlist::AbsolutePath(uploadlist::WithListExtension(chosen.toStdString()));
     QWidget* window = f_.widgets().window;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = uploadlist::WriteListFile(f_.uploadList(), path, *messages, [window] {

@@ -1,14 +1,14 @@
-#include "app/LoaderApp.h"
+#include "gui/app/LoaderApp.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 
-#include "app/MainDialog.h"
-#include "app/ShellLink.h"
-#include "app/ShellSettings.h"
-#include "msgbox/CMessageBoxDialog.h"
-#include "unit/PortSelection.h"
+#include "gui/app/MainDialog.h"
+#include "gui/msgbox/CMessageBoxDialog.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
+#include "gui/unit/PortSelection.h"
 
 namespace zr415::gui {
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "msgbox/MessageHook.h"
-#include "unit/PortState.h"
+#include "core/msgbox/MessageHook.h"
+#include "gui/unit/PortState.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "app/MainDialog.h"
+#include "gui/app/MainDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,24 +12,24 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/CommandIds.h"
-#include "app/ControlId.h"
-#include "app/DesktopFeatures.h"
-#include "app/DocumentCommands.h"
-#include "app/GuiResources.h"
-#include "app/MenuResource.h"
-#include "app/ShellLink.h"
-#include "app/ShellSettings.h"
-#include "app/WindowKeys.h"
-#include "catalogue/BitstreamListView.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "unit/UnitOperations.h"
-#include "uploadlist/EmptyTextListView.h"
-#include "uploadlist/MemoryGauge.h"
-#include "uploadlist/TransparentBitmapStatic.h"
-#include "version/AboutDialog.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/app/MenuResource.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
+#include "gui/unit/UnitOperations.h"
+#include "gui/uploadlist/MemoryGauge.h"
+#include "gui/version/AboutDialog.h"
+#include "gui/widgets/BitstreamListView.h"
+#include "gui/widgets/ControlId.h"
+#include "gui/widgets/EmptyTextListView.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/TransparentBitmapStatic.h"
+#include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
 

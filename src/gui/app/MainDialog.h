@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "app/TemplateDialog.h"
+#include "gui/widgets/TemplateDialog.h"
 
 class QAction;
 class QFrame;

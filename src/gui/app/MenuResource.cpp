@@ -1,6 +1,6 @@
-#include "app/MenuResource.h"
+#include "gui/app/MenuResource.h"
 
-#include "app/CommandIds.h"
+#include "gui/app/CommandIds.h"
 
 namespace zr415::gui {
 

@@ -1,11 +1,11 @@
-#include "catalogue/ColumnWidths.h"
+#include "gui/catalogue/ColumnWidths.h"
 
 #include <QHeaderView>
 #include <QTreeView>
 #include <QVariant>
 
-#include "app/DialogUnits.h"
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace zr415::gui {
 namespace {

@@ -1,18 +1,18 @@
-#include "catalogue/LibraryBrowser.h"
+#include "gui/catalogue/LibraryBrowser.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <cstdio>
 
-#include "app/DesktopFeatures.h"
-#include "app/FileDialogs.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/FolderScan.h"
-#include "res/StringTable.h"
-#include "settings/AppSettings.h"
-#include "uploadlist/InlineOperation.h"
-#include "uploadlist/ScanProgressWindow.h"
+#include "core/catalogue/FolderScan.h"
+#include "core/res/StringTable.h"
+#include "core/settings/AppSettings.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/ScanProgressWindow.h"
 
 namespace zr415::gui {
 
@@ -39,19 +39,18 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
     InlineOperation operation;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    catalogue::FolderScanResult result =
-        catalogue::ScanFolder(folder.toStdString(), [&] {
-            ++lastScanPolls_;
-            const bool escape = operation.PollEscape();
-            // Both windows stay drawn; redrawing them at every poll of a fast disk would
-            // cost more than the scan itself.
-            if (sinceRepaint.elapsed() >= kRepaintMs) {
-                sinceRepaint.restart();
-                progress.repaint();
-                if (window) window->repaint();
-            }
-            return escape;
-        });
+    catalogue::FolderScanResult result = catalogue::ScanFolder(folder.toStdString(), [&] {
+        ++lastScanPolls_;
+        const bool escape = operation.PollEscape();
+        // Both windows stay drawn; redrawing them at every poll of a fast disk would
+        // cost more than the scan itself.
+        if (sinceRepaint.elapsed() >= kRepaintMs) {
+            sinceRepaint.restart();
+            progress.repaint();
+            if (window) window->repaint();
+        }
+        return escape;
+    });
     f_.libraryModel().SetRows(std::move(result.entries));
 }
 

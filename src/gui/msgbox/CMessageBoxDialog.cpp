@@ -1,4 +1,4 @@
-#include "msgbox/CMessageBoxDialog.h"
+#include "gui/msgbox/CMessageBoxDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,13 +13,13 @@
 #include <QStyle>
 #include <QUrl>
 
-#include "app/DialogUnits.h"
-#include "app/WindowKeys.h"
-#include "msgbox/MessageStyle.h"
-#include "msgbox/RememberedAnswers.h"
-#include "msgbox/WrappedTextStatic.h"
-#include "res/StringTable.h"
-#include "settings/AppSettings.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/msgbox/RememberedAnswers.h"
+#include "core/res/StringTable.h"
+#include "core/settings/AppSettings.h"
+#include "gui/msgbox/WrappedTextStatic.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "msgbox/MessageBoxLayout.h"
-#include "msgbox/MessageBoxModel.h"
+#include "core/msgbox/MessageBoxLayout.h"
+#include "core/msgbox/MessageBoxModel.h"
 
 class QCheckBox;
 class QLabel;

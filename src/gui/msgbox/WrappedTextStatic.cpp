@@ -1,4 +1,4 @@
-#include "msgbox/WrappedTextStatic.h"
+#include "gui/msgbox/WrappedTextStatic.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,18 +1,18 @@
-#include "unit/ComPortDialog.h"
+#include "gui/unit/ComPortDialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/GuiResources.h"
-#include "app/ShellLink.h"
-#include "app/ShellSettings.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "unit/PortState.h"
-#include "uploadlist/TransparentBitmapStatic.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
+#include "gui/unit/PortState.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/TransparentBitmapStatic.h"
 
 namespace zr415::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TemplateDialog.h"
+#include "gui/widgets/TemplateDialog.h"
 
 class QRadioButton;
 class QLabel;

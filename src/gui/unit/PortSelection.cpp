@@ -1,15 +1,15 @@
-#include "unit/PortSelection.h"
+#include "gui/unit/PortSelection.h"
 
 #include <QDialog>
 #include <cstdio>
 
-#include "app/ShellLink.h"
-#include "app/ShellSettings.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "unit/ComPortDialog.h"
-#include "unit/PortState.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
+#include "gui/unit/ComPortDialog.h"
+#include "gui/unit/PortState.h"
 
 namespace zr415::gui {
 

@@ -1,4 +1,4 @@
-#include "unit/UnitOperations.h"
+#include "gui/unit/UnitOperations.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -9,25 +9,25 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/DesktopFeatures.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/NameDecoder.h"
-#include "catalogue/RowSort.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "unit/ListReply.h"
-#include "unit/UnitLink.h"
-#include "uploadlist/EraseProgressWindow.h"
-#include "uploadlist/InlineOperation.h"
-#include "uploadlist/UploadChecks.h"
-#include "uploadlist/UploadListPanel.h"
-#include "uploadlist/UploadProgressWindow.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/RowSort.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "core/unit/ListReply.h"
+#include "core/unit/UnitLink.h"
+#include "core/uploadlist/UploadChecks.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/EraseProgressWindow.h"
+#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui {
 
@@ -46,7 +46,8 @@ constexpr int kStepsPerFile = 1000;
 // How often the progress window is redrawn while a file is sent.
 constexpr int kRepaintMs = 20;
 
-std::string Composed(std::uint32_t id, const std::string& insert1, const std::string& insert2 = {}) {
+std::string Composed(std::uint32_t id, const std::string& insert1,
+                     const std::string& insert2 = {}) {
     return res::FormatMessage(res::LoadString(id), insert1, insert2);
 }
 
@@ -81,7 +82,9 @@ int UnitOperations::Refresh(bool quiet) {
             // A unit that reports no limit still has its names read, into a buffer of a size
             // that holds any real unit's list.
             std::vector<std::uint8_t> buffer(
-                unit::UnitLink::ListBufferSize(streamLimit != 0 ? streamLimit : kUnknownLimitStreams), 0);
+                unit::UnitLink::ListBufferSize(streamLimit != 0 ? streamLimit
+                                                                : kUnknownLimitStreams),
+                0);
             std::size_t received = 0;
             status = link->ListBitstreams(buffer, &received);
             if (status == 0) {
@@ -103,7 +106,8 @@ int UnitOperations::Refresh(bool quiet) {
             messages->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
                                    msgbox::MB_OK);
         }
-        if (messages && uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded.rowCount()))) {
+        if (messages &&
+            uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded.rowCount()))) {
             messages->DoMessageBox(0, WithNumber(kStreamLimit, list.streamLimit), msgbox::MB_OK);
         }
     }
@@ -167,7 +171,8 @@ void UnitOperations::Upload() {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
             const std::uint64_t total = fileTotal.load();
             if (bar && total > 0) {
-                const auto within = static_cast<int>(std::min(fileDone.load(), total) * kStepsPerFile / total);
+                const auto within =
+                    static_cast<int>(std::min(fileDone.load(), total) * kStepsPerFile / total);
                 bar->setValue(sent * kStepsPerFile + within);
             }
             progress.repaint();

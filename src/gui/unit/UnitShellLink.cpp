@@ -1,4 +1,4 @@
-#include "unit/UnitShellLink.h"
+#include "gui/unit/UnitShellLink.h"
 
 namespace zr415::gui {
 

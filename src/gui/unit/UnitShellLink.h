@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "app/ShellLink.h"
-#include "unit/PortResolver.h"
-#include "unit/UnitLink.h"
+#include "core/unit/PortResolver.h"
+#include "core/unit/UnitLink.h"
+#include "gui/services/ShellLink.h"
 
 namespace zr415::gui {
 

@@ -1,4 +1,4 @@
-#include "uploadlist/DragTracker.h"
+#include "gui/uploadlist/DragTracker.h"
 
 #include <QApplication>
 #include <QKeyEvent>

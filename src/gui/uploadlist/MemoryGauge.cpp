@@ -1,8 +1,8 @@
-#include "uploadlist/MemoryGauge.h"
+#include "gui/uploadlist/MemoryGauge.h"
 
 #include <QPainter>
 
-#include "uploadlist/GaugeBands.h"
+#include "core/uploadlist/GaugeBands.h"
 
 namespace zr415::gui {
 
@@ -35,7 +35,8 @@ void MemoryGauge::SetFigures(int usedPercent, std::uint64_t requiredBytes,
 }
 
 void MemoryGauge::ColourSwatches(QFrame* free, QFrame* used, QFrame* required) {
-    const std::pair<QFrame*, QColor> swatches[] = {{free, kFree}, {used, kUsed}, {required, kRequired}};
+    const std::pair<QFrame*, QColor> swatches[] = {
+        {free, kFree}, {used, kUsed}, {required, kRequired}};
     for (const auto& [swatch, colour] : swatches) {
         if (!swatch) continue;
         MakeBlackFrame(swatch);

@@ -1,4 +1,4 @@
-#include "uploadlist/UploadListPanel.h"
+#include "gui/uploadlist/UploadListPanel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/DesktopFeatures.h"
-#include "app/DocumentCommands.h"
-#include "catalogue/BitstreamListModel.h"
-#include "catalogue/BitstreamListView.h"
-#include "uploadlist/DragRect.h"
-#include "uploadlist/DragTracker.h"
-#include "uploadlist/MemoryGauge.h"
+#include "core/uploadlist/DragRect.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/app/DocumentCommands.h"
+#include "gui/uploadlist/DragTracker.h"
+#include "gui/uploadlist/MemoryGauge.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListView.h"
 
 namespace zr415::gui {
 
@@ -78,8 +78,8 @@ void UploadListPanel::AddLoadedSelection() {
         names.push_back(f_.loadedModel().Name(row));
     }
     if (!names.empty() && f_.services().messages) {
-        const std::size_t added = f_.uploadList().AddLoadedSelection(names, f_.libraryIndex(),
-                                                                     *f_.services().messages);
+        const std::size_t added =
+            f_.uploadList().AddLoadedSelection(names, f_.libraryIndex(), *f_.services().messages);
         SyncBox();
         if (added > 0 && f_.widgets().upload) f_.widgets().upload->setEnabled(true);
     }

@@ -1,12 +1,12 @@
-#include "version/AboutDialog.h"
+#include "gui/version/AboutDialog.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/GuiResources.h"
-#include "uploadlist/TransparentBitmapStatic.h"
-#include "version/VersionInfo.h"
+#include "core/version/VersionInfo.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/TransparentBitmapStatic.h"
 
 namespace zr415::gui {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/TemplateDialog.h"
+#include "gui/widgets/TemplateDialog.h"
 
 class QLabel;
 

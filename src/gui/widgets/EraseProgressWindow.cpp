@@ -1,4 +1,4 @@
-#include "uploadlist/EraseProgressWindow.h"
+#include "gui/widgets/EraseProgressWindow.h"
 
 namespace zr415::gui {
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "app/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 class QLabel;
 class QPushButton;

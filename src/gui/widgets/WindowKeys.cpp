@@ -1,4 +1,4 @@
-#include "app/WindowKeys.h"
+#include "gui/widgets/WindowKeys.h"
 
 #include <QKeyEvent>
 #include <QWidget>

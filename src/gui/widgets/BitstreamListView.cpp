@@ -1,9 +1,9 @@
-#include "catalogue/BitstreamListView.h"
+#include "gui/widgets/BitstreamListView.h"
 
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "catalogue/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListModel.h"
 
 namespace zr415::gui {
 

@@ -1,9 +1,9 @@
-#include "uploadlist/EmptyTextListView.h"
+#include "gui/widgets/EmptyTextListView.h"
 
 #include <QHeaderView>
 #include <QPainter>
 
-#include "res/StringTable.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::gui {
 

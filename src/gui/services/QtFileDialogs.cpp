@@ -1,4 +1,4 @@
-#include "app/QtFileDialogs.h"
+#include "gui/services/QtFileDialogs.h"
 
 #include <QFileDialog>
 

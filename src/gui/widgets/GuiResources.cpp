@@ -1,4 +1,4 @@
-#include "app/GuiResources.h"
+#include "gui/widgets/GuiResources.h"
 
 #include <QtGlobal>
 

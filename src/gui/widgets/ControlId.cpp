@@ -1,4 +1,4 @@
-#include "app/ControlId.h"
+#include "gui/widgets/ControlId.h"
 
 #include <QVariant>
 

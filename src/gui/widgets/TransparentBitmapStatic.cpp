@@ -1,8 +1,8 @@
-#include "uploadlist/TransparentBitmapStatic.h"
+#include "gui/widgets/TransparentBitmapStatic.h"
 
 #include <QPainter>
 
-#include "app/GuiResources.h"
+#include "gui/widgets/GuiResources.h"
 
 namespace zr415::gui {
 

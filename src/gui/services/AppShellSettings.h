@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellSettings.h"
+#include "gui/services/ShellSettings.h"
 
 namespace zr415::gui {
 

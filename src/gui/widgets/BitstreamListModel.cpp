@@ -1,9 +1,9 @@
-#include "catalogue/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListModel.h"
 
 #include <numeric>
 
-#include "catalogue/BitstreamRow.h"
-#include "res/StringTable.h"
+#include "core/catalogue/BitstreamRow.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::gui {
 

@@ -1,4 +1,4 @@
-#include "uploadlist/InlineOperation.h"
+#include "gui/widgets/InlineOperation.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FileDialogs.h"
+#include "gui/services/FileDialogs.h"
 
 namespace zr415::gui {
 

@@ -2,7 +2,7 @@
 
 #include <QPoint>
 
-#include "uploadlist/EmptyTextListView.h"
+#include "gui/widgets/EmptyTextListView.h"
 
 namespace zr415::gui {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/BitstreamEntry.h"
-#include "catalogue/RowSort.h"
+#include "core/catalogue/BitstreamEntry.h"
+#include "core/catalogue/RowSort.h"
 
 namespace zr415::gui {
 

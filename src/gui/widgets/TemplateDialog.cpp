@@ -1,11 +1,11 @@
-#include "app/TemplateDialog.h"
+#include "gui/widgets/TemplateDialog.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/ControlId.h"
+#include "gui/widgets/ControlId.h"
 
 namespace zr415::gui {
 

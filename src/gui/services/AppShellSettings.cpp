@@ -1,6 +1,6 @@
-#include "app/AppShellSettings.h"
+#include "gui/services/AppShellSettings.h"
 
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 namespace zr415::gui {
 

@@ -1,4 +1,4 @@
-#include "app/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "uploadlist/ScanProgressWindow.h"
+#include "gui/widgets/ScanProgressWindow.h"
 
-#include "app/GuiResources.h"
-#include "uploadlist/TransparentBitmapStatic.h"
+#include "gui/widgets/GuiResources.h"
+#include "gui/widgets/TransparentBitmapStatic.h"
 
 namespace zr415::gui {
 

@@ -1,4 +1,4 @@
-#include "uploadlist/UploadProgressWindow.h"
+#include "gui/widgets/UploadProgressWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>
