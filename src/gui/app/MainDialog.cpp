@@ -10,14 +10,22 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
 #include <QTimer>
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
+#include "core/unit/UnitLink.h"
+#include "core/unit/UnitStatusLine.h"
 #include "gui/app/CommandIds.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/DocumentCommands.h"
+#include "gui/app/MainWindowLayout.h"
 #include "gui/app/MenuResource.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
@@ -55,10 +63,10 @@ MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
                      kClientHeightUnits, WithCloseBox),
       context_(context),
       currentPortIndex_(context.currentPortIndex) {
-    // A fixed-size window with a minimise box and no maximise box.
+    // A resizable window with minimise and maximise boxes: the template's size is the default.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     host_ = new QWidget(this);
     host_->setObjectName(QStringLiteral("client"));
@@ -68,6 +76,10 @@ MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
 
 MainDialog::~MainDialog() {
     qApp->removeEventFilter(this);
+    if (placed_ && context_.settings) {
+        const QSize kept = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+        if (kept.isValid()) context_.settings->StoreWindowSize(kept.width(), kept.height());
+    }
     // Stops the library scanner before the window's state goes, and stores the column widths.
     features_->Shutdown();
 }
@@ -183,12 +195,7 @@ void MainDialog::Initialise() {
     const QIcon icon = ApplicationIcon();
     setWindowIcon(icon);
     CreateMenu();
-    // The template's size is the client area; the menu bar sits above it.
-    const QSize client = units().Size(kClientWidthUnits, kClientHeightUnits);
-    const int menuHeight = menuBar_->sizeHint().height();
-    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
-    host_->setGeometry(0, menuHeight, client.width(), client.height());
-    setFixedSize(client.width(), client.height() + menuHeight);
+    SetUpResizing();
 
     for (int i = 0; i < 4; ++i) {
         QAction* a = CommandAction(cmd::kCom1 + i);
@@ -224,6 +231,146 @@ void MainDialog::Initialise() {
 
     // Keys reach the window before any of its controls, as with a dialog's message filter.
     qApp->installEventFilter(this);
+
+    features_->unitOps().SetRefreshHook([this](int status) { ShowUnitStatus(status); });
+    const int port = context_.link && context_.link->Unit() ? context_.link->Unit()->PortNumber()
+                                                            : currentPortIndex_ + 1;
+    unit::UnitStatusReport report;
+    report.portName = "COM" + std::to_string(port);
+    if (context_.link) report.device = context_.link->DevicePath(port);
+    unitStatus_->setText(QString::fromStdString(unit::UnitStatusLine(report)));
+}
+
+void MainDialog::SetUpResizing() {
+    // The template's size is the client area; the menu bar sits above it and the status line
+    // below. A client area smaller than the minimum scrolls, so every control stays reachable.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setBackgroundRole(QPalette::Window);
+    scroll_->setWidget(host_);
+    statusBar_ = new QStatusBar(this);
+    unitStatus_ = new QLabel(statusBar_);
+    unitStatus_->setObjectName(QStringLiteral("unitStatus"));
+    unitStatus_->setTextFormat(Qt::PlainText);
+    // A long reason must not widen the window; the whole text is in the tooltip.
+    unitStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar_->addWidget(unitStatus_, 1);
+
+    layout_ = std::make_unique<MainWindowLayout>(units());
+    using Role = MainWindowLayout::Role;
+    const int middleRow = units().Y(119), bottomRow = units().Y(242), memoryColumn = units().X(294);
+    for (QWidget* w : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = w->geometry();
+        Role role;
+        if (w == libraryList_) {
+            role = Role::TopList;
+        } else if (w == uploadList_) {
+            role = Role::MiddleGrow;
+        } else if (w == loadedList_) {
+            role = Role::BottomGrow;
+        } else if (r.top() < middleRow) {
+            role = r.width() > units().X(200) ? Role::TopWide : Role::Fixed;
+        } else if (r.top() >= bottomRow) {
+            role = r.width() > units().X(200) ? Role::BottomGrow : Role::Bottom;
+        } else if (r.left() >= memoryColumn) {
+            role = Role::MiddleRight;
+        } else if (r.contains(uploadList_->geometry())) {
+            role = Role::MiddleGrow;  // the Upload List frame
+        } else {
+            role = Role::Middle;
+        }
+        layout_->Add(w, role);
+    }
+    const QSize client = layout_->TemplateClient();
+    resize(client.width(),
+           menuBar_->sizeHint().height() + client.height() + statusBar_->sizeHint().height());
+    LayOutWindow();
+}
+
+QSize MainDialog::MinimumClient() const { return layout_->MinimumClient(); }
+
+void MainDialog::LayOutWindow() {
+    const int menuHeight = menuBar_->sizeHint().height();
+    const int statusHeight = statusBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+    statusBar_->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    scroll_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight - statusHeight));
+    // Where one direction scrolls, its scroll bar takes room from the other.
+    QSize room = scroll_->size();
+    const QSize minimum = layout_->MinimumClient();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    if (room.width() < minimum.width()) room.rheight() -= bar;
+    if (room.height() < minimum.height()) room.rwidth() -= bar;
+    const QSize client = room.expandedTo(minimum);
+    host_->resize(client);
+    layout_->Apply(client);
+}
+
+void MainDialog::resizeEvent(QResizeEvent* event) {
+    TemplateDialog::resizeEvent(event);
+    if (layout_) LayOutWindow();
+}
+
+void MainDialog::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        PlaceOnScreen();
+    }
+    TemplateDialog::showEvent(event);
+}
+
+void MainDialog::PlaceOnScreen() {
+    const QSize chrome(0, menuBar_->sizeHint().height() + statusBar_->sizeHint().height());
+    const QSize minimum = layout_->MinimumClient() + chrome;
+    QSize wanted = size();
+    int w = 0, h = 0;
+    if (context_.settings && context_.settings->StoredWindowSize(&w, &h) && w > 0 && h > 0) {
+        wanted = QSize(w, h).expandedTo(minimum);
+    }
+    QScreen* s = screen();
+    if (!s) {
+        setMinimumSize(minimum);
+        resize(wanted);
+        return;
+    }
+    // The window manager's frame is not known before the first show; what it had last time is.
+    const QRect area = s->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = area.size() - frame;
+    setMinimumSize(minimum.boundedTo(room));
+    if (wanted.width() > room.width() || wanted.height() > room.height()) {
+        // Too large for this screen (high scaling, a small screen): open at its whole area.
+        resize(wanted.boundedTo(room));
+        move(area.topLeft());
+    } else if (wanted != size()) {
+        resize(wanted);
+        QRect placed = frameGeometry();
+        placed.moveCenter(area.center());
+        move(placed.topLeft());
+    }
+}
+
+void MainDialog::ShowUnitStatus(int status) {
+    unit::UnitStatusReport report;
+    unit::UnitLink* link = context_.link ? context_.link->Unit() : nullptr;
+    const int port = link ? link->PortNumber() : currentPortIndex_ + 1;
+    report.portName = "COM" + std::to_string(port);
+    if (context_.link) report.device = context_.link->DevicePath(port);
+    report.asked = true;
+    report.status = status;
+    if (link) report.openError = link->LastOpenError();
+    const QTime now = QTime::currentTime();
+    report.hour = now.hour();
+    report.minute = now.minute();
+    report.second = now.second();
+    report.freeBytes = features_->uploadList().freeBytes;
+    report.totalBytes = features_->uploadList().totalBytes;
+    const QString text = QString::fromStdString(unit::UnitStatusLine(report));
+    unitStatus_->setText(text);
+    unitStatus_->setToolTip(text);
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "gui/widgets/TemplateDialog.h"
 
@@ -14,6 +15,8 @@ class QLabel;
 class QListWidget;
 class QMenuBar;
 class QPushButton;
+class QScrollArea;
+class QStatusBar;
 
 namespace zr415::msgbox {
 class MessageHook;
@@ -25,6 +28,7 @@ class BitstreamListView;
 class DesktopFeatures;
 class EmptyTextListView;
 class FileDialogs;
+class MainWindowLayout;
 class MemoryGauge;
 class ShellLink;
 class ShellSettings;
@@ -55,6 +59,10 @@ public:
     QAction* CommandAction(int command) const;
     QMenuBar* MenuBar() const { return menuBar_; }
     QWidget* Client() const { return host_; }
+    // The status line under the window: the port, its device and what the unit last said.
+    QLabel* UnitStatus() const { return unitStatus_; }
+    // The client area's smallest size; below it the window scrolls.
+    QSize MinimumClient() const;
     EmptyTextListView* LibraryList() const;
     EmptyTextListView* LoadedList() const;
     // The features behind the commands: lists, upload list, unit operations, documents.
@@ -75,6 +83,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -90,6 +100,11 @@ private:
     bool ConfirmDiscard();
     void OnStatusTimer();
     bool MatchAccelerator(const QKeyEvent* key);
+    void SetUpResizing();
+    void LayOutWindow();
+    // The first show: the remembered size, or the template's, fitted to the screen.
+    void PlaceOnScreen();
+    void ShowUnitStatus(int status);
 
     MainDialogContext context_;
     int currentPortIndex_;
@@ -110,6 +125,11 @@ private:
     int statusTimer_ = 0;
     bool startupScheduled_ = false;
     bool startupDone_ = false;
+    QScrollArea* scroll_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* unitStatus_ = nullptr;
+    std::unique_ptr<MainWindowLayout> layout_;
+    bool placed_ = false;
 };
 
 }  // namespace zr415::gui

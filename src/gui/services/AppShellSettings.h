@@ -11,6 +11,9 @@ public:
     int StoredPortIndex() override;
     void StorePortIndex(int index) override;
     std::string CurrentLibraryDirectory() override;
+    bool StoredWindowSize(int* width, int* height) override;
+    void StoreWindowSize(int width, int height) override;
+    bool StorePortDevice(int port, const std::string& device) override;
 };
 
 }  // namespace zr415::gui

@@ -121,6 +121,7 @@ int UnitOperations::Refresh(bool quiet) {
         loaded.Clear();
     }
     f_.panel().RedrawGauge();
+    if (refreshed_) refreshed_(status);
     return status;
 }
 

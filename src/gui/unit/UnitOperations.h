@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace zr415::gui {
 
 class DesktopFeatures;
@@ -16,8 +18,12 @@ public:
     void Upload();
     void OnEraseAll();
 
+    // Told the unit status of every Refresh as it ends (the window's status line).
+    void SetRefreshHook(std::function<void(int status)> hook) { refreshed_ = std::move(hook); }
+
 private:
     DesktopFeatures& f_;
+    std::function<void(int status)> refreshed_;
 };
 
 }  // namespace zr415::gui
