@@ -138,6 +138,15 @@ void MainDialog::CreateControls() {
     MemoryGauge::ColourSwatches(swatches_[0], swatches_[1], swatches_[2]);
     gauge_ = new MemoryGauge(host_);
     Place(gauge_, cmd::kGauge, 380, 142, 12, 78);
+    // The figures in bytes under the legend, beside the gauge.
+    QLabel* figures[3];
+    const char* const figureNames[3] = {"freeFigure", "usedFigure", "requiredFigure"};
+    for (int i = 0; i < 3; ++i) {
+        figures[i] = AddText(-1, QString(), 300, 186 + 10 * i, 76, 8);
+        figures[i]->setWordWrap(false);
+        figures[i]->setObjectName(QLatin1String(figureNames[i]));
+    }
+    gauge_->SetFigureLabels(figures[0], figures[1], figures[2]);
     AddText(cmd::kFullText, QStringLiteral("FULL"), 397, 141, 30, 8)->setWordWrap(false);
     AddText(cmd::kEmptyText, QStringLiteral("EMPTY"), 398, 213, 30, 8)->setWordWrap(false);
 

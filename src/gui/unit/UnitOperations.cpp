@@ -21,6 +21,7 @@
 #include "core/res/StringTable.h"
 #include "core/unit/ListReply.h"
 #include "core/unit/UnitLink.h"
+#include "core/uploadlist/TransferProgress.h"
 #include "core/uploadlist/UploadChecks.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/uploadlist/UploadListPanel.h"
@@ -146,6 +147,15 @@ void UnitOperations::Upload() {
     const std::vector<std::string> onUnit = f_.loadedModel().Names();
     std::optional<InlineOperation> operation(std::in_place);
     int sent = 0;
+    // The whole upload's bytes, for the figures under the bar.
+    const std::uint64_t allBytes = list.requiredBytes();
+    std::uint64_t bytesBefore = 0;  // of the files already sent
+    const auto started = std::chrono::steady_clock::now();
+    auto showFigures = [&](std::uint64_t fileBytes) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        progress.SetProgress(sent + 1, n, {bytesBefore + fileBytes, allBytes, elapsed});
+    };
     bool abort = false;
     std::string failure;  // a message to show once input flows again
     std::uint32_t failureId = 0;
@@ -176,6 +186,7 @@ void UnitOperations::Upload() {
                     static_cast<int>(std::min(fileDone.load(), total) * kStepsPerFile / total);
                 bar->setValue(sent * kStepsPerFile + within);
             }
+            if (total > 0) showFigures(std::min(fileDone.load(), total));
             progress.repaint();
             std::this_thread::sleep_for(std::chrono::milliseconds(kRepaintMs));
         }
@@ -188,6 +199,7 @@ void UnitOperations::Upload() {
         const std::string name(catalogue::TextOf(entry.fileName));
         progress.SetFile(QString::fromStdString(name), sent);
         if (bar) bar->setValue(sent * kStepsPerFile);
+        showFigures(0);
         if (operation->PollEscape()) abort = true;
         progress.repaint();
         if (window) window->repaint();
@@ -209,6 +221,7 @@ void UnitOperations::Upload() {
             failure = Composed(kSendFailed, name, std::to_string(status));
             break;
         }
+        bytesBefore += entry.fileSize;
         list.RemoveFirstUploaded();
         delete f_.widgets().uploadBox->takeItem(0);
         ++sent;

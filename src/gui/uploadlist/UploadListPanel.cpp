@@ -53,7 +53,8 @@ void UploadListPanel::SyncBox() {
 void UploadListPanel::RedrawGauge() {
     const uploadlist::UploadList& list = f_.uploadList();
     if (f_.widgets().gauge) {
-        f_.widgets().gauge->SetFigures(list.usedPercent, list.requiredBytes(), list.totalBytes);
+        f_.widgets().gauge->SetFigures(list.usedPercent, list.requiredBytes(), list.totalBytes,
+                                       list.freeBytes);
     }
 }
 

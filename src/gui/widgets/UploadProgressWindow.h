@@ -2,6 +2,10 @@
 
 #include "gui/widgets/TemplateDialog.h"
 
+namespace zr415::uploadlist {
+struct TransferProgress;
+}
+
 class QLabel;
 class QProgressBar;
 
@@ -15,10 +19,16 @@ public:
 
     void SetRange(int fileCount);
     void SetFile(const QString& fileName, int filesSent);
+    // Where the whole upload stands, under the bar: "File n of m", the bytes sent of all the
+    // files' bytes, then the rate and the time left.
+    void SetProgress(int fileNumber, int fileCount, const uploadlist::TransferProgress& progress);
 
 private:
     QLabel* name_;
     QProgressBar* bar_;
+    QLabel* fileCount_;
+    QLabel* bytes_;
+    QLabel* rate_;
 };
 
 }  // namespace zr415::gui
