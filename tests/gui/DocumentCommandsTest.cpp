@@ -5,7 +5,8 @@
 #include "FeatureFixture.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/settings/AppSettings.h"
-#include "gui/app/DocumentCommands.h"
+#include "gui/catalogue/LibraryBrowser.h"
+#include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
 
@@ -97,8 +98,9 @@ TEST_F(DocumentCommandsTest, SaveQuestionAnswers) {
     int n = 0;
     for (const Case& c : cases) {
         docs().FileNew();
-        features_->uploadList().modified = false;
-        features_->documentPath().clear();
+        // A clean list goes without a question, and its file name with it.
+        EditUploads([](uploadlist::UploadList& l) { l.modified = false; });
+        docs().FileNew();
         messages_.asked.clear();
         messages_.answers = c.answers;
         Add();
@@ -117,7 +119,7 @@ TEST_F(DocumentCommandsTest, EmptiedListIsNeverAskedAbout) {
     Add();
     w_.uploadBox->selectAll();
     features_->panel().RemoveSelected();
-    EXPECT_TRUE(features_->uploadList().modified);
+    EXPECT_TRUE(Uploads().modified);
     docs().FileNew();
     dialogs_.opens = {QString()};
     docs().FileOpen();
@@ -145,21 +147,22 @@ TEST_F(DocumentCommandsTest, CancelledExitLeavesTheScannerServing) {
     Add();
     messages_.answers = {msgbox::IDCANCEL};
     EXPECT_FALSE(docs().FileExit());
-    EXPECT_EQ(features_->scanner().keepScanning.load(), 1);
+    EXPECT_EQ(features_->library().Scanner().keepScanning.load(), 1);
 
     MakeBitstream(root + "/x.bin", 3);
     dialogs_.folders = {QString::fromStdString(root)};
     features_->OnCommand(32786);
     bool walked = false;
     for (int i = 0; i < 3000 && !walked; ++i) {
-        walked = !features_->scanner().Walking() && features_->libraryIndex().Count() == 1;
+        walked =
+            !features_->library().Scanner().Walking() && features_->library().Index().Count() == 1;
         if (!walked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(walked);
 
     messages_.answers = {msgbox::IDCANCEL, msgbox::IDNO};
     EXPECT_TRUE(docs().FileExit());
-    EXPECT_EQ(features_->scanner().keepScanning.load(), 0);
+    EXPECT_EQ(features_->library().Scanner().keepScanning.load(), 0);
 }
 
 }  // namespace

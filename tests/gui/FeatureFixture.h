@@ -22,6 +22,7 @@
 #include "gui/services/FileDialogs.h"
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/widgets/BitstreamListView.h"
+#include "gui/widgets/UploadListModel.h"
 
 namespace zr415::gui::test {
 
@@ -117,6 +118,14 @@ protected:
         services.link = link_.get();
         features_ = std::make_unique<DesktopFeatures>(w_, services);
         window_->show();
+    }
+
+    // The upload list as the features see it; changes go through EditUploads, which announces
+    // them as the features' own changes are.
+    const uploadlist::UploadList& Uploads() const { return features_->uploadList().list(); }
+    template <class Edit>
+    void EditUploads(Edit&& edit) {
+        features_->uploadList().Change(std::forward<Edit>(edit));
     }
 
     std::vector<std::string> BoxTexts() const {

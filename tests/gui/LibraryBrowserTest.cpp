@@ -94,8 +94,8 @@ TEST_F(LibraryBrowserTest, LibraryRootWalkAndItsStatusLine) {
         s.SetLibraryRootDirectory(cd);
     }
     features_->Start();
-    ASSERT_TRUE(WaitFor([&] { return !features_->scanner().Walking(); }));
-    EXPECT_EQ(features_->libraryIndex().Count(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return !features_->library().Scanner().Walking(); }));
+    EXPECT_EQ(features_->library().Index().Count(), 2u);
     features_->OnStatusTimer();
     EXPECT_TRUE(w_.scanning->isHidden());
 
@@ -105,12 +105,12 @@ TEST_F(LibraryBrowserTest, LibraryRootWalkAndItsStatusLine) {
     features_->OnStatusTimer();
     EXPECT_FALSE(w_.scanning->isHidden());
     EXPECT_TRUE(w_.scanning->text().startsWith(QStringLiteral("Scanning library...found ")));
-    ASSERT_TRUE(WaitFor([&] { return !features_->scanner().Walking(); }));
-    EXPECT_EQ(features_->libraryIndex().Count(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return !features_->library().Scanner().Walking(); }));
+    EXPECT_EQ(features_->library().Index().Count(), 2u);
 
     features_->OnCommand(32786);
-    ASSERT_TRUE(WaitFor([&] { return !features_->scanner().Walking(); }));
-    EXPECT_EQ(features_->libraryIndex().Count(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return !features_->library().Scanner().Walking(); }));
+    EXPECT_EQ(features_->library().Index().Count(), 1u);
     settings::AppSettings s;
     s.Load();
     EXPECT_EQ(s.libraryRootDirectory, other);
@@ -119,7 +119,7 @@ TEST_F(LibraryBrowserTest, LibraryRootWalkAndItsStatusLine) {
 
     // Closing, however it happens, stops and joins the scanner.
     features_->Shutdown();
-    EXPECT_EQ(features_->scanner().keepScanning.load(), 0);
+    EXPECT_EQ(features_->library().Scanner().keepScanning.load(), 0);
 }
 
 }  // namespace

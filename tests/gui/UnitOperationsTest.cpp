@@ -34,8 +34,7 @@ protected:
         catalogue::SetText(e.fileName, name);
         catalogue::SetText(e.filePath, MakeBitstream(files_.File(name), size, content));
         e.fileSize = static_cast<std::uint32_t>(size);
-        features_->uploadList().AppendFromListFile(e);
-        features_->panel().SyncBox();
+        EditUploads([&](uploadlist::UploadList& l) { l.AppendFromListFile(e); });
     }
     std::vector<std::string> OnUnit() { return features_->loadedModel().Names(); }
     std::vector<std::string> Texts() const {
@@ -49,12 +48,12 @@ protected:
 
 TEST_F(UnitOperationsTest, RefreshWithoutAUnit) {
     Build();
-    features_->uploadList().SetMemoryFigures(100, 200);
+    EditUploads([](uploadlist::UploadList& l) { l.SetMemoryFigures(100, 200); });
     features_->loadedModel().SetRows({catalogue::BitstreamEntry{}});
     EXPECT_NE(ops().Refresh(true), 0);
     EXPECT_TRUE(messages_.asked.empty());  // quiet: no message
     EXPECT_EQ(features_->loadedModel().rowCount(), 0);
-    EXPECT_EQ(features_->uploadList().totalBytes, 0u);
+    EXPECT_EQ(Uploads().totalBytes, 0u);
     EXPECT_EQ(w_.gauge->grab().toImage().pixelColor(5, 5), MemoryGauge::kPlain);
 
     features_->OnCommand(1032);  // the Refresh button
@@ -66,7 +65,7 @@ TEST_F(UnitOperationsTest, RefreshListsTheUnitsNamesAndFigures) {
     Start({"--total", "10000", "--free", "4000", "--limit", "5", "--names", "A,B"});
     EXPECT_EQ(ops().Refresh(false), 0);
     EXPECT_EQ(OnUnit(), (std::vector<std::string>{"A", "B"}));
-    const auto& list = features_->uploadList();
+    const auto& list = Uploads();
     EXPECT_EQ(list.freeBytes, 4000u);
     EXPECT_EQ(list.totalBytes, 10000u);
     EXPECT_EQ(list.usedPercent, 60);
@@ -79,7 +78,7 @@ TEST_F(UnitOperationsTest, UnitWithoutAStreamLimitStillListsItsNames) {
     Start({"--limit", "0", "--names", "A,B,C"});
     EXPECT_EQ(ops().Refresh(false), 0);
     EXPECT_EQ(OnUnit(), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(features_->uploadList().streamLimit, 0u);
+    EXPECT_EQ(Uploads().streamLimit, 0u);
     EXPECT_TRUE(messages_.asked.empty());
 }
 
@@ -111,7 +110,7 @@ TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheLis
         const auto before = OnUnit();
         ops().Upload();
         EXPECT_EQ(Texts(), c.messages) << c.sim.size();
-        EXPECT_EQ(features_->uploadList().Count(), c.queued);
+        EXPECT_EQ(Uploads().Count(), c.queued);
         ops().Refresh(true);
         EXPECT_EQ(OnUnit().size(), c.sim.size() == 4 ? 3u : 0u);  // nothing was sent
     }

@@ -6,7 +6,8 @@
 #include "FeatureFixture.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/uploadlist/UploadListMessages.h"
-#include "gui/app/DocumentCommands.h"
+#include "gui/catalogue/LibraryBrowser.h"
+#include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/DragTracker.h"
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
@@ -38,8 +39,9 @@ protected:
     }
     // Queues entries as a list file would, without any check.
     void Queue(const std::vector<BitstreamEntry>& entries) {
-        for (const auto& e : entries) features_->uploadList().AppendFromListFile(e);
-        features_->panel().SyncBox();
+        EditUploads([&](uploadlist::UploadList& l) {
+            for (const auto& e : entries) l.AppendFromListFile(e);
+        });
     }
     void SelectLibrary(std::vector<int> rows) {
         auto* sel = w_.libraryList->selectionModel();
@@ -84,23 +86,24 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
          "list.\r\n\r\nThere is a limit of 10 streams on the ZR415."},
     };
     for (const Case& c : cases) {
-        features_->uploadList().Clear();
+        EditUploads([](uploadlist::UploadList& l) { l.Clear(); });
         Queue(c.queued);
         std::vector<BitstreamEntry> loaded;
         for (std::size_t i = 0; i < c.loaded; ++i)
             loaded.push_back(UnitRow("u" + std::to_string(i)));
         features_->loadedModel().SetRows(loaded);
-        features_->uploadList().freeBytes = c.freeBytes;
-        features_->uploadList().streamLimit = c.streamLimit;
+        EditUploads([&](uploadlist::UploadList& l) {
+            l.freeBytes = c.freeBytes;
+            l.streamLimit = c.streamLimit;
+        });
         features_->libraryModel().SetRows(c.dropped);
         std::vector<int> all;
         for (std::size_t i = 0; i < c.dropped.size(); ++i) all.push_back(static_cast<int>(i));
         SelectLibrary(all);
         messages_.asked.clear();
         panel().AddLibrarySelection();
-        EXPECT_EQ(features_->uploadList().Count(), c.queued.size() + c.added)
-            << c.dropped[0].fileName;
-        EXPECT_EQ(BoxTexts().size(), features_->uploadList().Count());
+        EXPECT_EQ(Uploads().Count(), c.queued.size() + c.added) << c.dropped[0].fileName;
+        EXPECT_EQ(BoxTexts().size(), Uploads().Count());
         if (c.refusal) {
             ASSERT_EQ(messages_.asked.size(), 1u) << c.dropped[0].fileName;
             EXPECT_EQ(messages_.asked[0].text, c.refusal);
@@ -130,19 +133,19 @@ TEST_F(UploadListPanelTest, YesToAllHoldsForOneDropOnly) {
 
     // The next drop asks again; No keeps the list unmarked, Yes marks it though nothing is
     // added a second time.
-    features_->uploadList().modified = false;
+    EditUploads([](uploadlist::UploadList& l) { l.modified = false; });
     messages_.asked.clear();
     messages_.answers = {msgbox::IDNO, msgbox::IDYES};
     panel().AddLibrarySelection();
     EXPECT_EQ(messages_.asked.size(), 2u);
-    EXPECT_EQ(features_->uploadList().Count(), 2u);
-    EXPECT_TRUE(features_->uploadList().modified);
+    EXPECT_EQ(Uploads().Count(), 2u);
+    EXPECT_TRUE(Uploads().modified);
 
-    features_->uploadList().modified = false;
+    EditUploads([](uploadlist::UploadList& l) { l.modified = false; });
     messages_.asked.clear();
     messages_.answers = {msgbox::IDNO, msgbox::IDNO};
     panel().AddLibrarySelection();
-    EXPECT_FALSE(features_->uploadList().modified);
+    EXPECT_FALSE(Uploads().modified);
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [Untitled]");
 }
 
@@ -165,25 +168,24 @@ TEST_F(UploadListPanelTest, RemoveKeepsFiguresButtonsAndSelectionInStep) {
     w_.uploadBox->item(2)->setSelected(true);
     panel().RemoveSelected();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"b.bin"});
-    EXPECT_EQ(features_->uploadList().requiredBytes(), 26u);
+    EXPECT_EQ(Uploads().requiredBytes(), 26u);
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [Untitled*]");
     EXPECT_TRUE(w_.uploadBox->item(0)->isSelected());
 
     panel().RemoveSelected();
     EXPECT_TRUE(BoxTexts().empty());
-    EXPECT_EQ(features_->uploadList().requiredBytes(), 0u);
+    EXPECT_EQ(Uploads().requiredBytes(), 0u);
     EXPECT_FALSE(w_.remove->isEnabled());
     EXPECT_FALSE(w_.upload->isEnabled());
 }
 
 TEST_F(UploadListPanelTest, LoadedBitstreamIsRequeuedFromTheIndexWhateverTheCase) {
-    features_->libraryIndex().Append({files_.File("cd/d3_2l448___k_1k_.BIN")});
+    features_->library().Index().Append({files_.File("cd/d3_2l448___k_1k_.BIN")});
     features_->loadedModel().SetRows({UnitRow("D3_2L448___K_1k_"), UnitRow("NOT_IN_THE_INDEX")});
     w_.loadedList->selectAll();
     panel().AddLoadedSelection();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"D3_2L448___K_1k_.bin"});
-    EXPECT_EQ(std::string(features_->uploadList().entries()[0].filePath),
-              files_.File("cd/d3_2l448___k_1k_.BIN"));
+    EXPECT_EQ(std::string(Uploads().entries()[0].filePath), files_.File("cd/d3_2l448___k_1k_.BIN"));
     EXPECT_TRUE(w_.upload->isEnabled());
     EXPECT_TRUE(messages_.asked.empty());
 }
@@ -203,14 +205,44 @@ TEST_F(UploadListPanelTest, EnterAndCtrlAFollowTheFocus) {
 
 QColor PixelAt(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
 
+// Whoever changes the upload list, the box, the gauge and the title follow without being told;
+// the items that stay keep their selection.
+TEST_F(UploadListPanelTest, BoxGaugeAndTitleFollowEveryChangeOfTheList) {
+    Queue({Library("a.bin", 10), Library("b.bin", 20), Library("c.bin", 30)});
+    w_.uploadBox->clearSelection();
+    w_.uploadBox->item(2)->setSelected(true);
+    EXPECT_EQ(PixelAt(w_.gauge, 5, w_.gauge->height() / 2), MemoryGauge::kPlain);
+
+    EditUploads([](uploadlist::UploadList& l) {
+        l.RemoveFirstUploaded();
+        l.SetMemoryFigures(0, 10000);  // all used
+        l.modified = true;
+    });
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"b.bin", "c.bin"}));
+    ASSERT_EQ(w_.uploadBox->selectedItems().size(), 1);
+    EXPECT_EQ(w_.uploadBox->selectedItems()[0]->text(), QStringLiteral("c.bin"));
+    EXPECT_EQ(PixelAt(w_.gauge, 5, w_.gauge->height() / 2), MemoryGauge::kUsed);
+    EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [Untitled*]");
+
+    // Entries from anywhere, then new ones: the box ends as the list, in its order.
+    EditUploads([](uploadlist::UploadList& l) {
+        l.RemoveSelected({0});
+        l.AppendFromListFile(Library("d.bin", 1));
+    });
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"c.bin", "d.bin"}));
+    EditUploads([](uploadlist::UploadList& l) { l.Clear(); });
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(UploadListPanelTest, GaugePaintsTheBandsOfTheFigures) {
-    auto& list = features_->uploadList();
     const int h = w_.gauge->height() - 2;  // 118
     Queue({Library("a.bin", 994)});        // 1000 bytes required
     panel().RedrawGauge();
     EXPECT_EQ(PixelAt(w_.gauge, 5, h / 2), MemoryGauge::kPlain);  // no memory report yet
 
-    list.SetMemoryFigures(6000, 10000);  // 40 % used, 10 % required
+    EditUploads([](uploadlist::UploadList& l) {
+        l.SetMemoryFigures(6000, 10000);
+    });  // 40 % used, 10 % required
     panel().RedrawGauge();
     EXPECT_EQ(PixelAt(w_.gauge, 0, 0), QColor(Qt::black));
     EXPECT_EQ(PixelAt(w_.gauge, 5, h), MemoryGauge::kUsed);

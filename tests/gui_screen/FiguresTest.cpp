@@ -12,7 +12,7 @@
 #include "gui/unit/UnitOperations.h"
 #include "gui/unit/UnitShellLink.h"
 #include "gui/uploadlist/MemoryGauge.h"
-#include "gui/uploadlist/UploadListPanel.h"
+#include "gui/widgets/UploadListModel.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui::test {
@@ -44,8 +44,8 @@ TEST(GaugeFigures, FreeUsedAndRequiredInBytes) {
 
 TEST_F(ScreenFixture, MainWindowShowsTheGaugeFiguresUnderTheLegend) {
     auto d = Make();
-    d->Features().uploadList().SetMemoryFigures(4000, 10000);
-    d->Features().panel().RedrawGauge();
+    d->Features().uploadList().Change(
+        [](uploadlist::UploadList& l) { l.SetMemoryFigures(4000, 10000); });
     auto* free = d->Client()->findChild<QLabel*>("freeFigure");
     auto* used = d->Client()->findChild<QLabel*>("usedFigure");
     auto* required = d->Client()->findChild<QLabel*>("requiredFigure");
@@ -75,9 +75,8 @@ TEST_F(ScreenFixture, ProgressTextsForAPacedUpload) {
         catalogue::SetText(e.fileName, std::string(stem) + ".bin");
         catalogue::SetText(e.filePath, zr415::test::MakeBitstream(dir, stem, 8000));
         e.fileSize = 8000;
-        d->Features().uploadList().AppendFromListFile(e);
+        d->Features().uploadList().Change([&](uploadlist::UploadList& l) { l.AppendFromListFile(e); });
     }
-    d->Features().panel().SyncBox();
 
     std::set<QString> files, bytes, rates;
     QTimer watch;

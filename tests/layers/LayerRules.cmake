@@ -15,14 +15,6 @@ endforeach()
 set(ZR415_MAY_USE_app core widgets services ${ZR415_FEATURE_LAYERS} app)
 set(ZR415_MAY_USE_main ${ZR415_MAY_USE_app})
 
-# Arrows that still break the table while the features are moved off the shared hub, as
-# "<file under src>=<layer>"; each is paid off by a commit of its own and this list then goes.
-set(ZR415_LAYER_DEBTS
-    gui/catalogue/LibraryBrowser.cpp=app
-    gui/unit/UnitOperations.cpp=app
-    gui/unit/UnitOperations.cpp=uploadlist
-    gui/uploadlist/UploadListPanel.cpp=app)
-
 # The layer of `path` (absolute, inside `src`), or "" outside the layers.
 function(zr415_layer_of src path out)
   file(RELATIVE_PATH rel ${src} ${path})
@@ -70,7 +62,7 @@ function(zr415_check_layers src out)
       if(to STREQUAL "")
         continue()
       endif()
-      if(NOT to IN_LIST ZR415_MAY_USE_${from} AND NOT "${relFile}=${to}" IN_LIST ZR415_LAYER_DEBTS)
+      if(NOT to IN_LIST ZR415_MAY_USE_${from})
         list(APPEND faults "${relFile}: ${from}/ may not include ${to}/ (\"${inc}\")")
       elseif(relFile MATCHES "^gui/" AND NOT inc MATCHES "^(core|gui)/")
         list(APPEND faults "${relFile}: \"${inc}\" does not spell its layer (core/... or gui/...)")

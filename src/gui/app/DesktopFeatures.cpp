@@ -7,20 +7,20 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/res/StringIds.h"
 #include "gui/app/CommandIds.h"
-#include "gui/app/DocumentCommands.h"
 #include "gui/catalogue/ColumnWidths.h"
 #include "gui/catalogue/LibraryBrowser.h"
 #include "gui/unit/UnitOperations.h"
+#include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
+#include "gui/widgets/UploadListModel.h"
 
 namespace zr415::gui {
 
 namespace {
-
-constexpr std::uint32_t kLibraryEmptyText = 146;
 
 bool HasFocus(QWidget* w) {
     QWidget* f = QApplication::focusWidget();
@@ -33,41 +33,53 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
                                  QObject* parent)
     : QObject(parent),
       widgets_(widgets),
-      services_(services),
       libraryModel_(new BitstreamListModel(this)),
-      loadedModel_(new BitstreamListModel(this)) {
-    library_ = std::make_unique<LibraryBrowser>(*this);
-    panel_ = std::make_unique<UploadListPanel>(*this);
-    unitOps_ = std::make_unique<UnitOperations>(*this);
-    documents_ = std::make_unique<DocumentCommands>(*this);
+      loadedModel_(new BitstreamListModel(this)),
+      uploads_(new UploadListModel(this)) {
+    const FeatureWidgets& w = widgets_;
+    library_ = std::make_unique<LibraryBrowser>(*libraryModel_, services.fileDialogs, w.window,
+                                                w.curPath, w.scanning);
+    panel_ = std::make_unique<UploadListPanel>(*uploads_, library_->Index(), services.messages,
+                                               w.window, w.libraryList, w.loadedList, w.uploadBox,
+                                               w.gauge, w.upload, w.remove);
+    unitOps_ = std::make_unique<UnitOperations>(*uploads_, *loadedModel_, services.messages,
+                                                services.link, w.window);
+    documents_ = std::make_unique<DocumentCommands>(*uploads_, *loadedModel_, services.messages,
+                                                    services.fileDialogs, w.window);
 
-    for (BitstreamListView* list : {widgets_.libraryList, widgets_.loadedList}) {
-        list->SetBitstreamModel(list == widgets_.libraryList ? libraryModel_ : loadedModel_);
+    // Who follows whom, besides the upload list's own followers (box, gauge, title): a list
+    // file read makes its entries sendable and asks the unit again; an upload that ends may
+    // leave nothing to send; leaving stops the library scanner.
+    connect(documents_.get(), &DocumentCommands::ListFileRead, panel_.get(),
+            &UploadListPanel::OnListFileRead);
+    connect(documents_.get(), &DocumentCommands::OpenFinished, unitOps_.get(),
+            [this] { unitOps_->Refresh(true); });
+    connect(unitOps_.get(), &UnitOperations::UploadFinished, panel_.get(),
+            &UploadListPanel::OnUploadFinished);
+    connect(documents_.get(), &DocumentCommands::ExitConfirmed, library_.get(),
+            &LibraryBrowser::StopScanning);
+
+    for (BitstreamListView* list : {w.libraryList, w.loadedList}) {
+        list->SetBitstreamModel(list == w.libraryList ? libraryModel_ : loadedModel_);
         list->header()->setSectionsClickable(true);
         list->header()->setSortIndicatorShown(false);
         connect(list->header(), &QHeaderView::sectionClicked, this,
                 [this, list](int column) { OnColumnClick(list, column); });
-        connect(list, &BitstreamListView::BeginDrag, this,
+        connect(list, &BitstreamListView::BeginDrag, panel_.get(),
                 [this, list](QPoint press, QPoint cursor, int row) {
                     panel_->OnBeginDrag(list, press, cursor, row);
                 });
     }
-    panel_->Connect();
 }
 
-DesktopFeatures::~DesktopFeatures() {
-    // Whichever way the window went, the scanner thread stops before the state it uses.
-    scanner_.Stop();
-    scanner_.Join();
-}
+// The features (members) go before the models they were handed (children).
+DesktopFeatures::~DesktopFeatures() = default;
 
 void DesktopFeatures::Start() {
     ApplyStoredColumnWidths(widgets_.libraryList, 1);
     ApplyStoredColumnWidths(widgets_.loadedList, 2);
-    const QString folder = QDir::currentPath();
-    if (widgets_.curPath) widgets_.curPath->setText(folder.left(260));
-    library_->ScanFolder(folder);
-    widgets_.libraryList->SetEmptyText(kLibraryEmptyText);
+    library_->ShowFolder(QDir::currentPath());
+    widgets_.libraryList->SetEmptyText(res::sid::kLibraryEmpty);
     panel_->RedrawGauge();
     documents_->UpdateTitle();
     library_->StartScanner();
@@ -76,8 +88,7 @@ void DesktopFeatures::Start() {
 void DesktopFeatures::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    scanner_.Stop();
-    scanner_.Join();
+    library_->StopScanner();
     SaveColumnWidths(widgets_.libraryList, widgets_.loadedList);
 }
 

@@ -1,14 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <memory>
-#include <string>
 
-#include "core/catalogue/LibraryIndex.h"
-#include "core/catalogue/LibraryScanner.h"
 #include "core/catalogue/RowSort.h"
-#include "core/uploadlist/UploadList.h"
 
 class QLabel;
 class QListWidget;
@@ -31,9 +26,11 @@ class FileDialogs;
 class LibraryBrowser;
 class MemoryGauge;
 class UnitOperations;
+class UploadListModel;
 class UploadListPanel;
 
-// The main window's controls that the features fill and read. The window owns them.
+// The main window's controls that the features fill and read: the one list of them. The
+// window creates the controls and owns them.
 struct FeatureWidgets {
     QWidget* window = nullptr;
     BitstreamListView* libraryList = nullptr;
@@ -53,9 +50,9 @@ struct FeatureServices {
     unit::UnitLink* link = nullptr;
 };
 
-// The state the main window's features share (the two bitstream lists, the upload list and
-// its document, the library index and its scanner, the sort direction) and the feature
-// objects that act on it.
+// The wiring of the main window's features. It makes the shared models (the two bitstream
+// lists, the upload list), hands each feature what it uses, connects one feature's
+// announcements to another's handlers, and dispatches the commands. No feature sees it.
 class DesktopFeatures : public QObject {
     Q_OBJECT
 public:
@@ -75,16 +72,11 @@ public:
     void OnDefaultAction();
     void OnStatusTimer();
 
-    const FeatureWidgets& widgets() const { return widgets_; }
-    const FeatureServices& services() const { return services_; }
+    // The shared models and the features, for the window and for tests.
     BitstreamListModel& libraryModel() { return *libraryModel_; }
     BitstreamListModel& loadedModel() { return *loadedModel_; }
-    uploadlist::UploadList& uploadList() { return uploadList_; }
-    catalogue::LibraryIndex& libraryIndex() { return libraryIndex_; }
-    catalogue::LibraryScanner& scanner() { return scanner_; }
-    catalogue::SortState& sortState() { return sortState_; }
-    std::string& documentPath() { return documentPath_; }
-
+    UploadListModel& uploadList() { return *uploads_; }
+    const catalogue::SortState& sortState() const { return sortState_; }
     LibraryBrowser& library() { return *library_; }
     UploadListPanel& panel() { return *panel_; }
     UnitOperations& unitOps() { return *unitOps_; }
@@ -94,15 +86,11 @@ private:
     void OnColumnClick(BitstreamListView* list, int column);
 
     FeatureWidgets widgets_;
-    FeatureServices services_;
     BitstreamListModel* libraryModel_;
     BitstreamListModel* loadedModel_;
-    uploadlist::UploadList uploadList_;
-    std::string documentPath_;
+    UploadListModel* uploads_;
+    // One sort direction for both lists and every column.
     catalogue::SortState sortState_;
-    // The index outlives the scanner thread that fills it.
-    catalogue::LibraryIndex libraryIndex_;
-    catalogue::LibraryScanner scanner_{libraryIndex_};
     std::unique_ptr<LibraryBrowser> library_;
     std::unique_ptr<UploadListPanel> panel_;
     std::unique_ptr<UnitOperations> unitOps_;

@@ -19,17 +19,20 @@
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/unit/UnitLink.h"
+#include "core/unit/UnitStatus.h"
 #include "core/unit/UnitStatusLine.h"
 #include "gui/app/CommandIds.h"
 #include "gui/app/DesktopFeatures.h"
-#include "gui/app/DocumentCommands.h"
 #include "gui/app/MainWindowLayout.h"
 #include "gui/app/MenuResource.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/UnitOperations.h"
+#include "gui/widgets/UploadListModel.h"
+#include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/version/AboutDialog.h"
 #include "gui/widgets/BitstreamListView.h"
@@ -59,8 +62,8 @@ QFrame* MakeFrame(QWidget* parent, QFrame::Shape shape, QFrame::Shadow shadow) {
 }  // namespace
 
 MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
-    : TemplateDialog(parent, QString::fromStdString(res::LoadString(57344)), kClientWidthUnits,
-                     kClientHeightUnits, WithCloseBox),
+    : TemplateDialog(parent, QString::fromStdString(res::LoadString(res::sid::kAppTitle)),
+                     kClientWidthUnits, kClientHeightUnits, WithCloseBox),
       context_(context),
       currentPortIndex_(context.currentPortIndex) {
     // A resizable window with minimise and maximise boxes: the template's size is the default.
@@ -84,8 +87,8 @@ MainDialog::~MainDialog() {
     features_->Shutdown();
 }
 
-EmptyTextListView* MainDialog::LibraryList() const { return libraryList_; }
-EmptyTextListView* MainDialog::LoadedList() const { return loadedList_; }
+EmptyTextListView* MainDialog::LibraryList() const { return widgets_.libraryList; }
+EmptyTextListView* MainDialog::LoadedList() const { return widgets_.loadedList; }
 
 void MainDialog::CreateControls() {
     menuBar_ = new QMenuBar(this);
@@ -96,26 +99,26 @@ void MainDialog::CreateControls() {
     line->setFixedHeight(2);
 
     AddButton(cmd::kBrowse, QStringLiteral("&Browse..."), 10, 5, 50, 14);
-    curPath_ = AddText(cmd::kCurPath, QStringLiteral("CurPath"), 63, 5, 407, 14,
-                       Qt::AlignLeft | Qt::AlignVCenter);
-    curPath_->setWordWrap(false);
+    widgets_.curPath = AddText(cmd::kCurPath, QStringLiteral("CurPath"), 63, 5, 407, 14,
+                               Qt::AlignLeft | Qt::AlignVCenter);
+    widgets_.curPath->setWordWrap(false);
 
-    libraryList_ = new BitstreamListView(host_);
-    Place(libraryList_, cmd::kLibraryList, 10, 23, 463, 92);
+    widgets_.libraryList = new BitstreamListView(host_);
+    Place(widgets_.libraryList, cmd::kLibraryList, 10, 23, 463, 92);
 
-    scanning_ = AddText(cmd::kScanning, QStringLiteral("Scanning"), 11, 119, 159, 8);
-    scanning_->setWordWrap(false);
+    widgets_.scanning = AddText(cmd::kScanning, QStringLiteral("Scanning"), 11, 119, 159, 8);
+    widgets_.scanning->setWordWrap(false);
 
-    logo_ = new TransparentBitmapStatic(host_);
-    Place(logo_, cmd::kLogo, 17, 124, 157, 114);
-    logo_->SetBitmapResource(kBitmapLargeLogo);
+    auto* logo = new TransparentBitmapStatic(host_);
+    Place(logo, cmd::kLogo, 17, 124, 157, 114);
+    logo->SetBitmapResource(kBitmapLargeLogo);
 
     AddGroupBox(-1, QStringLiteral("Upload List"), 185, 119, 254, 121);
-    upload_ = AddButton(cmd::kUpload, QStringLiteral("&Upload"), 192, 130, 45, 14);
-    remove_ = AddButton(cmd::kRemove, QStringLiteral("Re&move"), 240, 130, 45, 14);
-    uploadList_ = new QListWidget(host_);
-    uploadList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Place(uploadList_, cmd::kUploadList, 192, 149, 94, 84);
+    widgets_.upload = AddButton(cmd::kUpload, QStringLiteral("&Upload"), 192, 130, 45, 14);
+    widgets_.remove = AddButton(cmd::kRemove, QStringLiteral("Re&move"), 240, 130, 45, 14);
+    widgets_.uploadBox = new QListWidget(host_);
+    widgets_.uploadBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Place(widgets_.uploadBox, cmd::kUploadList, 192, 149, 94, 84);
 
     AddGroupBox(cmd::kMemoryFrame, QStringLiteral("ZR415 Memory "), 294, 128, 138, 105);
     struct Legend {
@@ -136,8 +139,8 @@ void MainDialog::CreateControls() {
         Place(swatches_[swatch++], l.swatchId, 341, l.swatchY, 10, 10);
     }
     MemoryGauge::ColourSwatches(swatches_[0], swatches_[1], swatches_[2]);
-    gauge_ = new MemoryGauge(host_);
-    Place(gauge_, cmd::kGauge, 380, 142, 12, 78);
+    widgets_.gauge = new MemoryGauge(host_);
+    Place(widgets_.gauge, cmd::kGauge, 380, 142, 12, 78);
     // The figures in bytes under the legend, beside the gauge.
     QLabel* figures[3];
     const char* const figureNames[3] = {"freeFigure", "usedFigure", "requiredFigure"};
@@ -146,15 +149,15 @@ void MainDialog::CreateControls() {
         figures[i]->setWordWrap(false);
         figures[i]->setObjectName(QLatin1String(figureNames[i]));
     }
-    gauge_->SetFigureLabels(figures[0], figures[1], figures[2]);
+    widgets_.gauge->SetFigureLabels(figures[0], figures[1], figures[2]);
     AddText(cmd::kFullText, QStringLiteral("FULL"), 397, 141, 30, 8)->setWordWrap(false);
     AddText(cmd::kEmptyText, QStringLiteral("EMPTY"), 398, 213, 30, 8)->setWordWrap(false);
 
     AddGroupBox(-1, QStringLiteral("Loaded Bitstreams"), 10, 242, 463, 105);
     AddButton(cmd::kRefresh, QStringLiteral("&Refresh"), 15, 252, 50, 14);
     AddButton(cmd::kEraseAll, QStringLiteral("&Erase All"), 68, 252, 50, 14);
-    loadedList_ = new BitstreamListView(host_);
-    Place(loadedList_, cmd::kLoadedList, 15, 269, 452, 73);
+    widgets_.loadedList = new BitstreamListView(host_);
+    Place(widgets_.loadedList, cmd::kLoadedList, 15, 269, 452, 73);
 
     for (QPushButton* b : host_->findChildren<QPushButton*>()) {
         const int id = ControlId(b);
@@ -212,36 +215,27 @@ void MainDialog::Initialise() {
         a->setEnabled(context_.portAvailable && context_.portAvailable[i] != 0);
     }
     SyncPortChecks();
-    remove_->setEnabled(false);
-    upload_->setEnabled(false);
+    widgets_.remove->setEnabled(false);
+    widgets_.upload->setEnabled(false);
 
-    FeatureWidgets widgets;
-    widgets.window = this;
-    widgets.libraryList = libraryList_;
-    widgets.loadedList = loadedList_;
-    widgets.uploadBox = uploadList_;
-    widgets.gauge = gauge_;
-    widgets.upload = upload_;
-    widgets.remove = remove_;
-    widgets.curPath = curPath_;
-    widgets.scanning = scanning_;
+    widgets_.window = this;
     FeatureServices services;
     services.messages = context_.messages;
     services.fileDialogs = context_.fileDialogs;
     services.link = context_.link ? context_.link->Unit() : nullptr;
-    features_ = new DesktopFeatures(widgets, services, this);
+    features_ = new DesktopFeatures(widgets_, services, this);
     // Columns with their stored widths, the current folder shown and scanned, the gauge, the
     // title, the library scanner.
     features_->Start();
 
     setFocus();
-    libraryList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    loadedList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    widgets_.libraryList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    widgets_.loadedList->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     // Keys reach the window before any of its controls, as with a dialog's message filter.
     qApp->installEventFilter(this);
 
-    features_->unitOps().SetRefreshHook([this](int status) { ShowUnitStatus(status); });
+    connect(&features_->unitOps(), &UnitOperations::Refreshed, this, &MainDialog::ShowUnitStatus);
     const int port = context_.link && context_.link->Unit() ? context_.link->Unit()->PortNumber()
                                                             : currentPortIndex_ + 1;
     unit::UnitStatusReport report;
@@ -274,11 +268,11 @@ void MainDialog::SetUpResizing() {
     for (QWidget* w : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QRect r = w->geometry();
         Role role;
-        if (w == libraryList_) {
+        if (w == widgets_.libraryList) {
             role = Role::TopList;
-        } else if (w == uploadList_) {
+        } else if (w == widgets_.uploadBox) {
             role = Role::MiddleGrow;
-        } else if (w == loadedList_) {
+        } else if (w == widgets_.loadedList) {
             role = Role::BottomGrow;
         } else if (r.top() < middleRow) {
             role = r.width() > units().X(200) ? Role::TopWide : Role::Fixed;
@@ -286,7 +280,7 @@ void MainDialog::SetUpResizing() {
             role = r.width() > units().X(200) ? Role::BottomGrow : Role::Bottom;
         } else if (r.left() >= memoryColumn) {
             role = Role::MiddleRight;
-        } else if (r.contains(uploadList_->geometry())) {
+        } else if (r.contains(widgets_.uploadBox->geometry())) {
             role = Role::MiddleGrow;  // the Upload List frame
         } else {
             role = Role::Middle;
@@ -375,8 +369,8 @@ void MainDialog::ShowUnitStatus(int status) {
     report.hour = now.hour();
     report.minute = now.minute();
     report.second = now.second();
-    report.freeBytes = features_->uploadList().freeBytes;
-    report.totalBytes = features_->uploadList().totalBytes;
+    report.freeBytes = features_->uploadList().list().freeBytes;
+    report.totalBytes = features_->uploadList().list().totalBytes;
     const QString text = QString::fromStdString(unit::UnitStatusLine(report));
     unitStatus_->setText(text);
     unitStatus_->setToolTip(text);
@@ -485,10 +479,13 @@ void MainDialog::OnSelectComPort(int command) {
     // A checkable item flips its own mark when chosen; the mark follows the current port only.
     SyncPortChecks();
     if (index == currentPortIndex_) return;
-    const int status = context_.link ? context_.link->SelectPort(index + 1, kBaud) : -5;
-    if (status != 0) {
+    const int status =
+        context_.link ? context_.link->SelectPort(index + 1, kBaud) : unit::StatusPortError;
+    if (status != unit::StatusOk) {
         if (context_.messages) {
-            context_.messages->DoMessageBox(120, res::LoadString(120), msgbox::MB_OK);
+            context_.messages->DoMessageBox(res::sid::kPortNotSelected,
+                                            res::LoadString(res::sid::kPortNotSelected),
+                                            msgbox::MB_OK);
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "gui/app/DesktopFeatures.h"
 #include "gui/widgets/TemplateDialog.h"
 
 class QAction;
@@ -111,15 +112,8 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> handlers_;
-    QLabel* curPath_ = nullptr;
-    QLabel* scanning_ = nullptr;
-    BitstreamListView* libraryList_ = nullptr;
-    BitstreamListView* loadedList_ = nullptr;
-    TransparentBitmapStatic* logo_ = nullptr;
-    QPushButton* upload_ = nullptr;
-    QPushButton* remove_ = nullptr;
-    QListWidget* uploadList_ = nullptr;
-    MemoryGauge* gauge_ = nullptr;
+    // The controls the features use; the others are only laid out.
+    FeatureWidgets widgets_;
     QFrame* swatches_[3] = {};
     DesktopFeatures* features_ = nullptr;
     int statusTimer_ = 0;

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "core/catalogue/FolderScan.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/settings/AppSettings.h"
-#include "gui/app/DesktopFeatures.h"
 #include "gui/services/FileDialogs.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/InlineOperation.h"
@@ -18,21 +18,36 @@ namespace zr415::gui {
 
 namespace {
 
-constexpr std::uint32_t kBrowseTitle = 57605;
-constexpr std::uint32_t kRootTitle = 57606;
 constexpr qint64 kRepaintMs = 50;
 
 QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
 
 }  // namespace
 
-LibraryBrowser::LibraryBrowser(DesktopFeatures& features) : f_(features) {}
+LibraryBrowser::LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDialogs,
+                               QWidget* window, QLabel* curPath, QLabel* scanning, QObject* parent)
+    : QObject(parent),
+      library_(library),
+      fileDialogs_(fileDialogs),
+      window_(window),
+      curPath_(curPath),
+      scanning_(scanning) {}
+
+LibraryBrowser::~LibraryBrowser() {
+    // Whichever way the window went, the scanner thread stops before the index it fills.
+    StopScanner();
+}
+
+void LibraryBrowser::ShowFolder(const QString& folder) {
+    if (curPath_) curPath_->setText(folder.left(260));
+    ScanFolder(folder);
+}
 
 void LibraryBrowser::ScanFolder(const QString& folder) {
-    QWidget* window = f_.widgets().window;
+    QWidget* window = window_;
     ScanProgressWindow progress(window);
     progress.Open();
-    f_.libraryModel().Clear();
+    library_.Clear();
     lastScanPolls_ = 0;
     // A folder that cannot be made current gives an empty list, without a message.
     if (!QDir::setCurrent(folder)) return;
@@ -51,56 +66,61 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
         }
         return escape;
     });
-    f_.libraryModel().SetRows(std::move(result.entries));
+    library_.SetRows(std::move(result.entries));
 }
 
 void LibraryBrowser::BrowseForLibraryFolder() {
-    if (!f_.services().fileDialogs) return;
+    if (!fileDialogs_) return;
     settings::AppSettings settings;
     settings.Load();
-    const QString folder = f_.services().fileDialogs->BrowseForFolder(
-        f_.widgets().window, Text(kBrowseTitle),
-        QString::fromStdString(settings.currentLibraryDirectory));
+    const QString folder =
+        fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryFolder),
+                                      QString::fromStdString(settings.currentLibraryDirectory));
     if (folder.isEmpty()) return;
-    if (f_.widgets().curPath) f_.widgets().curPath->setText(folder.left(260));
-    ScanFolder(folder);
+    ShowFolder(folder);
     settings::AppSettings store;
     store.SetCurrentLibraryDirectory(folder.toStdString());
 }
 
 void LibraryBrowser::ChooseLibraryRoot() {
-    catalogue::LibraryScanner& scanner = f_.scanner();
-    scanner.AbortWalk();
-    if (f_.services().fileDialogs) {
+    scanner_.AbortWalk();
+    if (fileDialogs_) {
         settings::AppSettings settings;
         settings.Load();
-        const QString root = f_.services().fileDialogs->BrowseForFolder(
-            f_.widgets().window, Text(kRootTitle),
-            QString::fromStdString(settings.libraryRootDirectory));
+        const QString root =
+            fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryRoot),
+                                          QString::fromStdString(settings.libraryRootDirectory));
         if (!root.isEmpty()) {
-            scanner.SetRoot(root.toStdString());
+            scanner_.SetRoot(root.toStdString());
             settings::AppSettings store;
             store.SetLibraryRootDirectory(root.toStdString());
         }
     }
     // Chosen or cancelled, the walk starts again.
-    scanner.RequestWalk();
+    scanner_.RequestWalk();
 }
 
 void LibraryBrowser::StartScanner() {
     settings::AppSettings settings;
     settings.Load();
-    f_.scanner().SetRoot(settings.libraryRootDirectory);
-    f_.scanner().Start();
+    scanner_.SetRoot(settings.libraryRootDirectory);
+    scanner_.Start();
+}
+
+void LibraryBrowser::StopScanning() { scanner_.Stop(); }
+
+void LibraryBrowser::StopScanner() {
+    scanner_.Stop();
+    scanner_.Join();
 }
 
 void LibraryBrowser::OnStatusTimer() {
-    QLabel* line = f_.widgets().scanning;
+    QLabel* line = scanning_;
     if (!line) return;
-    if (f_.scanner().Walking()) {
+    if (scanner_.Walking()) {
         char text[64];
         std::snprintf(text, sizeof text, "Scanning library...found %d files",
-                      static_cast<int>(f_.libraryIndex().Count()));
+                      static_cast<int>(index_.Count()));
         line->setText(QString::fromLatin1(text));
         line->show();
     } else {

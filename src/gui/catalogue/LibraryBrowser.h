@@ -1,32 +1,59 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstddef>
 
+#include "core/catalogue/LibraryIndex.h"
+#include "core/catalogue/LibraryScanner.h"
+
+class QLabel;
+class QWidget;
+
 namespace zr415::gui {
 
-class DesktopFeatures;
+class BitstreamListModel;
+class FileDialogs;
 
 // The current library folder (Browse, the folder scan into the library list) and the library
-// root (Library Root..., the scanner thread and its status line).
-class LibraryBrowser {
+// root (Library Root..., the scanner thread that fills the library index, and its status line).
+class LibraryBrowser : public QObject {
+    Q_OBJECT
 public:
-    explicit LibraryBrowser(DesktopFeatures& features);
+    LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDialogs, QWidget* window,
+                   QLabel* curPath, QLabel* scanning, QObject* parent = nullptr);
+    ~LibraryBrowser() override;
 
+    // Shows `folder` as the current one and fills the library list from it.
+    void ShowFolder(const QString& folder);
     // Fills the library list from `folder` under the progress window, which Escape stops.
     void ScanFolder(const QString& folder);
     void BrowseForLibraryFolder();
     void ChooseLibraryRoot();
     // Takes the root from the settings and starts the scanner with a walk requested.
     void StartScanner();
+    // Tells the scanner to stop; StopScanner also waits for it.
+    void StopScanning();
+    void StopScanner();
     // Shows "Scanning library...found N files" while a walk is under way, else hides it.
     void OnStatusTimer();
 
+    // Every bitstream file under the library root, as far as the scanner has come.
+    const catalogue::LibraryIndex& Index() const { return index_; }
+    catalogue::LibraryIndex& Index() { return index_; }
+    catalogue::LibraryScanner& Scanner() { return scanner_; }
     // Escape polls made by the last ScanFolder.
     std::size_t LastScanPolls() const { return lastScanPolls_; }
 
 private:
-    DesktopFeatures& f_;
+    BitstreamListModel& library_;
+    FileDialogs* fileDialogs_;
+    QWidget* window_;
+    QLabel* curPath_;
+    QLabel* scanning_;
+    // The index outlives the scanner thread that fills it.
+    catalogue::LibraryIndex index_;
+    catalogue::LibraryScanner scanner_{index_};
     std::size_t lastScanPolls_ = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include "core/msgbox/MessageStyle.h"
 #include "core/msgbox/RememberedAnswers.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/settings/AppSettings.h"
 #include "gui/msgbox/WrappedTextStatic.h"
@@ -24,8 +25,6 @@
 namespace zr415::gui {
 
 namespace {
-
-constexpr std::uint32_t kAppName = 57344;
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -89,7 +88,8 @@ void CMessageBoxDialog::Build() {
     if (style & msgbox::MB_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setWindowModality((style & msgbox::MB_SYSTEMMODAL) ? Qt::ApplicationModal : Qt::WindowModal);
-    setWindowTitle(title_.empty() ? FromUtf8(res::LoadString(kAppName)) : FromUtf8(title_));
+    setWindowTitle(title_.empty() ? FromUtf8(res::LoadString(res::sid::kAppTitle))
+                                  : FromUtf8(title_));
     if (!parentWidget()) setWindowModality(Qt::ApplicationModal);
 
     const QFontMetrics fm(font());

@@ -7,7 +7,9 @@
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/PortState.h"
@@ -108,10 +110,11 @@ void ComPortDialog::OnPortRadio(QRadioButton* focused) {
 }
 
 void ComPortDialog::OnOk() {
-    if (link_.SelectPort(ports_.selectedPortIndex + 1, kBaud) == 0) {
+    if (link_.SelectPort(ports_.selectedPortIndex + 1, kBaud) == unit::StatusOk) {
         settings_.StorePortIndex(ports_.selectedPortIndex);
     } else {
-        messages_.DoMessageBox(120, res::LoadString(120), msgbox::MB_OK);
+        messages_.DoMessageBox(res::sid::kPortNotSelected,
+                               res::LoadString(res::sid::kPortNotSelected), msgbox::MB_OK);
     }
     accept();
 }

@@ -5,7 +5,9 @@
 
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/ComPortDialog.h"
@@ -15,8 +17,8 @@ namespace zr415::gui {
 
 namespace {
 constexpr int kBaud = 115200;
-constexpr std::uint32_t kNoPorts = 57603;
-constexpr std::uint32_t kConfirmNoPort = 121;
+using res::sid::kConfirmNoPort;
+using res::sid::kNoPorts;
 }  // namespace
 
 PortSelection::PortSelection(PortState& ports, ShellLink& link, ShellSettings& settings,
@@ -25,7 +27,7 @@ PortSelection::PortSelection(PortState& ports, ShellLink& link, ShellSettings& s
 
 void PortSelection::ProbePorts() {
     for (int port = 1; port <= 4; ++port) {
-        const bool opened = link_.SelectPort(port, kBaud) == 0;
+        const bool opened = link_.SelectPort(port, kBaud) == unit::StatusOk;
         ports_.portAvailable[port - 1] = opened ? 1 : 0;
         if (opened) ++ports_.availablePortCount;
     }

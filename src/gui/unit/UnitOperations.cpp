@@ -18,28 +18,29 @@
 #include "core/catalogue/RowSort.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/unit/ListReply.h"
 #include "core/unit/UnitLink.h"
+#include "core/unit/UnitStatus.h"
 #include "core/uploadlist/TransferProgress.h"
 #include "core/uploadlist/UploadChecks.h"
-#include "gui/app/DesktopFeatures.h"
-#include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/EraseProgressWindow.h"
 #include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/UploadListModel.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui {
 
 namespace {
 
-constexpr std::uint32_t kNoUnit = 102;
-constexpr std::uint32_t kSendFailed = 110;
-constexpr std::uint32_t kConfirmErase = 115;
-constexpr std::uint32_t kNotEnoughMemory = 118;
-constexpr std::uint32_t kStreamLimit = 142;
-constexpr std::uint32_t kAlreadyOnUnit = 57602;
+using res::sid::kAlreadyOnUnit;
+using res::sid::kConfirmEraseAll;
+using res::sid::kNotEnoughMemory;
+using res::sid::kNoUnit;
+using res::sid::kSendFailed;
+using res::sid::kStreamLimit;
 // Names read from a unit that reports a stream limit of 0 (no limit known).
 constexpr std::uint32_t kUnknownLimitStreams = 1024;
 // Steps of the progress bar per file, so it moves while one file is sent.
@@ -61,25 +62,27 @@ std::string WithNumber(std::uint32_t id, long long number) {
 
 }  // namespace
 
-UnitOperations::UnitOperations(DesktopFeatures& features) : f_(features) {}
+UnitOperations::UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
+                               msgbox::MessageHook* messages, unit::UnitLink* link, QWidget* window,
+                               QObject* parent)
+    : QObject(parent),
+      uploads_(uploads),
+      loaded_(loaded),
+      messages_(messages),
+      link_(link),
+      window_(window) {}
 
 int UnitOperations::Refresh(bool quiet) {
-    uploadlist::UploadList& list = f_.uploadList();
-    BitstreamListModel& loaded = f_.loadedModel();
-    msgbox::MessageHook* messages = f_.services().messages;
-    unit::UnitLink* link = f_.services().link;
-    std::uint32_t freeBytes = 0, totalBytes = 0;
-    int status = link ? link->QueryMemory(freeBytes, totalBytes) : -5;
-    if (status != 0) {
-        list.totalBytes = 0;
-        list.freeBytes = 0;
-        list.streamLimit = 0;
-    } else {
-        list.SetMemoryFigures(freeBytes, totalBytes);
-        std::uint32_t streamLimit = 0;
-        status = link->QueryStreamLimit(streamLimit);
-        if (status == 0) {
-            list.streamLimit = streamLimit;
+    // The unit is asked first and the upload list changed once with what it said, so the
+    // gauge, the box and the title follow one change, not one per answer.
+    std::uint32_t freeBytes = 0, totalBytes = 0, streamLimit = 0;
+    int status = link_ ? link_->QueryMemory(freeBytes, totalBytes) : unit::StatusPortError;
+    const bool memoryKnown = status == unit::StatusOk;
+    bool limitKnown = false;
+    if (memoryKnown) {
+        status = link_->QueryStreamLimit(streamLimit);
+        limitKnown = status == unit::StatusOk;
+        if (limitKnown) {
             // A unit that reports no limit still has its names read, into a buffer of a size
             // that holds any real unit's list.
             std::vector<std::uint8_t> buffer(
@@ -87,8 +90,8 @@ int UnitOperations::Refresh(bool quiet) {
                                                                 : kUnknownLimitStreams),
                 0);
             std::size_t received = 0;
-            status = link->ListBitstreams(buffer, &received);
-            if (status == 0) {
+            status = link_->ListBitstreams(buffer, &received);
+            if (status == unit::StatusOk) {
                 const char* text = reinterpret_cast<const char*>(buffer.data());
                 const std::string reply(text, strnlen(text, buffer.size()));
                 std::vector<catalogue::BitstreamEntry> rows;
@@ -99,42 +102,54 @@ int UnitOperations::Refresh(bool quiet) {
                     catalogue::SetText(e.fileName, name);
                     rows.push_back(e);
                 }
-                loaded.SetRows(std::move(rows));
+                loaded_.SetRows(std::move(rows));
             }
         }
+    }
+    uploads_.Change([&](uploadlist::UploadList& list) {
+        if (!memoryKnown) {
+            list.totalBytes = 0;
+            list.freeBytes = 0;
+            list.streamLimit = 0;
+            return;
+        }
+        list.SetMemoryFigures(freeBytes, totalBytes);
+        if (limitKnown) list.streamLimit = streamLimit;
+    });
+    if (memoryKnown && messages_) {
         // The unit's answers may leave the queued list too large; it is only pointed out.
-        if (messages && uploadlist::ExceedsFreeMemory(list)) {
-            messages->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
-                                   msgbox::MB_OK);
+        const uploadlist::UploadList& list = uploads_.list();
+        if (uploadlist::ExceedsFreeMemory(list)) {
+            messages_->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
+                                    msgbox::MB_OK);
         }
-        if (messages &&
-            uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded.rowCount()))) {
-            messages->DoMessageBox(0, WithNumber(kStreamLimit, list.streamLimit), msgbox::MB_OK);
+        if (uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded_.rowCount()))) {
+            messages_->DoMessageBox(0, WithNumber(kStreamLimit, list.streamLimit), msgbox::MB_OK);
         }
     }
-    if (status != 0) {
-        if (!quiet && messages) {
-            messages->DoMessageBox(kNoUnit, res::LoadString(kNoUnit), msgbox::MB_OK);
+    if (status != unit::StatusOk) {
+        if (!quiet && messages_) {
+            messages_->DoMessageBox(kNoUnit, res::LoadString(kNoUnit), msgbox::MB_OK);
         }
-        list.usedPercent = 0;
-        list.freeBytes = 0;
-        list.streamLimit = 0;
-        loaded.Clear();
+        uploads_.Change([](uploadlist::UploadList& list) {
+            list.usedPercent = 0;
+            list.freeBytes = 0;
+            list.streamLimit = 0;
+        });
+        loaded_.Clear();
     }
-    f_.panel().RedrawGauge();
-    if (refreshed_) refreshed_(status);
+    emit Refreshed(status);
     return status;
 }
 
 void UnitOperations::Upload() {
-    uploadlist::UploadList& list = f_.uploadList();
-    msgbox::MessageHook* messages = f_.services().messages;
-    unit::UnitLink* link = f_.services().link;
-    QWidget* window = f_.widgets().window;
+    const uploadlist::UploadList& list = uploads_.list();
+    msgbox::MessageHook* messages = messages_;
+    unit::UnitLink* link = link_;
+    QWidget* window = window_;
     const int n = static_cast<int>(list.Count());
     Refresh(false);
-    if (!link ||
-        !uploadlist::UploadMayStart(list, static_cast<std::size_t>(f_.loadedModel().rowCount()))) {
+    if (!link || !uploadlist::UploadMayStart(list, static_cast<std::size_t>(loaded_.rowCount()))) {
         return;
     }
 
@@ -144,7 +159,7 @@ void UnitOperations::Upload() {
     if (bar) bar->setRange(0, n * kStepsPerFile);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Names on the unit as the refresh found them; files sent now are not added.
-    const std::vector<std::string> onUnit = f_.loadedModel().Names();
+    const std::vector<std::string> onUnit = loaded_.Names();
     std::optional<InlineOperation> operation(std::in_place);
     int sent = 0;
     // The whole upload's bytes, for the figures under the bar.
@@ -211,19 +226,19 @@ void UnitOperations::Upload() {
         const int status = sendKeepingDrawn([&] {
             if (entry.dataOffset == 0) return link->SendFile(entry.filePath);
             std::FILE* file = std::fopen(entry.containerPath, "rb");
-            if (!file) return -3;
+            if (!file) return unit::StatusFileError;
             const int st = link->SendFileSection(file, entry.dataOffset, entry.fileSize);
             std::fclose(file);
             return st;
         });
-        if (status != 0) {
+        if (status != unit::StatusOk) {
             failureId = kSendFailed;
             failure = Composed(kSendFailed, name, std::to_string(status));
             break;
         }
         bytesBefore += entry.fileSize;
-        list.RemoveFirstUploaded();
-        delete f_.widgets().uploadBox->takeItem(0);
+        // The box drops the sent entry as it follows the list.
+        uploads_.Change([](uploadlist::UploadList& l) { l.RemoveFirstUploaded(); });
         ++sent;
         if (abort) break;
     }
@@ -232,20 +247,20 @@ void UnitOperations::Upload() {
     if (failureId != 0 && messages) messages->DoMessageBox(0, failure, msgbox::MB_OK);
     QApplication::restoreOverrideCursor();
     Refresh(false);
-    if (list.Empty() && f_.widgets().upload) f_.widgets().upload->setEnabled(false);
+    emit UploadFinished();
 }
 
 void UnitOperations::OnEraseAll() {
-    msgbox::MessageHook* messages = f_.services().messages;
-    if (!messages || messages->DoMessageBox(kConfirmErase, res::LoadString(kConfirmErase),
+    msgbox::MessageHook* messages = messages_;
+    if (!messages || messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
                                             msgbox::MB_YESNO) != msgbox::IDYES) {
         return;
     }
-    EraseProgressWindow progress(f_.widgets().window);
+    EraseProgressWindow progress(window_);
     progress.Open();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int status = f_.services().link ? f_.services().link->EraseAll() : -5;
-    if (status != 0) {
+    const int status = link_ ? link_->EraseAll() : unit::StatusPortError;
+    if (status != unit::StatusOk) {
         messages->DoMessageBox(kNoUnit, res::LoadString(kNoUnit), msgbox::MB_OK);
     } else {
         Refresh(false);

@@ -1,16 +1,31 @@
 #pragma once
 
-#include <functional>
+#include <QObject>
+
+class QWidget;
+
+namespace zr415::msgbox {
+class MessageHook;
+}
+namespace zr415::unit {
+class UnitLink;
+}
 
 namespace zr415::gui {
 
-class DesktopFeatures;
+class BitstreamListModel;
+class UploadListModel;
 
-// Refresh, Upload and Erase All: the unit's figures and bitstream names into the gauge and
-// the Loaded Bitstreams list, the upload list sent file by file under its progress window.
-class UnitOperations {
+// Refresh, Upload and Erase All: the unit's figures into the upload list and its bitstream
+// names into the Loaded Bitstreams list, the upload list sent file by file under its progress
+// window.
+class UnitOperations : public QObject {
+    Q_OBJECT
 public:
-    explicit UnitOperations(DesktopFeatures& features);
+    // `link` may be null: every exchange then fails as a port that cannot be opened.
+    UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
+                   msgbox::MessageHook* messages, unit::UnitLink* link, QWidget* window,
+                   QObject* parent = nullptr);
 
     // Returns the unit status of the exchange; `quiet` leaves out the message for a unit that
     // does not answer.
@@ -18,12 +33,18 @@ public:
     void Upload();
     void OnEraseAll();
 
-    // Told the unit status of every Refresh as it ends (the window's status line).
-    void SetRefreshHook(std::function<void(int status)> hook) { refreshed_ = std::move(hook); }
+signals:
+    // An upload ran (or was refused) and the unit's figures were read again after it.
+    void UploadFinished();
+    // Every Refresh as it ends, with its unit status (the window's status line).
+    void Refreshed(int status);
 
 private:
-    DesktopFeatures& f_;
-    std::function<void(int status)> refreshed_;
+    UploadListModel& uploads_;
+    BitstreamListModel& loaded_;
+    msgbox::MessageHook* messages_;
+    unit::UnitLink* link_;
+    QWidget* window_;
 };
 
 }  // namespace zr415::gui

@@ -7,12 +7,11 @@
 #include <algorithm>
 
 #include "core/uploadlist/DragRect.h"
-#include "gui/app/DesktopFeatures.h"
-#include "gui/app/DocumentCommands.h"
 #include "gui/uploadlist/DragTracker.h"
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
+#include "gui/widgets/UploadListModel.h"
 
 namespace zr415::gui {
 
@@ -25,108 +24,123 @@ bool HasFocus(QWidget* w) {
 
 }  // namespace
 
-UploadListPanel::UploadListPanel(DesktopFeatures& features) : f_(features) {}
+UploadListPanel::UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
+                                 msgbox::MessageHook* messages, QWidget* window,
+                                 BitstreamListView* libraryList, BitstreamListView* loadedList,
+                                 QListWidget* box, MemoryGauge* gauge, QPushButton* upload,
+                                 QPushButton* remove, QObject* parent)
+    : QObject(parent),
+      uploads_(uploads),
+      index_(index),
+      messages_(messages),
+      window_(window),
+      libraryList_(libraryList),
+      loadedList_(loadedList),
+      box_(box),
+      gauge_(gauge),
+      upload_(upload),
+      remove_(remove) {
+    box_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(box_, &QListWidget::itemSelectionChanged, this, &UploadListPanel::OnSelectionChange);
+    connect(box_, &QListWidget::currentRowChanged, this, &UploadListPanel::OnSelectionChange);
+    connect(&uploads_, &UploadListModel::Changed, this, &UploadListPanel::OnListChanged);
+}
 
-void UploadListPanel::Connect() {
-    QListWidget* box = f_.widgets().uploadBox;
-    box->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QObject::connect(box, &QListWidget::itemSelectionChanged, &f_, [this] { OnSelectionChange(); });
-    QObject::connect(box, &QListWidget::currentRowChanged, &f_, [this] { OnSelectionChange(); });
+void UploadListPanel::OnListChanged() {
+    SyncBox();
+    RedrawGauge();
 }
 
 void UploadListPanel::SyncBox() {
-    QListWidget* box = f_.widgets().uploadBox;
-    const auto& entries = f_.uploadList().entries();
-    // Entries only ever leave from the front (sent) or anywhere (removed, cleared) and join
-    // at the end, so a prefix match tells whether appending is enough.
-    bool prefix = static_cast<std::size_t>(box->count()) <= entries.size();
-    for (int i = 0; prefix && i < box->count(); ++i) {
-        prefix = box->item(i)->text().toStdString() ==
-                 catalogue::TextOf(entries[static_cast<std::size_t>(i)].fileName);
+    const auto& entries = uploads_.list().entries();
+    // Entries join at the end and leave from anywhere (sent from the front, removed, cleared),
+    // so the items that match the entries in order stay, with their selection, the others go
+    // and what is left of the entries is appended.
+    std::size_t next = 0;
+    for (int i = 0; i < box_->count();) {
+        if (next < entries.size() &&
+            box_->item(i)->text().toStdString() == catalogue::TextOf(entries[next].fileName)) {
+            ++next;
+            ++i;
+        } else {
+            delete box_->takeItem(i);
+        }
     }
-    if (!prefix) box->clear();
-    for (std::size_t i = static_cast<std::size_t>(box->count()); i < entries.size(); ++i) {
-        box->addItem(QString::fromStdString(std::string(catalogue::TextOf(entries[i].fileName))));
+    for (; next < entries.size(); ++next) {
+        box_->addItem(
+            QString::fromStdString(std::string(catalogue::TextOf(entries[next].fileName))));
     }
 }
 
 void UploadListPanel::RedrawGauge() {
-    const uploadlist::UploadList& list = f_.uploadList();
-    if (f_.widgets().gauge) {
-        f_.widgets().gauge->SetFigures(list.usedPercent, list.requiredBytes(), list.totalBytes,
-                                       list.freeBytes);
-    }
+    const uploadlist::UploadList& list = uploads_.list();
+    if (gauge_) gauge_->SetFigures(list.usedPercent, list.requiredBytes(), list.totalBytes,
+                                   list.freeBytes);
 }
 
 void UploadListPanel::AddLibrarySelection() {
-    BitstreamListModel& model = f_.libraryModel();
+    const BitstreamListModel& model = *libraryList_->BitstreamModel();
     std::vector<const catalogue::BitstreamEntry*> selected;
-    for (int row : f_.widgets().libraryList->SelectedRows()) selected.push_back(&model.Entry(row));
-    if (!selected.empty() && f_.services().messages) {
-        const std::size_t added = f_.uploadList().AddLibrarySelection(
-            selected, f_.loadedModel().Names(), *f_.services().messages);
-        SyncBox();
-        if (added > 0 && f_.widgets().upload) f_.widgets().upload->setEnabled(true);
-    }
-    f_.documents().UpdateTitle();
-    RedrawGauge();
+    for (int row : libraryList_->SelectedRows()) selected.push_back(&model.Entry(row));
+    if (selected.empty() || !messages_) return;
+    const std::vector<std::string> onUnit = loadedList_->BitstreamModel()->Names();
+    const std::size_t added = uploads_.Change([&](uploadlist::UploadList& list) {
+        return list.AddLibrarySelection(selected, onUnit, *messages_);
+    });
+    if (added > 0 && upload_) upload_->setEnabled(true);
 }
 
 void UploadListPanel::AddLoadedSelection() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BitstreamListModel& model = *loadedList_->BitstreamModel();
     std::vector<std::string> names;
-    for (int row : f_.widgets().loadedList->SelectedRows()) {
-        names.push_back(f_.loadedModel().Name(row));
-    }
-    if (!names.empty() && f_.services().messages) {
-        const std::size_t added =
-            f_.uploadList().AddLoadedSelection(names, f_.libraryIndex(), *f_.services().messages);
-        SyncBox();
-        if (added > 0 && f_.widgets().upload) f_.widgets().upload->setEnabled(true);
-    }
+    for (int row : loadedList_->SelectedRows()) names.push_back(model.Name(row));
+    if (names.empty() || !messages_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::size_t added = uploads_.Change([&](uploadlist::UploadList& list) {
+        return list.AddLoadedSelection(names, index_, *messages_);
+    });
     QApplication::restoreOverrideCursor();
-    f_.documents().UpdateTitle();
-    RedrawGauge();
+    if (added > 0 && upload_) upload_->setEnabled(true);
 }
 
 void UploadListPanel::RemoveSelected() {
-    QListWidget* box = f_.widgets().uploadBox;
     std::vector<std::size_t> rows;
-    for (QListWidgetItem* item : box->selectedItems()) {
-        rows.push_back(static_cast<std::size_t>(box->row(item)));
+    for (QListWidgetItem* item : box_->selectedItems()) {
+        rows.push_back(static_cast<std::size_t>(box_->row(item)));
     }
     std::sort(rows.begin(), rows.end());
-    const bool removed = f_.uploadList().RemoveSelected(rows);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        delete box->takeItem(static_cast<int>(*it));
-    }
-    if (removed) f_.documents().UpdateTitle();
-    if (box->count() > 0) {
-        box->setCurrentRow(0);
+    uploads_.Change([&](uploadlist::UploadList& list) { list.RemoveSelected(rows); });
+    if (box_->count() > 0) {
+        box_->setCurrentRow(0);
     } else {
-        if (f_.widgets().remove) f_.widgets().remove->setEnabled(false);
-        if (f_.widgets().upload) f_.widgets().upload->setEnabled(false);
+        if (remove_) remove_->setEnabled(false);
+        if (upload_) upload_->setEnabled(false);
     }
-    RedrawGauge();
 }
 
 void UploadListPanel::SelectAll() {
-    if (HasFocus(f_.widgets().libraryList)) {
-        f_.widgets().libraryList->selectAll();
-    } else if (HasFocus(f_.widgets().uploadBox)) {
-        f_.widgets().uploadBox->selectAll();
+    if (HasFocus(libraryList_)) {
+        libraryList_->selectAll();
+    } else if (HasFocus(box_)) {
+        box_->selectAll();
     }
 }
 
 void UploadListPanel::OnSelectionChange() {
-    if (f_.widgets().uploadBox->currentItem() && f_.widgets().remove) {
-        f_.widgets().remove->setEnabled(true);
-    }
+    if (box_->currentItem() && remove_) remove_->setEnabled(true);
+}
+
+void UploadListPanel::OnListFileRead() {
+    if (upload_) upload_->setEnabled(true);
+}
+
+void UploadListPanel::OnUploadFinished() {
+    if (uploads_.list().Empty() && upload_) upload_->setEnabled(false);
 }
 
 void UploadListPanel::OnBeginDrag(BitstreamListView* source, QPoint pressPos, QPoint cursorPos,
                                   int pressedRow) {
-    QWidget* window = f_.widgets().window ? f_.widgets().window : source->window();
+    QWidget* window = window_ ? window_ : source->window();
     QWidget* viewport = source->viewport();
     const QRect item = source->visualRect(source->model()->index(pressedRow, 0));
     const int selected = static_cast<int>(source->SelectedRows().size());
@@ -141,19 +155,14 @@ void UploadListPanel::OnBeginDrag(BitstreamListView* source, QPoint pressPos, QP
         DragTracker tracker(window);
         dropped = tracker.Track(rect, viewport->mapTo(window, cursorPos), &drop);
     }
-    if (dropped) {
-        QWidget* target = f_.widgets().uploadBox->viewport();
-        if (target->rect().contains(target->mapFrom(window, drop))) {
-            if (source == f_.widgets().libraryList) {
-                AddLibrarySelection();
-            } else {
-                AddLoadedSelection();
-            }
-            return;  // both already refresh the title and the gauge
-        }
+    if (!dropped) return;
+    QWidget* target = box_->viewport();
+    if (!target->rect().contains(target->mapFrom(window, drop))) return;
+    if (source == libraryList_) {
+        AddLibrarySelection();
+    } else {
+        AddLoadedSelection();
     }
-    f_.documents().UpdateTitle();
-    RedrawGauge();
 }
 
 }  // namespace zr415::gui

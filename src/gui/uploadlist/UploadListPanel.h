@@ -1,21 +1,37 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
+
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace zr415::catalogue {
+class LibraryIndex;
+}
+namespace zr415::msgbox {
+class MessageHook;
+}
 
 namespace zr415::gui {
 
 class BitstreamListView;
-class DesktopFeatures;
+class MemoryGauge;
+class UploadListModel;
 
 // The upload list box and its buttons: adding from either bitstream list (drop or Enter),
-// Remove and Delete, Ctrl+A, the Remove button following the selection, and the memory
-// gauge, redrawn after every change.
-class UploadListPanel {
+// Remove and Delete, Ctrl+A, the Remove button following the selection. The box and the memory
+// gauge follow every announced change of the upload list.
+class UploadListPanel : public QObject {
+    Q_OBJECT
 public:
-    explicit UploadListPanel(DesktopFeatures& features);
-
-    // Connects the list box's selection notification.
-    void Connect();
+    // `index` is the library index the unit's names are looked up in; the lists are read for
+    // their selections and rows, the other controls belong to the panel.
+    UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
+                    msgbox::MessageHook* messages, QWidget* window, BitstreamListView* libraryList,
+                    BitstreamListView* loadedList, QListWidget* box, MemoryGauge* gauge,
+                    QPushButton* upload, QPushButton* remove, QObject* parent = nullptr);
 
     void AddLibrarySelection();
     void AddLoadedSelection();
@@ -25,13 +41,28 @@ public:
     // Tracks a drag that began in `source` and adds its selection when dropped on the list box.
     void OnBeginDrag(BitstreamListView* source, QPoint pressPos, QPoint cursorPos, int pressedRow);
 
-    // Makes the list box show the upload list's entries (after a list file was read or
-    // entries were appended or sent).
+    // Makes the list box show the upload list's entries, keeping the items that stay.
     void SyncBox();
     void RedrawGauge();
 
+    // A list file was read: its entries may be sent.
+    void OnListFileRead();
+    // An upload ended: with nothing left to send, Upload is off.
+    void OnUploadFinished();
+
 private:
-    DesktopFeatures& f_;
+    void OnListChanged();
+
+    UploadListModel& uploads_;
+    const catalogue::LibraryIndex& index_;
+    msgbox::MessageHook* messages_;
+    QWidget* window_;
+    BitstreamListView* libraryList_;
+    BitstreamListView* loadedList_;
+    QListWidget* box_;
+    MemoryGauge* gauge_;
+    QPushButton* upload_;
+    QPushButton* remove_;
 };
 
 }  // namespace zr415::gui

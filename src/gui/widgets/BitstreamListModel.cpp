@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "core/catalogue/BitstreamRow.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 
 namespace zr415::gui {
@@ -10,8 +11,10 @@ namespace zr415::gui {
 namespace {
 
 // Headings by column; "Data Rate" comes before "Bit Depth".
-constexpr std::uint32_t kHeadings[BitstreamListModel::kColumns] = {103, 105, 106, 108,
-                                                                   107, 111, 112, 57601};
+constexpr std::uint32_t kHeadings[BitstreamListModel::kColumns] = {
+    res::sid::kHeadingFileName, res::sid::kHeadingFormat,   res::sid::kHeadingConfig,
+    res::sid::kHeadingDataRate, res::sid::kHeadingBitDepth, res::sid::kHeadingHzPerChannel,
+    res::sid::kHeadingVideo,    res::sid::kHeadingDbfs};
 
 }  // namespace
 

@@ -1,0 +1,137 @@
+#include "gui/uploadlist/DocumentCommands.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
+#include "core/uploadlist/DocumentNames.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileWriter.h"
+#include "core/uploadlist/UploadListMessages.h"
+#include "gui/services/FileDialogs.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/UploadListModel.h"
+
+namespace zr415::gui {
+
+namespace {
+
+const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
+
+// The file dialogs' titles: the application title and what the dialog does.
+QString Caption(const char* what) {
+    return QString::fromStdString(res::LoadString(res::sid::kAppTitle)) + QString::fromLatin1(what);
+}
+
+}  // namespace
+
+DocumentCommands::DocumentCommands(UploadListModel& uploads, const BitstreamListModel& loaded,
+                                   msgbox::MessageHook* messages, FileDialogs* fileDialogs,
+                                   QWidget* window, QObject* parent)
+    : QObject(parent),
+      uploads_(uploads),
+      loaded_(loaded),
+      messages_(messages),
+      fileDialogs_(fileDialogs),
+      window_(window) {
+    connect(&uploads_, &UploadListModel::Changed, this, &DocumentCommands::UpdateTitle);
+}
+
+void DocumentCommands::UpdateTitle() {
+    if (!window_) return;
+    window_->setWindowTitle(QString::fromStdString(uploadlist::DocumentTitle(
+        res::LoadString(res::sid::kAppTitle), path_, uploads_.list().modified)));
+}
+
+bool DocumentCommands::ConfirmDiscard() {
+    const uploadlist::UploadList& list = uploads_.list();
+    if (!list.modified || list.Empty()) return true;
+    if (!messages_) return false;
+    const int answer =
+        messages_->DoMessageBox(0, uploadlist::DiscardQuestion(path_), msgbox::MB_YESNOCANCEL);
+    if (answer == msgbox::IDNO) return true;
+    if (answer == msgbox::IDYES) return FileSave();
+    return false;
+}
+
+void DocumentCommands::FileNew() {
+    if (!ConfirmDiscard()) return;
+    path_.clear();
+    uploads_.Change([](uploadlist::UploadList& list) {
+        list.modified = false;
+        list.Clear();
+    });
+}
+
+void DocumentCommands::FileOpen() {
+    if (!ConfirmDiscard() || !fileDialogs_) return;
+    const QString chosen =
+        fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), {});
+    if (chosen.isEmpty()) return;
+    const std::string path = chosen.toStdString();
+    if (!uploadlist::HasListExtension(path)) {
+        if (messages_) {
+            messages_->DoMessageBox(0, uploadlist::messages::kNotAListFile, msgbox::MB_OK);
+        }
+        return;
+    }
+    const std::vector<std::string> onUnit = loaded_.Names();
+    const bool read = messages_ && uploads_.Change([&](uploadlist::UploadList& list) {
+        return uploadlist::ReadListFile(list, path, onUnit, *messages_);
+    });
+    if (read) {
+        path_ = uploadlist::AbsolutePath(path);
+        uploads_.Change([](uploadlist::UploadList& list) { list.modified = false; });
+        emit ListFileRead();
+    }
+    emit OpenFinished();
+}
+
+bool DocumentCommands::FileSave() {
+    if (path_.empty()) return FileSaveAs();
+    return WriteTo(path_);
+}
+
+bool DocumentCommands::FileSaveAs() {
+    if (!messages_) return false;
+    if (uploads_.list().Empty()) {
+        messages_->DoMessageBox(0, uploadlist::messages::kNothingToSave, msgbox::MB_OK);
+        return false;
+    }
+    if (!fileDialogs_) return false;
+    const QString chosen =
+        fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter), {});
+    if (chosen.isEmpty()) return false;
+    return WriteTo(uploadlist::AbsolutePath(uploadlist::WithListExtension(chosen.toStdString())));
+}
+
+bool DocumentCommands::WriteTo(const std::string& path) {
+    if (!messages_) return false;
+    QWidget* window = window_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Writing may point entries at their bytes inside the new file, so it is a change too.
+    const bool written = uploads_.Change([&](uploadlist::UploadList& list) {
+        const bool ok = uploadlist::WriteListFile(list, path, *messages_, [window] {
+            if (window) window->repaint();
+        });
+        if (ok) list.modified = false;
+        return ok;
+    });
+    QApplication::restoreOverrideCursor();
+    if (written && path_ != path) {
+        path_ = path;
+        UpdateTitle();
+    }
+    return written;
+}
+
+bool DocumentCommands::FileExit() {
+    if (!ConfirmDiscard()) return false;
+    emit ExitConfirmed();
+    return true;
+}
+
+}  // namespace zr415::gui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <string>
+
+class QWidget;
+
+namespace zr415::msgbox {
+class MessageHook;
+}
+
+namespace zr415::gui {
+
+class BitstreamListModel;
+class FileDialogs;
+class UploadListModel;
+
+// The upload list as a document: New, Open, Save, Save As and Exit of the File menu, the
+// save-changes question and the window title, which follows every change of the list.
+class DocumentCommands : public QObject {
+    Q_OBJECT
+public:
+    // `loaded` is the unit's list, which a list file's entries are checked against.
+    DocumentCommands(UploadListModel& uploads, const BitstreamListModel& loaded,
+                     msgbox::MessageHook* messages, FileDialogs* fileDialogs, QWidget* window,
+                     QObject* parent = nullptr);
+
+    void UpdateTitle();
+    // May the current list be discarded? Asks to save unsaved changes first.
+    bool ConfirmDiscard();
+    void FileNew();
+    void FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    // True when the window may close; ExitConfirmed has then been announced.
+    bool FileExit();
+
+    // The list file the upload list was last read from or written to; empty for a new list.
+    const std::string& Path() const { return path_; }
+
+signals:
+    // A list file was read into the upload list.
+    void ListFileRead();
+    // An Open went as far as reading a file, read or not: the unit's figures are wanted anew.
+    void OpenFinished();
+    // The user may leave: nothing unsaved is in the way.
+    void ExitConfirmed();
+
+private:
+    // Writes the list to `path` and makes it the document's file; false when it was not written.
+    bool WriteTo(const std::string& path);
+
+    UploadListModel& uploads_;
+    const BitstreamListModel& loaded_;
+    msgbox::MessageHook* messages_;
+    FileDialogs* fileDialogs_;
+    QWidget* window_;
+    std::string path_;
+};
+
+}  // namespace zr415::gui
