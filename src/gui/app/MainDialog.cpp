@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +31,8 @@
 #include "gui/app/MenuResource.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
+#include "gui/unit/ComPortDialog.h"
+#include "gui/unit/PortState.h"
 #include "gui/unit/UnitOperations.h"
 #include "gui/widgets/UploadListModel.h"
 #include "gui/uploadlist/DocumentCommands.h"
@@ -207,14 +210,26 @@ void MainDialog::Initialise() {
     const QIcon icon = ApplicationIcon();
     setWindowIcon(icon);
     CreateMenu();
+    if (QAction* com1 = CommandAction(cmd::kCom1)) {
+        if (auto* ports = qobject_cast<QMenu*>(com1->parent())) {
+            connect(ports, &QMenu::aboutToShow, this, [this] { RefreshPortMenu(true); });
+            ports->addSeparator();
+            QAction* devices = ports->addAction(QStringLiteral("&Devices..."));
+            actions_[cmd::kPortDevices] = devices;
+            handlers_[cmd::kPortDevices] = [this] { OnPortDevices(); };
+            connect(devices, &QAction::triggered, this, [this] { OnCommand(cmd::kPortDevices); });
+        }
+    }
     SetUpResizing();
 
     for (int i = 0; i < 4; ++i) {
         QAction* a = CommandAction(cmd::kCom1 + i);
         a->setCheckable(true);
-        a->setEnabled(context_.portAvailable && context_.portAvailable[i] != 0);
+        available_[i] = context_.portAvailable && context_.portAvailable[i] != 0 ? 1 : 0;
+        a->setEnabled(available_[i] != 0);
     }
     SyncPortChecks();
+    RefreshPortMenu(false);
     widgets_.remove->setEnabled(false);
     widgets_.upload->setEnabled(false);
 
@@ -492,6 +507,36 @@ void MainDialog::OnSelectComPort(int command) {
     currentPortIndex_ = index;
     SyncPortChecks();
     if (context_.settings) context_.settings->StorePortIndex(index);
+}
+
+void MainDialog::RefreshPortMenu(bool probe) {
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = CommandAction(cmd::kCom1 + i);
+        if (!a) continue;
+        if (probe && context_.link) {
+            const int status = context_.link->ProbePort(i + 1);
+            if (status != ShellLink::kNotProbed) available_[i] = status == unit::StatusOk ? 1 : 0;
+        }
+        a->setEnabled(available_[i] != 0);
+        // The device shows where menus show keys.
+        const QString device =
+            context_.link ? QString::fromStdString(context_.link->DevicePath(i + 1)) : QString();
+        a->setText(QStringLiteral("COM %1").arg(i + 1) +
+                   (device.isEmpty() ? QString() : QStringLiteral("\t") + device));
+    }
+}
+
+void MainDialog::OnPortDevices() {
+    if (!context_.link || !context_.settings || !context_.messages) return;
+    PortState ports;
+    ports.selectedPortIndex = currentPortIndex_;
+    for (int i = 0; i < 4; ++i) ports.portAvailable[i] = available_[i];
+    ComPortDialog dialog(ports, *context_.link, *context_.settings, *context_.messages, this);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; i < 4; ++i) available_[i] = ports.portAvailable[i];
+    if (ok && dialog.PortSelected()) currentPortIndex_ = ports.selectedPortIndex;
+    SyncPortChecks();
+    RefreshPortMenu(false);
 }
 
 void MainDialog::SyncPortChecks() {

@@ -106,9 +106,14 @@ private:
     // The first show: the remembered size, or the template's, fitted to the screen.
     void PlaceOnScreen();
     void ShowUnitStatus(int status);
+    // Probes COM1..COM4 again and shows each item's device and availability.
+    void RefreshPortMenu(bool probe);
+    void OnPortDevices();
 
     MainDialogContext context_;
     int currentPortIndex_;
+    // Which ports opened, first from the start-up probe, then from each menu opening.
+    int available_[4] = {0, 0, 0, 0};
     QMenuBar* menuBar_ = nullptr;
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> handlers_;
