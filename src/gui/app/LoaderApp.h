@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QPointer>
 #include <functional>
 
@@ -35,6 +37,10 @@ public:
     int DoMessageBox(std::uint32_t messageId, const std::string& text,
                      std::uint32_t style) override;
 
+    // A list file to open once the main window has done its start-up work (the program's one
+    // argument); an absolute path, as the current folder changes during start-up.
+    void SetListFileToOpen(std::string path) { listFileToOpen_ = std::move(path); }
+
     // Tests: answer every message with a scripted responder instead of a dialog.
     void SetMessageResponder(msgbox::MessageHook* responder) { responder_ = responder; }
 
@@ -51,6 +57,7 @@ private:
     PortState ports_;
     msgbox::MessageHook* responder_ = nullptr;
     QPointer<MainDialog> mainWindow_;
+    std::string listFileToOpen_;
 };
 
 }  // namespace zr415::gui

@@ -71,7 +71,10 @@ void DocumentCommands::FileOpen() {
     const QString chosen =
         fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), {});
     if (chosen.isEmpty()) return;
-    const std::string path = chosen.toStdString();
+    OpenPath(chosen.toStdString());
+}
+
+void DocumentCommands::OpenPath(const std::string& path) {
     if (!uploadlist::HasListExtension(path)) {
         if (messages_) {
             messages_->DoMessageBox(0, uploadlist::messages::kNotAListFile, msgbox::MB_OK);

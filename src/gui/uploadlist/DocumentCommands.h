@@ -30,6 +30,9 @@ public:
     bool ConfirmDiscard();
     void FileNew();
     void FileOpen();
+    // Opens the list file at `path` as Open does once a file is chosen (the file manager's
+    // double-click hands one to the program).
+    void OpenPath(const std::string& path);
     bool FileSave();
     bool FileSaveAs();
     // True when the window may close; ExitConfirmed has then been announced.
