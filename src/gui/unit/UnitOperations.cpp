@@ -253,7 +253,7 @@ void UnitOperations::Upload() {
 void UnitOperations::OnEraseAll() {
     msgbox::MessageHook* messages = messages_;
     if (!messages || messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
-                                            msgbox::MB_YESNO) != msgbox::IDYES) {
+                                            msgbox::MB_YESNO | msgbox::MB_DEFBUTTON2) != msgbox::IDYES) {
         return;
     }
     EraseProgressWindow progress(window_);

@@ -1,6 +1,7 @@
 #include "gui/uploadlist/DocumentCommands.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QWidget>
 
 #include "core/msgbox/MessageHook.h"
@@ -66,10 +67,16 @@ void DocumentCommands::FileNew() {
     });
 }
 
+QString DocumentCommands::StartFolder() const {
+    // Beside the current list, else in the library folder, which is the current folder.
+    return QString::fromStdString(
+        uploadlist::ListDialogFolder(path_, QDir::currentPath().toStdString()));
+}
+
 void DocumentCommands::FileOpen() {
     if (!ConfirmDiscard() || !fileDialogs_) return;
     const QString chosen =
-        fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), {});
+        fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), StartFolder());
     if (chosen.isEmpty()) return;
     OpenPath(chosen.toStdString());
 }
@@ -106,7 +113,7 @@ bool DocumentCommands::FileSaveAs() {
     }
     if (!fileDialogs_) return false;
     const QString chosen =
-        fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter), {});
+        fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter), StartFolder());
     if (chosen.isEmpty()) return false;
     return WriteTo(uploadlist::AbsolutePath(uploadlist::WithListExtension(chosen.toStdString())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <string>
 
 class QWidget;
@@ -52,6 +53,8 @@ signals:
 private:
     // Writes the list to `path` and makes it the document's file; false when it was not written.
     bool WriteTo(const std::string& path);
+    // Where Open and Save As start.
+    QString StartFolder() const;
 
     UploadListModel& uploads_;
     const BitstreamListModel& loaded_;
