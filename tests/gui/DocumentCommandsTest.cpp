@@ -56,10 +56,13 @@ TEST_F(DocumentCommandsTest, StatesAndTitlesThroughSaveNewAndOpen) {
     // Upper-case extension accepted; the list comes back titled and clean.
     ASSERT_EQ(::rename((a + ".bsl").c_str(), (a + ".BSL").c_str()), 0);
     dialogs_.opens = {QString::fromStdString(a + ".BSL")};
+    features_->loadedModel().SetRows({catalogue::BitstreamEntry{}});
     docs().FileOpen();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL]");
     EXPECT_TRUE(w_.upload->isEnabled());
+    // The open asked the unit again, quietly: none answers, so its list is emptied unannounced.
+    EXPECT_EQ(features_->loadedModel().rowCount(), 0);
 
     Add();  // already queued, but marked changed
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL*]");

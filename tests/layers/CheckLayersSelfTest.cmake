@@ -3,6 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # include of each kind and requires the check to name exactly those, so a check that passes
 # everything cannot pass as a working one.
 include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
+# The planted tree asks for spelled includes in the desktop tool only, whatever the real tree asks.
+set(ZR415_SPELLED_FILES "^gui/")
 set(src ${WORK}/src)
 file(REMOVE_RECURSE ${WORK})
 

@@ -15,6 +15,11 @@ endforeach()
 set(ZR415_MAY_USE_app core widgets services ${ZR415_FEATURE_LAYERS} app)
 set(ZR415_MAY_USE_main ${ZR415_MAY_USE_app})
 
+# Where every include that reaches the core or the desktop tool must spell its layer ("core/..."
+# or "gui/..."; a program's own folder, as in src/cli, needs no prefix). Once
+# tools/spell-includes.sh has respelled the whole tree this becomes "^" (all of src/).
+set(ZR415_SPELLED_FILES "^gui/")
+
 # The layer of `path` (absolute, inside `src`), or "" outside the layers.
 function(zr415_layer_of src path out)
   file(RELATIVE_PATH rel ${src} ${path})
@@ -59,12 +64,14 @@ function(zr415_check_layers src out)
         continue()  # generated, Qt or the system's
       endif()
       zr415_layer_of(${src} ${target} to)
+      file(RELATIVE_PATH relTarget ${src} ${target})
       if(to STREQUAL "")
         continue()
       endif()
       if(NOT to IN_LIST ZR415_MAY_USE_${from})
         list(APPEND faults "${relFile}: ${from}/ may not include ${to}/ (\"${inc}\")")
-      elseif(relFile MATCHES "^gui/" AND NOT inc MATCHES "^(core|gui)/")
+      elseif(relFile MATCHES "${ZR415_SPELLED_FILES}" AND relTarget MATCHES "^(core|gui)/"
+             AND NOT inc MATCHES "^(core|gui)/")
         list(APPEND faults "${relFile}: \"${inc}\" does not spell its layer (core/... or gui/...)")
       endif()
     endforeach()

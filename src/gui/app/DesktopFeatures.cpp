@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 
 #include "core/res/StringIds.h"
 #include "gui/app/CommandIds.h"

@@ -12,10 +12,8 @@
 
 class QAction;
 class QFrame;
-class QLabel;
-class QListWidget;
 class QMenuBar;
-class QPushButton;
+class QLabel;
 class QScrollArea;
 class QStatusBar;
 
@@ -25,15 +23,11 @@ class MessageHook;
 
 namespace zr415::gui {
 
-class BitstreamListView;
-class DesktopFeatures;
 class EmptyTextListView;
 class FileDialogs;
 class MainWindowLayout;
-class MemoryGauge;
 class ShellLink;
 class ShellSettings;
-class TransparentBitmapStatic;
 
 // What the main window is handed by the application object.
 struct MainDialogContext {

@@ -1,9 +1,7 @@
 #include "gui/unit/UnitOperations.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QProgressBar>
-#include <QPushButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,6 @@
 #include "gui/uploadlist/UploadListPanel.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
