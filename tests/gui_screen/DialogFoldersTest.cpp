@@ -34,7 +34,8 @@ TEST_F(ScreenFixture, OpenAndSaveAsStartBesideTheListElseInTheLibrary) {
         uploadlist::UploadList list;
         catalogue::BitstreamEntry e{};
         catalogue::SetText(e.fileName, "D3_2L448___K_1k_.bin");
-        catalogue::SetText(e.filePath, zr415::test::MakeBitstream(library, "D3_2L448___K_1k_", 100));
+        catalogue::SetText(e.filePath,
+                           zr415::test::MakeBitstream(library, "D3_2L448___K_1k_", 100));
         e.fileSize = 100;
         list.AppendFromListFile(e);
         ASSERT_TRUE(uploadlist::WriteListFile(list, listFile, messages));
@@ -52,8 +53,10 @@ TEST_F(ScreenFixture, OpenAndSaveAsStartBesideTheListElseInTheLibrary) {
     d->OnCommand(cmd::kFileSaveAs);  // the list just opened: its folder
     QDir::setCurrent(before);
     ASSERT_EQ(dialogs.starts.size(), 2u);
-    EXPECT_EQ(QDir(dialogs.starts[0]).canonicalPath(), QDir(QString::fromStdString(library.path())).canonicalPath());
-    EXPECT_EQ(QDir(dialogs.starts[1]).canonicalPath(), QDir(QString::fromStdString(lists.path())).canonicalPath());
+    EXPECT_EQ(QDir(dialogs.starts[0]).canonicalPath(),
+              QDir(QString::fromStdString(library.path())).canonicalPath());
+    EXPECT_EQ(QDir(dialogs.starts[1]).canonicalPath(),
+              QDir(QString::fromStdString(lists.path())).canonicalPath());
 }
 
 }  // namespace

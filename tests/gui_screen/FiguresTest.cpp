@@ -27,14 +27,15 @@ TEST(GaugeFigures, FreeUsedAndRequiredInBytes) {
         {16777216, 16564432, 49152, "15.8 MB free", "207.8 KB used", "48.0 KB required"},
         {10000, 4000, 0, "3.9 KB free", "5.9 KB used", "0 B required"},
         {1000, 1000, 1, "1000 B free", "0 B used", "1 B required"},
-        {0, 0, 20000, "", "", "19.5 KB required"},  // the unit has not answered
+        {0, 0, 20000, "", "", "19.5 KB required"},                // the unit has not answered
         {100, 500, 0, "100 B free", "0 B used", "0 B required"},  // a unit's impossible figures
     };
     MemoryGauge gauge;
     QLabel free, used, required;
     gauge.SetFigureLabels(&free, &used, &required);
     for (const auto& c : cases) {
-        const int usedPercent = c.total ? 100 - static_cast<int>(std::uint64_t{c.free} * 100 / c.total) : 0;
+        const int usedPercent =
+            c.total ? 100 - static_cast<int>(std::uint64_t{c.free} * 100 / c.total) : 0;
         gauge.SetFigures(usedPercent, c.required, c.total, c.free);
         EXPECT_EQ(free.text(), c.freeText) << c.total;
         EXPECT_EQ(used.text(), c.usedText) << c.total;
@@ -75,7 +76,8 @@ TEST_F(ScreenFixture, ProgressTextsForAPacedUpload) {
         catalogue::SetText(e.fileName, std::string(stem) + ".bin");
         catalogue::SetText(e.filePath, zr415::test::MakeBitstream(dir, stem, 8000));
         e.fileSize = 8000;
-        d->Features().uploadList().Change([&](uploadlist::UploadList& l) { l.AppendFromListFile(e); });
+        d->Features().uploadList().Change(
+            [&](uploadlist::UploadList& l) { l.AppendFromListFile(e); });
     }
 
     std::set<QString> files, bytes, rates;
@@ -100,8 +102,7 @@ TEST_F(ScreenFixture, ProgressTextsForAPacedUpload) {
     for (const QString& b : bytes) {
         EXPECT_TRUE(bytesText.match(b).hasMatch()) << b.toStdString();
         // During the second file the first file's bytes are counted in.
-        if (b.contains(" KB of") && b.section(' ', 0, 0).toDouble() > 7.8)
-            secondFileCounted = true;
+        if (b.contains(" KB of") && b.section(' ', 0, 0).toDouble() > 7.8) secondFileCounted = true;
     }
     EXPECT_TRUE(secondFileCounted);
     // At 11,520 bytes/s: about 11.2 KB/s, and a time left that counts down.

@@ -17,11 +17,11 @@ struct Control {
     int x, y, w, h;
 };
 const Control kTemplate[] = {
-    {cmd::kBrowse, 10, 5, 50, 14},       {cmd::kLibraryList, 10, 23, 463, 92},
-    {cmd::kUpload, 192, 130, 45, 14},
-    {cmd::kUploadList, 192, 149, 94, 84}, {cmd::kMemoryFrame, 294, 128, 138, 105},
-    {cmd::kGauge, 380, 142, 12, 78},     {cmd::kRefresh, 15, 252, 50, 14},
-    {cmd::kEraseAll, 68, 252, 50, 14},   {cmd::kLoadedList, 15, 269, 452, 73},
+    {cmd::kBrowse, 10, 5, 50, 14},           {cmd::kLibraryList, 10, 23, 463, 92},
+    {cmd::kUpload, 192, 130, 45, 14},        {cmd::kUploadList, 192, 149, 94, 84},
+    {cmd::kMemoryFrame, 294, 128, 138, 105}, {cmd::kGauge, 380, 142, 12, 78},
+    {cmd::kRefresh, 15, 252, 50, 14},        {cmd::kEraseAll, 68, 252, 50, 14},
+    {cmd::kLoadedList, 15, 269, 452, 73},
 };
 
 QRect ControlRect(MainDialog& d, int id) {
@@ -41,8 +41,9 @@ Pairs Overlaps(MainDialog& d) {
         if (!client.contains(a->geometry())) out.insert({a, nullptr});
         for (QWidget* b : children) {
             if (a == b || !a->geometry().intersects(b->geometry())) continue;
-            const bool framed = (qobject_cast<QGroupBox*>(a) && a->geometry().contains(b->geometry())) ||
-                                (qobject_cast<QGroupBox*>(b) && b->geometry().contains(a->geometry()));
+            const bool framed =
+                (qobject_cast<QGroupBox*>(a) && a->geometry().contains(b->geometry())) ||
+                (qobject_cast<QGroupBox*>(b) && b->geometry().contains(a->geometry()));
             if (!framed) out.insert({a, b});
         }
     }
@@ -53,7 +54,8 @@ Pairs Overlaps(MainDialog& d) {
 // its separator is two units wider than the window).
 void ExpectNoNewOverlap(MainDialog& d, const Pairs& atTemplate) {
     for (const auto& [a, b] : Overlaps(d)) {
-        EXPECT_TRUE(atTemplate.count({a, b})) << ControlId(a) << " overlaps " << (b ? ControlId(b) : 0);
+        EXPECT_TRUE(atTemplate.count({a, b}))
+            << ControlId(a) << " overlaps " << (b ? ControlId(b) : 0);
     }
 }
 
@@ -113,8 +115,9 @@ TEST_F(ScreenFixture, OnAScreenSmallerThanTheDefaultTheWindowFitsIt) {
     const Pairs atTemplate = Overlaps(*d);
     ShowOn(*d, "small");
     const QRect area = Screen("small")->availableGeometry();
-    EXPECT_TRUE(area.contains(d->frameGeometry())) << d->frameGeometry().x() << "," << d->frameGeometry().y()
-                                                  << " " << d->width() << "x" << d->height();
+    EXPECT_TRUE(area.contains(d->frameGeometry()))
+        << d->frameGeometry().x() << "," << d->frameGeometry().y() << " " << d->width() << "x"
+        << d->height();
     EXPECT_LE(d->minimumWidth(), area.width());
     EXPECT_LE(d->minimumHeight(), area.height());
     // Every control is still there to scroll to.

@@ -100,7 +100,8 @@ public:
 
 TEST_F(ScreenFixture, PickerOffersThePresentDevicesByName) {
     OfferingLink offering;
-    offering.present = {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0", "FTDI FT232R USB UART A1 (ttyUSB0)"},
+    offering.present = {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0",
+                         "FTDI FT232R USB UART A1 (ttyUSB0)"},
                         {"/dev/ttyACM0", "/dev/ttyACM0"}};
     RecordingSettings recording;
     recording.link = &offering;

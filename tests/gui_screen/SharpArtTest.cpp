@@ -19,10 +19,11 @@ TEST(SharpArt, LogoOnA200PercentScreenIsRenderedAtItsPixelRatio) {
     ASSERT_DOUBLE_EQ(logo.devicePixelRatioF(), 2.0);
     EXPECT_EQ(logo.size(), QSize(235, 185));  // the layout keeps the bitmap's size
 
-    const QImage sharp = logo.DrawnImage(logo.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
+    const QImage sharp =
+        logo.DrawnImage(logo.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(sharp.size(), QSize(470, 370));
-    EXPECT_EQ(qAlpha(sharp.pixel(2, 2)), 0);                     // outside the drawing
-    EXPECT_EQ(sharp.pixelColor(200, 270).name(), "#1d3557");     // the unit's body
+    EXPECT_EQ(qAlpha(sharp.pixel(2, 2)), 0);                  // outside the drawing
+    EXPECT_EQ(sharp.pixelColor(200, 270).name(), "#1d3557");  // the unit's body
     int edge = 0, magenta = 0;
     for (int y = 0; y < sharp.height(); ++y) {
         for (int x = 0; x < sharp.width(); ++x) {

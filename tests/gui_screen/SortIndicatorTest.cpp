@@ -43,7 +43,7 @@ TEST_F(ScreenFixture, TheSortedColumnShowsTheSharedToggleDirection) {
     } clicks[] = {
         {d->LibraryList(), 0, Qt::AscendingOrder},
         {d->LibraryList(), 0, Qt::DescendingOrder},
-        {d->LoadedList(), 0, Qt::AscendingOrder},   // the other list continues the toggle
+        {d->LoadedList(), 0, Qt::AscendingOrder},  // the other list continues the toggle
         {d->LibraryList(), 2, Qt::DescendingOrder},
     };
     for (const Click& c : clicks) {

@@ -27,10 +27,10 @@ TEST_F(ScreenFixture, StatusLineAfterAGoodAndAFailedRefresh) {
     EXPECT_EQ(d->UnitStatus()->text(), prefix + "not asked yet");
 
     ASSERT_EQ(d->Features().unitOps().Refresh(true), 0);
-    const QRegularExpression answered(
-        QRegularExpression::escape(prefix) +
-        R"(answered at \d\d:\d\d:\d\d, 15\.8 MB free of 16\.0 MB$)");
-    EXPECT_TRUE(answered.match(d->UnitStatus()->text()).hasMatch()) << d->UnitStatus()->text().toStdString();
+    const QRegularExpression answered(QRegularExpression::escape(prefix) +
+                                      R"(answered at \d\d:\d\d:\d\d, 15\.8 MB free of 16\.0 MB$)");
+    EXPECT_TRUE(answered.match(d->UnitStatus()->text()).hasMatch())
+        << d->UnitStatus()->text().toStdString();
 
     sim.reset();  // the unit goes away
     EXPECT_NE(d->Features().unitOps().Refresh(true), 0);
@@ -48,7 +48,8 @@ TEST_F(ScreenFixture, StatusLineForAPortWhoseDeviceIsMissing) {
     auto d = Make(&shell);
     EXPECT_NE(d->Features().unitOps().Refresh(true), 0);
     const QString text = d->UnitStatus()->text();
-    EXPECT_TRUE(text.startsWith("COM1 (/nonexistent/ttyUSB9): not answering at ")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("COM1 (/nonexistent/ttyUSB9): not answering at "))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("/nonexistent/ttyUSB9 does not exist")) << text.toStdString();
     EXPECT_EQ(d->UnitStatus()->toolTip(), text);
 }

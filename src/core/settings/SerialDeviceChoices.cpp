@@ -43,12 +43,14 @@ std::vector<DeviceChoice> SerialDeviceChoices(const std::vector<SerialDevice>& d
             others.push_back(&d);
         }
     }
-    std::stable_sort(adapters.begin(), adapters.end(),
-                     [](const DeviceChoice& a, const DeviceChoice& b) { return a.label < b.label; });
+    std::stable_sort(
+        adapters.begin(), adapters.end(),
+        [](const DeviceChoice& a, const DeviceChoice& b) { return a.label < b.label; });
     // The scan already orders names naturally (ttyS2 before ttyS10); only the kinds move.
-    std::stable_sort(others.begin(), others.end(), [](const SerialDevice* a, const SerialDevice* b) {
-        return Rank(BaseName(a->devicePath)) < Rank(BaseName(b->devicePath));
-    });
+    std::stable_sort(others.begin(), others.end(),
+                     [](const SerialDevice* a, const SerialDevice* b) {
+                         return Rank(BaseName(a->devicePath)) < Rank(BaseName(b->devicePath));
+                     });
     std::vector<DeviceChoice> out = std::move(adapters);
     for (const auto* d : others) out.push_back({d->devicePath, d->devicePath});
     return out;

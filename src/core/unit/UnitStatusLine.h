@@ -14,7 +14,7 @@ struct UnitStatusReport {
     std::string device;    // the device the port maps to
     bool asked = false;    // false until the first exchange with the unit
     UnitStatus status = StatusOk;
-    OpenError openError;   // explains a -5
+    OpenError openError;                   // explains a -5
     int hour = 0, minute = 0, second = 0;  // local time of the answer (or of the failure)
     std::uint32_t freeBytes = 0;
     std::uint32_t totalBytes = 0;

@@ -18,14 +18,14 @@ namespace zr415::gui {
 class MainWindowLayout {
 public:
     enum class Role {
-        Fixed,         // top row: keeps its rectangle
-        TopWide,       // top row: takes the extra width (separator, folder path)
-        TopList,       // the library list: extra width and the top share of the height
-        Middle,        // middle row: moves down with the library list
-        MiddleGrow,    // the upload box and its frame: the middle share, and extra width
-        MiddleRight,   // the memory gauge and its legend: move right with the upload box
-        Bottom,        // bottom row: moves down
-        BottomGrow,    // the Loaded Bitstreams list and its frame: extra width and the rest
+        Fixed,        // top row: keeps its rectangle
+        TopWide,      // top row: takes the extra width (separator, folder path)
+        TopList,      // the library list: extra width and the top share of the height
+        Middle,       // middle row: moves down with the library list
+        MiddleGrow,   // the upload box and its frame: the middle share, and extra width
+        MiddleRight,  // the memory gauge and its legend: move right with the upload box
+        Bottom,       // bottom row: moves down
+        BottomGrow,   // the Loaded Bitstreams list and its frame: extra width and the rest
     };
 
     explicit MainWindowLayout(const DialogUnits& units) : units_(units) {}

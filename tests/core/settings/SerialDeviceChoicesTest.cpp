@@ -1,6 +1,6 @@
-#include "settings/SerialDeviceChoices.h"
-
 #include <gtest/gtest.h>
+
+#include "settings/SerialDeviceChoices.h"
 
 namespace zr415::settings {
 namespace {
@@ -12,9 +12,12 @@ TEST(SerialDeviceChoices, AdaptersByNameFirstThenUsbAcmLegacy) {
         {"/dev/ttyS0", "", ""},
         {"/dev/ttyS2", "", ""},
         {"/dev/ttyS10", "", ""},
-        {"/dev/ttyUSB0", "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0", "pl2303"},
+        {"/dev/ttyUSB0",
+         "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+         "pl2303"},
         {"/dev/ttyUSB1", "", "ch341"},
-        {"/dev/ttyUSB2", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0", "ftdi_sio"},
+        {"/dev/ttyUSB2", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0",
+         "ftdi_sio"},
     };
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0",
@@ -41,7 +44,8 @@ TEST(SerialDeviceChoices, AdapterNamesFromStableNames) {
     struct {
         const char *byId, *name;
     } cases[] = {
-        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0", "FTDI FT232R USB UART A12345"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0",
+         "FTDI FT232R USB UART A12345"},
         {"usb-Silicon_Labs_CP2102_0001-if00", "Silicon Labs CP2102 0001"},
         {"pci-Oxford_OXPCIe952-port1", "Oxford OXPCIe952"},
         {"usb-", "usb-"},  // nothing left of the name: the name as it stands

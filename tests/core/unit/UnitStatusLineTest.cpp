@@ -1,6 +1,6 @@
-#include "unit/UnitStatusLine.h"
-
 #include <gtest/gtest.h>
+
+#include "unit/UnitStatusLine.h"
 
 namespace zr415::unit {
 namespace {
@@ -17,14 +17,17 @@ TEST(UnitStatusLine, SaysWhetherAndWhenTheUnitAnswered) {
     r.second = 5;
     r.freeBytes = 16564432;
     r.totalBytes = 16777216;
-    EXPECT_EQ(UnitStatusLine(r), "COM2 (/dev/ttyUSB0): answered at 09:03:05, 15.8 MB free of 16.0 MB");
+    EXPECT_EQ(UnitStatusLine(r),
+              "COM2 (/dev/ttyUSB0): answered at 09:03:05, 15.8 MB free of 16.0 MB");
 
     // A dead port is told apart from an empty unit: the figures are not shown, the reason is.
     r.status = StatusPortError;
     r.openError.reason = OpenFailure::Missing;
     r.openError.device = r.device;
     const std::string dead = UnitStatusLine(r);
-    EXPECT_EQ(dead.rfind("COM2 (/dev/ttyUSB0): not answering at 09:03:05. /dev/ttyUSB0 does not exist", 0), 0u)
+    EXPECT_EQ(dead.rfind(
+                  "COM2 (/dev/ttyUSB0): not answering at 09:03:05. /dev/ttyUSB0 does not exist", 0),
+              0u)
         << dead;
     EXPECT_EQ(dead.find("MB"), std::string::npos);
 

@@ -1,6 +1,6 @@
-#include "uploadlist/TransferProgress.h"
-
 #include <gtest/gtest.h>
+
+#include "uploadlist/TransferProgress.h"
 
 namespace zr415::uploadlist {
 namespace {
