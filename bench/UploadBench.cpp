@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,9 +90,15 @@ private:
     std::string device_;
 };
 
+// The bench's own folder, so the files keep plain bitstream names (zr415 upload refuses others).
+std::string BenchFolder() {
+    return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zr415-bench-" +
+           std::to_string(getpid());
+}
+
 std::string MakeFile(const std::string& stem, std::size_t size) {
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                       "/zr415-bench-" + std::to_string(getpid()) + "-" + stem + ".bin";
+    ::mkdir(BenchFolder().c_str(), 0700);
+    std::string path = BenchFolder() + "/" + stem + ".bin";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::string bytes = stem;
     for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>((i * 131) >> 3);
@@ -121,6 +128,7 @@ void BM_PacedUpload256K(benchmark::State& state) {
     }
     std::remove(big.c_str());
     std::remove(tiny.c_str());
+    ::rmdir(BenchFolder().c_str());
 }
 BENCHMARK(BM_PacedUpload256K)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -170,6 +178,7 @@ void BM_UnpacedUpload256KVersusCat(benchmark::State& state) {
         state.SetIterationTime(tool);
     }
     std::remove(big.c_str());
+    ::rmdir(BenchFolder().c_str());
 }
 BENCHMARK(BM_UnpacedUpload256KVersusCat)
     ->Iterations(1)

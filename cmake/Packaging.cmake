@@ -27,9 +27,7 @@ if(TARGET zr415-ozevez)
           DESTINATION ${ZR415_ICONS}/scalable/mimetypes RENAME ${ZR415_LIST_TYPE_ICON}.svg)
 endif()
 
-# The command-line tool's manual page, once it is written.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/man/zr415.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 OPTIONAL)
+# The command-line tool's manual page installs with the tool (src/cli).
 
 set(ZR415_PACKAGE_CONTACT "Varnel Labs <packages@varnel-labs.invalid>"
     CACHE STRING "Maintainer field of the Debian package")

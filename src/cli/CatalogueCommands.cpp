@@ -1,5 +1,10 @@
 // Commands over bitstream names and folders: decode, scan, walk.
+#include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <cstdio>
@@ -9,6 +14,7 @@
 
 #include "CatalogueOutput.h"
 #include "CliCommand.h"
+#include "CliPlural.h"
 #include "catalogue/FolderScan.h"
 #include "catalogue/NameDecoder.h"
 #include "catalogue/RowSort.h"
@@ -27,19 +33,9 @@ void PrintJsonArray(const std::vector<BitstreamEntry>& entries, bool withPath) {
     std::printf("%s]\n", entries.empty() ? "" : "\n");
 }
 
-int RunDecode(const GlobalOptions&, const std::vector<std::string>& args) {
-    bool json = false;
-    std::vector<std::string> names;
-    for (const auto& a : args) {
-        if (a == "--json")
-            json = true;
-        else
-            names.push_back(a);
-    }
-    if (names.empty()) {
-        std::fprintf(stderr, "zr415 decode: name at least one bitstream name\n");
-        return 2;
-    }
+int RunDecode(const GlobalOptions&, const ParsedArgs& args) {
+    const bool json = args.Flag("--json");
+    const std::vector<std::string>& names = args.operands;
     std::vector<BitstreamEntry> entries;
     std::vector<std::string> shown;
     for (const auto& arg : names) {
@@ -73,41 +69,40 @@ int ParseColumn(const std::string& word) {
     return -1;
 }
 
-int RunScan(const GlobalOptions&, const std::vector<std::string>& args) {
-    bool json = false;
+// Why `dir` cannot be listed ("no such file or directory", "not a folder"), or "" when it can.
+std::string FolderProblem(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return std::strerror(errno);
+    ::closedir(d);
+    return {};
+}
+
+int RunScan(const GlobalOptions&, const ParsedArgs& args) {
+    const bool json = args.Flag("--json");
     std::vector<int> clicks;
-    std::string dir;
-    bool haveDir = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            json = true;
-        } else if (args[i] == "--sort" && i + 1 < args.size()) {
-            std::string list = args[++i];
-            std::size_t start = 0;
-            while (start <= list.size()) {
-                std::size_t comma = list.find(',', start);
-                std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-                int column = ParseColumn(word);
-                if (column < 0) {
-                    std::fprintf(stderr, "zr415 scan: unknown column '%s' (0..7, or name, format, config, rate, "
-                                         "depth, hz, video, dbfs)\n", word.c_str());
-                    return 2;
-                }
-                clicks.push_back(column);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
+    for (const std::string& list : args.Values("--sort")) {
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            std::size_t comma = list.find(',', start);
+            std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            int column = ParseColumn(word);
+            if (column < 0) {
+                std::fprintf(stderr, "zr415 scan: unknown column '%s' (0..7, or name, format, config, rate, "
+                                     "depth, hz, video, dbfs)\n", word.c_str());
+                return kExitUsage;
             }
-        } else if (!haveDir && (args[i].empty() || args[i][0] != '-')) {
-            dir = args[i];
-            haveDir = true;
-        } else {
-            std::fprintf(stderr, "zr415 scan: unexpected argument '%s'\n", args[i].c_str());
-            return 2;
+            clicks.push_back(column);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
         }
     }
-    if (!haveDir) {
-        std::fprintf(stderr, "zr415 scan: name the library folder\n");
-        return 2;
+    const std::string& dir = args.operands[0];
+    if (const std::string why = FolderProblem(dir); !why.empty()) {
+        std::fprintf(stderr, "zr415 scan: cannot list %s: %s\n", dir.c_str(), why.c_str());
+        return kExitFailed;
     }
     catalogue::FolderScanResult scan = catalogue::ScanFolder(dir);
     if (!scan.listed) {
@@ -115,8 +110,9 @@ int RunScan(const GlobalOptions&, const std::vector<std::string>& args) {
         return 1;
     }
     if (scan.skippedLongPaths > 0)
-        std::fprintf(stderr, "zr415 scan: %zu file(s) left out: their path is longer than 259 characters\n",
-                     scan.skippedLongPaths);
+        std::fprintf(stderr, "zr415 scan: %s left out: %s longer than 259 characters\n",
+                     Counted(scan.skippedLongPaths, "file").c_str(),
+                     scan.skippedLongPaths == 1 ? "its path is" : "their paths are");
     // Each listed column is one header click: the direction alternates from ascending.
     catalogue::SortState state;
     for (int column : clicks)
@@ -132,12 +128,12 @@ int RunScan(const GlobalOptions&, const std::vector<std::string>& args) {
     return 0;
 }
 
-int RunWalk(const GlobalOptions&, const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "zr415 walk: name one library root folder\n");
-        return 2;
+int RunWalk(const GlobalOptions&, const ParsedArgs& args) {
+    std::string root = args.operands[0];
+    if (const std::string why = FolderProblem(root); !why.empty()) {
+        std::fprintf(stderr, "zr415 walk: cannot read %s: %s\n", root.c_str(), why.c_str());
+        return kExitFailed;
     }
-    std::string root = args[0];
     if (!root.empty() && root.back() != '/') root += '/';
     catalogue::LibraryIndex index;
     std::atomic<std::int32_t> abort{0};
@@ -151,11 +147,18 @@ int RunWalk(const GlobalOptions&, const std::vector<std::string>& args) {
     return 0;
 }
 
-const CliRegistrar kDecode({"decode", "[--json] NAME...", "decode bitstream names into their properties",
-                            RunDecode});
-const CliRegistrar kScan({"scan", "[--json] [--sort COL[,COL...]] DIR",
-                          "list the bitstreams of a library folder", RunScan});
-const CliRegistrar kWalk({"walk", "ROOT", "index the .bin files below a library root", RunWalk});
+const OptionSpec kJson{"--json", nullptr, nullptr, "print JSON instead of a table"};
+
+const CliRegistrar kDecode({"decode", "NAME...", "decode bitstream names into their properties", RunDecode,
+                            {kJson}, "zr415 decode D3_2L448___K_1k_.bin", 1});
+const CliRegistrar kScan({"scan", "DIR", "list the bitstreams of a library folder", RunScan,
+                          {kJson,
+                           {"--sort", nullptr, "COL[,COL...]",
+                            "sort by columns, each like a click on its heading: 0..7 or name, format, "
+                            "config, rate, depth, hz, video, dbfs"}},
+                          "zr415 scan --sort format,name ~/bitstreams", 1, 1});
+const CliRegistrar kWalk({"walk", "ROOT", "index the .bin files below a library root", RunWalk, {},
+                          "zr415 walk /media/cdrom", 1, 1});
 
 }  // namespace
 }  // namespace zr415::cli

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "OptionParser.h"
 
 namespace zr415::cli {
 
@@ -12,13 +15,25 @@ struct GlobalOptions {
     std::string tracePath;   // --trace FILE: hex log of every byte sent and received
 };
 
-using CommandFunction = int (*)(const GlobalOptions&, const std::vector<std::string>& args);
+// Exit statuses, the same for every command; the help and the manual list them.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
+
+using CommandFunction = int (*)(const GlobalOptions&, const ParsedArgs& args);
+
+inline constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
 
 struct CliCommand {
-    const char* name;
-    const char* usage;    // arguments after the name, for --help
-    const char* summary;  // one line for --help
+    const char* name;      // "upload", or "bsl create" for a command of a group
+    const char* operands;  // what follows the options in the synopsis, e.g. "FILE..."
+    const char* summary;   // one line for the list of commands
     CommandFunction run;
+    std::vector<OptionSpec> options = {};
+    const char* example = "";  // one whole command line
+    std::size_t minOperands = 0;
+    std::size_t maxOperands = kAnyCount;
 };
 
 // Each command file registers its commands with a static CliRegistrar, so command groups
@@ -27,6 +42,9 @@ struct CliRegistrar {
     explicit CliRegistrar(const CliCommand& command);
 };
 
+// Every command, sorted by name so the help lists them the same way whatever the link order.
 const std::vector<CliCommand>& AllCommands();
+// The command called `name` ("bsl create" for a group's), or null.
+const CliCommand* FindCommand(const std::string& name);
 
 }  // namespace zr415::cli

@@ -64,10 +64,11 @@ std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) c
 }
 
 void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,
-                                   const std::string& file) const {
+                                   const std::string& file, const std::string& refusalAdvice) const {
+    const std::string advice =
+        IsUnitErrorCode(status) && !refusalAdvice.empty() ? refusalAdvice : Advice(status, file);
     std::fprintf(stderr, "zr415: cannot %s: %s (status %d).\n%s\n", what.c_str(),
-                 UnitStatusText(status).c_str(), static_cast<int>(status),
-                 Advice(status, file).c_str());
+                 UnitStatusText(status).c_str(), static_cast<int>(status), advice.c_str());
 }
 
 }  // namespace zr415::cli

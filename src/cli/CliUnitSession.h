@@ -23,8 +23,10 @@ public:
     CliTrace& Trace() { return trace_; }
 
     // Prints "zr415: cannot WHAT: REASON (status N)." and a line on what to check.
+    // `refusalAdvice`, when given, replaces the advice for the unit's own error codes (a
+    // refused query is no matter of room for a bitstream).
     void ReportFailure(const std::string& what, unit::UnitStatus status,
-                       const std::string& file = {}) const;
+                       const std::string& file = {}, const std::string& refusalAdvice = {}) const;
 
     // The sentence on what to check for `status`, naming the device (and file, for -3).
     std::string Advice(unit::UnitStatus status, const std::string& file = {}) const;

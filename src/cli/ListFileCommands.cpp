@@ -5,14 +5,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliJson.h"
+#include "CliListFile.h"
+#include "CliPlural.h"
 #include "CliCommand.h"
 #include "TerminalMessageHook.h"
 #include "catalogue/NameDecoder.h"
 #include "uploadlist/ListFileReader.h"
+#include "uploadlist/BitstreamFileCheck.h"
 #include "uploadlist/ListFileWriter.h"
 
 namespace zr415::cli {
@@ -22,61 +26,55 @@ using catalogue::BitstreamEntry;
 using catalogue::TextOf;
 using uploadlist::UploadList;
 
-int Usage() {
-    std::fprintf(stderr,
-                 "Usage: zr415 bsl create OUT.bsl FILE...\n"
-                 "       zr415 bsl show [--json] LIST.bsl\n"
-                 "       zr415 bsl extract LIST.bsl DIR\n");
-    return 2;
-}
-
-bool Load(UploadList& list, const std::string& path) {
-    TerminalMessageHook hook;
-    if (uploadlist::ReadListFile(list, path, {}, hook)) return true;
-    if (::access(path.c_str(), R_OK) != 0)
-        std::fprintf(stderr, "zr415 bsl: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+// Inputs of a new list file that cannot be read, all named in one message before anything
+// is written, so a mistyped input is never blamed on the output file.
+bool InputsReadable(const std::vector<std::string>& inputs) {
+    std::string problems;
+    std::size_t count = 0;
+    for (const std::string& path : inputs) {
+        const uploadlist::FileCheck c = uploadlist::CheckBitstreamFile(path);
+        using uploadlist::FileProblem;
+        if (c.ok() || c.problem == FileProblem::Empty || c.problem == FileProblem::NotBitstreamName) continue;
+        problems += "  " + path + ": " + c.reason + "\n";
+        ++count;
+    }
+    if (count == 0) return true;
+    std::fprintf(stderr, "zr415 bsl create: cannot read %s; nothing was written:\n%s",
+                 count == 1 ? "an input" : (std::to_string(count) + " inputs").c_str(), problems.c_str());
     return false;
 }
 
-int Create(const std::vector<std::string>& args) {
-    if (args.size() < 3) return Usage();
+int Create(const GlobalOptions&, const ParsedArgs& args) {
+    const std::string& out = args.operands[0];
+    const std::vector<std::string> inputs(args.operands.begin() + 1, args.operands.end());
+    if (!InputsReadable(inputs)) return kExitFailed;
     UploadList list;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        const std::string& path = args[i];
+    for (const std::string& path : inputs) {
         const std::string name = path.substr(path.find_last_of('/') + 1);
         BitstreamEntry e{};
         if (!catalogue::SetText(e.fileName, name) || !catalogue::SetText(e.filePath, path)) {
             std::fprintf(stderr, "zr415 bsl create: %s: the path is longer than 259 characters\n", path.c_str());
-            return 1;
+            return kExitFailed;
         }
         catalogue::DecodeBitstreamName(e.fileName, e);
         list.AppendFromListFile(e);
     }
     TerminalMessageHook hook;
     int error = 0;
-    if (!uploadlist::WriteListFile(list, args[1], hook, {}, &error)) {
+    if (!uploadlist::WriteListFile(list, out, hook, {}, &error)) {
         if (error != 0)
-            std::fprintf(stderr, "zr415 bsl create: cannot write %s: %s\n", args[1].c_str(), std::strerror(error));
-        return 1;
+            std::fprintf(stderr, "zr415 bsl create: cannot write %s: %s\n", out.c_str(), std::strerror(error));
+        return kExitFailed;
     }
-    std::printf("Wrote %s: %zu bitstream(s)\n", args[1].c_str(), list.Count());
-    return 0;
+    std::printf("Wrote %s: %s\n", out.c_str(), Counted(list.Count(), "bitstream").c_str());
+    return kExitOk;
 }
 
-int Show(const std::vector<std::string>& args) {
-    bool json = false;
-    std::string path;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--json")
-            json = true;
-        else if (path.empty())
-            path = args[i];
-        else
-            return Usage();
-    }
-    if (path.empty()) return Usage();
+int Show(const GlobalOptions&, const ParsedArgs& args) {
+    const bool json = args.Flag("--json");
+    const std::string& path = args.operands[0];
     UploadList list;
-    if (!Load(list, path)) return 1;
+    if (!LoadListFile(list, path, "zr415 bsl show")) return kExitFailed;
     if (json) {
         std::printf("[");
         for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -90,8 +88,8 @@ int Show(const std::vector<std::string>& args) {
     std::printf("%-10s  %-10s  %s\n", "Offset", "Bytes", "Name");
     for (const auto& e : list.entries())
         std::printf("%-10u  %-10u  %s\n", e.dataOffset, e.fileSize, std::string(TextOf(e.fileName)).c_str());
-    std::printf("%zu bitstream(s), %llu bytes needed in the unit\n", list.Count(),
-                static_cast<unsigned long long>(list.requiredBytes()));
+    std::printf("%s, %s needed in the unit\n", Counted(list.Count(), "bitstream").c_str(),
+                Counted(list.requiredBytes(), "byte").c_str());
     return 0;
 }
 
@@ -119,12 +117,24 @@ bool CopyOut(int in, std::uint64_t offset, std::uint64_t length, int out) {
     return true;
 }
 
-int Extract(const std::vector<std::string>& args) {
-    if (args.size() != 3) return Usage();
+int Extract(const GlobalOptions&, const ParsedArgs& args) {
+    const std::string& from = args.operands[0];
+    const std::string& into = args.operands[1];
     UploadList list;
-    if (!Load(list, args[1])) return 1;
-    const int in = ::open(args[1].c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return 1;
+    if (!LoadListFile(list, from, "zr415 bsl extract")) return kExitFailed;
+    // A folder that is not there yet is made, as archive tools do.
+    std::error_code made;
+    std::filesystem::create_directories(into, made);
+    if (made) {
+        std::fprintf(stderr, "zr415 bsl extract: cannot make the folder %s: %s\n", into.c_str(),
+                     made.message().c_str());
+        return kExitFailed;
+    }
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        std::fprintf(stderr, "zr415 bsl extract: cannot open %s: %s\n", from.c_str(), std::strerror(errno));
+        return kExitFailed;
+    }
     int status = 0;
     std::size_t written = 0;
     for (const auto& e : list.entries()) {
@@ -135,7 +145,7 @@ int Extract(const std::vector<std::string>& args) {
             status = 1;
             continue;
         }
-        const std::string target = args[2] + "/" + name;
+        const std::string target = into + "/" + name;
         // Never overwrite: a list may name a file twice, and the folder may hold the user's files.
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (out < 0) {
@@ -153,20 +163,20 @@ int Extract(const std::vector<std::string>& args) {
         ++written;
     }
     ::close(in);
-    std::printf("Extracted %zu of %zu bitstream(s) into %s\n", written, list.Count(), args[2].c_str());
+    std::printf("Extracted %zu of %s into %s\n", written, Counted(list.Count(), "bitstream").c_str(),
+                into.c_str());
     return status;
 }
 
-int RunBsl(const GlobalOptions&, const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
-    if (args[0] == "create") return Create(args);
-    if (args[0] == "show") return Show(args);
-    if (args[0] == "extract") return Extract(args);
-    return Usage();
-}
-
-const CliRegistrar kBsl({"bsl", "create|show|extract ...", "make, list and unpack bitstream list files",
-                         RunBsl});
+const CliRegistrar kCreate({"bsl create", "OUT.bsl FILE...",
+                            "make a list file holding the bitstream files", Create, {},
+                            "zr415 bsl create tests.bsl D3_2L448___K_1k_.bin E5.1+2__P20C_400.bin", 2});
+const CliRegistrar kShow({"bsl show", "LIST.bsl", "list the bitstreams of a list file", Show,
+                          {{"--json", nullptr, nullptr, "print JSON instead of a table"}},
+                          "zr415 bsl show tests.bsl", 1, 1});
+const CliRegistrar kExtract({"bsl extract", "LIST.bsl DIR",
+                             "unpack a list file into DIR (made when missing)", Extract, {},
+                             "zr415 bsl extract tests.bsl unpacked/", 2, 2});
 
 }  // namespace
 }  // namespace zr415::cli

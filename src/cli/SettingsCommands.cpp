@@ -1,4 +1,6 @@
 // zr415 ports and zr415 settings: the COM port map and the stored settings.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,20 +51,18 @@ bool ParseAssignment(const std::string& text, int* port, std::string* path) {
     return true;
 }
 
-int RunPorts(const GlobalOptions&, const std::vector<std::string>& args) {
-    bool json = false;
-    std::vector<std::string> sets;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            json = true;
-        } else if (args[i] == "--set" && i + 1 < args.size()) {
-            sets.push_back(args[++i]);
-        } else {
-            std::fprintf(stderr, "zr415 ports: unexpected argument '%s'\n", args[i].c_str());
-            return 2;
-        }
-    }
+// Why `path` cannot be the unit's port now, or "" when it looks like a serial device. The
+// mapping is stored all the same: an adapter is often plugged in later.
+std::string DeviceWarning(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "does not exist now";
+    if (!S_ISCHR(st.st_mode)) return "is not a serial device";
+    return {};
+}
 
+int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
+    const bool json = args.Flag("--json");
+    const std::vector<std::string> sets = args.Values("--set");
     RegistryStore store = RegistryStore::ForUser();
     PortMap map(store);
     if (!sets.empty()) {
@@ -82,6 +82,9 @@ int RunPorts(const GlobalOptions&, const std::vector<std::string>& args) {
                 return 1;
             }
             std::printf("COM%d -> %s\n", port, map.DevicePath(port).c_str());
+            if (const std::string why = path.empty() ? std::string() : DeviceWarning(path); !why.empty())
+                std::fprintf(stderr, "zr415 ports: warning: %s %s; COM%d was mapped to it all the same\n",
+                             path.c_str(), why.c_str(), port);
         }
         return 0;
     }
@@ -151,16 +154,8 @@ void PrintValue(const settings::RegistryValue& v) {
         std::printf("<%zu bytes of type %u>", v.data.size(), v.type);
 }
 
-int RunSettings(const GlobalOptions&, const std::vector<std::string>& args) {
-    bool json = false;
-    for (const auto& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else {
-            std::fprintf(stderr, "zr415 settings: unexpected argument '%s'\n", a.c_str());
-            return 2;
-        }
-    }
+int RunSettings(const GlobalOptions&, const ParsedArgs& args) {
+    const bool json = args.Flag("--json");
     RegistryStore store = RegistryStore::ForUser();
     // Read only: showing the settings must not create the first-run defaults.
     const settings::RegistryData data = store.Read();
@@ -218,9 +213,14 @@ int RunSettings(const GlobalOptions&, const std::vector<std::string>& args) {
     return 0;
 }
 
-const CliRegistrar kPorts({"ports", "[--json] [--set COMn=PATH]...",
-                           "show COM1..COM4, their devices and availability; map a port", RunPorts});
-const CliRegistrar kSettings({"settings", "[--json]", "print the stored settings", RunSettings});
+const CliRegistrar kPorts({"ports", "", "COM1..COM4, their devices and state; map a port", RunPorts,
+                           {{"--json", nullptr, nullptr, "print JSON instead of a table"},
+                            {"--set", nullptr, "COMn=PATH",
+                             "map COMn to a device (may be given again; COMn= restores the default)"}},
+                           "zr415 ports --set COM1=/dev/ttyUSB0", 0, 0});
+const CliRegistrar kSettings({"settings", "", "print the stored settings", RunSettings,
+                              {{"--json", nullptr, nullptr, "print JSON instead of text"}}, "zr415 settings --json",
+                              0, 0});
 
 }  // namespace
 }  // namespace zr415::cli

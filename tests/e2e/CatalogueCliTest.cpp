@@ -121,7 +121,7 @@ TEST(CatalogueCli, ListFileCreateShowExtract) {
     WriteFile(dir.File("bad.bsl"), "not a list");
     CliRun bad = Zr415({"bsl", "show", dir.File("bad.bsl")});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.out.find("not a valid bitstream"), std::string::npos);
+    EXPECT_NE(bad.out.find(dir.File("bad.bsl") + ": is not a bitstream list file"), std::string::npos) << bad.out;
 }
 
 TEST(CatalogueCli, ExtractNeverLeavesTheTargetFolder) {

@@ -57,7 +57,7 @@ TEST(ListFileUpload, RefusesForeignAndEmptyListFiles) {
     std::ofstream(dir.File("x.BSL"), std::ios::binary) << "not a list file";
     auto foreign = Zr415({"--device", sim.DevicePath(), "upload", dir.File("x.BSL")});
     EXPECT_NE(foreign.exitCode, 0);
-    EXPECT_THAT(foreign.err, HasSubstr("not a valid bitstream"));
+    EXPECT_THAT(foreign.err, HasSubstr(dir.File("x.BSL") + ": is not a bitstream list file"));
 
     std::string empty(288, '\0');
     empty.replace(0, 19, "ZR415 Bistream List");

@@ -44,7 +44,8 @@ TEST(Simulator, NamesStreamsByTheirFirstSixteenBytes) {
     std::string expected;
     int i = 0;
     for (const auto& c : cases) {
-        std::string path = WriteFile(dir, "file" + std::to_string(i++) + ".bin", c.content);
+        // 20 characters with "bin": a name the command line accepts as a bitstream file.
+        std::string path = WriteFile(dir, "sim-test-stream" + std::to_string(i++) + ".bin", c.content);
         auto r = RunCli(sim.DevicePath(), {"upload", path});
         EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
         expected += c.name + "\n";

@@ -94,17 +94,18 @@ TEST(UnitCommands, UploadRefusesWhatCannotFitOrBeRead) {
     struct Case {
         std::vector<std::string> files;
         const char* message;
+        int exitCode;
     } cases[] = {
-        {{big}, "bytes free"},
-        {{small1, small2}, "at most 2 bitstreams"},
-        {{dir.File("missing.bin")}, "(status -3)"},
-        {{empty}, "is empty"},
+        {{big}, "bytes free", 1},
+        {{small1, small2}, "at most 2 bitstreams", 1},
+        {{dir.File("D3_2L448___K_9k_.bin")}, "no such file", 2},
+        {{empty}, "is empty", 2},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"upload"};
         args.insert(args.end(), c.files.begin(), c.files.end());
         auto r = RunCli(sim.DevicePath(), args);
-        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
         EXPECT_THAT(r.err, HasSubstr(c.message));
     }
     EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "E5.1+2__P20C_400\n");
@@ -186,7 +187,7 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_THAT(r.err, HasSubstr("cannot upload DP2_0__96__Z____.bin"));
         EXPECT_THAT(r.err, HasSubstr("(status 9)"));
-        EXPECT_THAT(r.err, HasSubstr("1 file(s) after it were not sent"));
+        EXPECT_THAT(r.err, HasSubstr("1 file after it was not sent"));
         EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
     }
     {
@@ -201,15 +202,10 @@ TEST(UnitCommands, FailedTransferReportsAndStops) {
     }
 }
 
-// Ctrl+C stops an upload after the file being sent, which still arrives whole.
-TEST(UnitCommands, InterruptStopsAfterTheCurrentFile) {
-    TempDir dir;
-    std::string log = dir.File("sim.log");
-    SimProcess sim({"--pace", "--log", log});
-    ASSERT_TRUE(sim.Started());
-    std::vector<std::string> files = {MakeBitstream(dir, "D3_2L448___K_1k_", 5760),
-                                      MakeBitstream(dir, "DP2_0__96__Z____", 5760),
-                                      MakeBitstream(dir, "E5.1+2__P20C_400", 5760)};
+// Runs `zr415 upload` against a paced simulator and presses Ctrl+C `presses` times once the
+// first bitstream is on its way. Returns the exit status and standard error.
+ProgramResult InterruptedUpload(const SimProcess& sim, const std::string& log, const TempDir& dir,
+                                const std::vector<std::string>& files, int presses) {
     std::vector<std::string> args{CliPath(), "--device", sim.DevicePath(), "upload"};
     args.insert(args.end(), files.begin(), files.end());
     std::vector<char*> argv;
@@ -220,23 +216,76 @@ TEST(UnitCommands, InterruptStopsAfterTheCurrentFile) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    ProgramResult r;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return r;
     posix_spawn_file_actions_destroy(&fa);
 
-    // Interrupt once the first file is on its way.
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (ReadFile(log).find("bitstream transfer started") == std::string::npos &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    kill(pid, SIGINT);
+    for (int i = 0; i < presses; ++i) {
+        kill(pid, SIGINT);
+        // The first press is answered at once, while the file is still on its way.
+        while (i == 0 && ReadFile(errPath).find("stopping after") == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_THAT(ReadFile(errPath), HasSubstr("stopped after 1 of 3 files"));
-    auto list = RunCli(sim.DevicePath(), {"list"});
-    EXPECT_EQ(list.out, "D3_2L448___K_1k_\n") << list.err;
-    EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 5760 bytes stored as D3_2L448___K_1k_"));
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.err = ReadFile(errPath);
+    return r;
+}
+
+// Ctrl+C once lets the file being sent arrive whole and stops; twice stops at once and warns
+// of the partial copy. Files given one by one and a list file behave alike.
+TEST(UnitCommands, CtrlCOnceOrTwiceDuringAnUpload) {
+    struct Case {
+        const char* what;
+        bool asListFile;
+        int presses;
+        std::vector<std::string> errHas;
+    } cases[] = {
+        {"once", false, 1,
+         {"zr415: stopping after D3_2L448___K_1k_.bin (Ctrl+C again to abort now)\n",
+          "zr415: stopped after 1 of 3 files. Sent: D3_2L448___K_1k_.bin. "
+          "Not sent: DP2_0__96__Z____.bin, E5.1+2__P20C_400.bin.\n"}},
+        {"once, from a list file", true, 1,
+         {"stopping after D3_2L448___K_1k_.bin (Ctrl+C again to abort now)", "stopped after 1 of 3 files"}},
+        {"twice", false, 2,
+         {"stopping after D3_2L448___K_1k_.bin",
+          "zr415: aborted while sending D3_2L448___K_1k_.bin. The ZR415 may now hold a partial copy of "
+          "D3_2L448___K_1k_.bin; clear it with: zr415 --device "}},
+        {"twice, from a list file", true, 2, {"may now hold a partial copy of D3_2L448___K_1k_.bin", " erase\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string log = dir.File("sim.log");
+        SimProcess sim({"--pace", "--log", log});
+        ASSERT_TRUE(sim.Started());
+        // A second each at the paced rate: room enough between the two presses on a busy machine.
+        std::vector<std::string> files = {MakeBitstream(dir, "D3_2L448___K_1k_", 11520),
+                                          MakeBitstream(dir, "DP2_0__96__Z____", 11520),
+                                          MakeBitstream(dir, "E5.1+2__P20C_400", 11520)};
+        if (c.asListFile) {
+            std::vector<std::string> create{CliPath(), "bsl", "create", dir.File("l.bsl")};
+            create.insert(create.end(), files.begin(), files.end());
+            ASSERT_EQ(RunProgram(create).exitCode, 0);
+            files = {dir.File("l.bsl")};
+        }
+        const ProgramResult r = InterruptedUpload(sim, log, dir, files, c.presses);
+        EXPECT_EQ(r.exitCode, 130) << r.err;
+        for (const auto& text : c.errHas) EXPECT_THAT(r.err, HasSubstr(text));
+        if (c.presses == 1) {
+            // The unit holds the first file whole and nothing else.
+            EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 11520 bytes stored as D3_2L448___K_1k_"));
+            EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
+        } else {
+            EXPECT_THAT(ReadFile(log), ::testing::Not(HasSubstr("bitstream of 11520 bytes stored")));
+        }
+    }
 }
 
 TEST(UnitCommands, TraceRecordsBothDirectionsInHex) {

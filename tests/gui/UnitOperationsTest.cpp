@@ -73,6 +73,68 @@ TEST_F(UnitOperationsTest, RefreshListsTheUnitsNamesAndFigures) {
     EXPECT_TRUE(messages_.asked.empty());
 }
 
+// N distinct 16-character name stems, comma-separated for --names.
+std::string Stems(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        char stem[17];
+        std::snprintf(stem, sizeof stem, "D3_2L448_%06d_", i);
+        out += (i ? "," : "") + std::string(stem);
+    }
+    return out;
+}
+
+// The command line and the window read a unit through one refresh, so they agree on every
+// unit: the figures of `zr415 info --json` and the names of `zr415 list --json` are the
+// window's, and both fail together.
+TEST_F(UnitOperationsTest, CommandLineAndWindowAgreeOnATableOfUnits) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> sim;
+        bool ok;
+        std::size_t names;
+    } cases[] = {
+        {"empty", {"--total", "64K", "--limit", "8"}, true, 0},
+        {"limit 0", {"--total", "64K", "--limit", "0", "--names", Stems(3)}, true, 3},
+        {"more names than the limit", {"--total", "64K", "--limit", "2", "--names", Stems(3)}, false, 0},
+        {"more than 1,024 names", {"--total", "1M", "--limit", "0", "--names", Stems(1100)}, true, 1100},
+        {"free above total", {"--total", "1000", "--free", "5000"}, true, 0},
+        {"total 0", {"--total", "0", "--free", "0"}, true, 0},
+        {"a failing list reply", {"--fail", "3", "--fault-on", "list", "--fault-count", "0"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        features_.reset();  // before the widgets it points at go with the next window
+        Start(c.sim);
+        const auto info = zr415::test::RunCli(sim_->DevicePath(), {"info", "--json"});
+        const auto names = zr415::test::RunCli(sim_->DevicePath(), {"list", "--json"});
+        const int status = ops().Refresh(true);
+        EXPECT_EQ(status == 0, c.ok);
+        EXPECT_EQ(info.exitCode, c.ok ? 0 : 1) << info.err;
+        EXPECT_EQ(names.exitCode, c.ok ? 0 : 1) << names.err;
+        const auto& list = features_->uploadList().list();
+        EXPECT_EQ(static_cast<std::size_t>(features_->loadedModel().rowCount()), c.names);
+        if (!c.ok) {
+            EXPECT_EQ(list.freeBytes, 0u);
+            EXPECT_EQ(list.usedPercent, 0);
+            EXPECT_EQ(info.out, "");
+            continue;
+        }
+        char figures[200];
+        std::snprintf(figures, sizeof figures,
+                      "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
+                      list.freeBytes, list.totalBytes, list.usedPercent, list.streamLimit);
+        EXPECT_EQ(info.out, figures);
+        EXPECT_GE(list.usedPercent, 0);
+        EXPECT_LE(list.usedPercent, 100);
+        std::string expected = "[";
+        const auto onUnit = OnUnit();
+        for (std::size_t i = 0; i < onUnit.size(); ++i)
+            expected += (i ? ", " : "") + std::string("{\"name\": \"") + onUnit[i] + "\"}";
+        EXPECT_EQ(names.out, expected + "]\n");
+    }
+}
+
 // No limit known (0) switches the stream check off; the names are still read.
 TEST_F(UnitOperationsTest, UnitWithoutAStreamLimitStillListsItsNames) {
     Start({"--limit", "0", "--names", "A,B,C"});

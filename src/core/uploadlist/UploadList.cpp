@@ -8,6 +8,7 @@
 #include "catalogue/RowSort.h"
 #include "msgbox/MessageStyle.h"
 #include "res/StringTable.h"
+#include "unit/UnitRefresh.h"
 #include "uploadlist/UploadListMessages.h"
 
 namespace zr415::uploadlist {
@@ -29,7 +30,7 @@ bool RefuseTooLarge(const BitstreamEntry& e, mb::MessageHook& hook) {
 void UploadList::SetMemoryFigures(std::uint32_t free, std::uint32_t total) {
     freeBytes = free;
     totalBytes = total;
-    usedPercent = total == 0 ? 0 : 100 - static_cast<int>(std::uint64_t{free} * 100 / total);
+    usedPercent = unit::UsedPercent(free, total);
 }
 
 std::size_t UploadList::AddLibrarySelection(const std::vector<const BitstreamEntry*>& selected,

@@ -32,7 +32,7 @@ public:
     std::uint64_t requiredBytes() const { return requiredBytes_; }
 
     // Sets the memory figures from a successful memory report; usedPercent as
-    // 100 - floor(free * 100 / total), 0 when total is 0.
+    // 100 - floor(free * 100 / total) kept within 0..100, 0 when total is 0.
     void SetMemoryFigures(std::uint32_t free, std::uint32_t total);
 
     // Adds the selected library bitstreams in order, each after the memory and stream checks

@@ -18,8 +18,8 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
-#include "core/unit/ListReply.h"
 #include "core/unit/UnitLink.h"
+#include "core/unit/UnitRefresh.h"
 #include "core/unit/UnitStatus.h"
 #include "core/uploadlist/TransferProgress.h"
 #include "core/uploadlist/UploadChecks.h"
@@ -39,8 +39,6 @@ using res::sid::kNotEnoughMemory;
 using res::sid::kNoUnit;
 using res::sid::kSendFailed;
 using res::sid::kStreamLimit;
-// Names read from a unit that reports a stream limit of 0 (no limit known).
-constexpr std::uint32_t kUnknownLimitStreams = 1024;
 // Steps of the progress bar per file, so it moves while one file is sent.
 constexpr int kStepsPerFile = 1000;
 // How often the progress window is redrawn while a file is sent.
@@ -72,37 +70,28 @@ UnitOperations::UnitOperations(UploadListModel& uploads, BitstreamListModel& loa
 
 int UnitOperations::Refresh(bool quiet) {
     // The unit is asked first and the upload list changed once with what it said, so the
-    // gauge, the box and the title follow one change, not one per answer.
-    std::uint32_t freeBytes = 0, totalBytes = 0, streamLimit = 0;
-    int status = link_ ? link_->QueryMemory(freeBytes, totalBytes) : unit::StatusPortError;
-    const bool memoryKnown = status == unit::StatusOk;
-    bool limitKnown = false;
-    if (memoryKnown) {
-        status = link_->QueryStreamLimit(streamLimit);
-        limitKnown = status == unit::StatusOk;
-        if (limitKnown) {
-            // A unit that reports no limit still has its names read, into a buffer of a size
-            // that holds any real unit's list.
-            std::vector<std::uint8_t> buffer(
-                unit::UnitLink::ListBufferSize(streamLimit != 0 ? streamLimit
-                                                                : kUnknownLimitStreams),
-                0);
-            std::size_t received = 0;
-            status = link_->ListBitstreams(buffer, &received);
-            if (status == unit::StatusOk) {
-                const char* text = reinterpret_cast<const char*>(buffer.data());
-                const std::string reply(text, strnlen(text, buffer.size()));
-                std::vector<catalogue::BitstreamEntry> rows;
-                for (const std::string& name : unit::SplitListReply(reply)) {
-                    catalogue::BitstreamEntry e{};
-                    catalogue::DecodeBitstreamName(name.c_str(), e);
-                    // The record carries the name too, so sorting by the first column works.
-                    catalogue::SetText(e.fileName, name);
-                    rows.push_back(e);
-                }
-                loaded_.SetRows(std::move(rows));
-            }
+    // gauge, the box and the title follow one change, not one per answer. The refresh is the
+    // command line's too: one rule for the room kept for names, one clamp of the used share.
+    unit::UnitSnapshot unit;
+    if (link_) {
+        unit = unit::RefreshUnit(*link_);
+    } else {
+        unit.status = unit::StatusPortError;
+        unit.failedStep = unit::RefreshStep::Memory;
+    }
+    const int status = unit.status;
+    const bool memoryKnown = unit.memoryRead;
+    if (unit.ok()) {
+        std::vector<catalogue::BitstreamEntry> rows;
+        rows.reserve(unit.names.size());
+        for (const std::string& name : unit.names) {
+            catalogue::BitstreamEntry e{};
+            catalogue::DecodeBitstreamName(name.c_str(), e);
+            // The record carries the name too, so sorting by the first column works.
+            catalogue::SetText(e.fileName, name);
+            rows.push_back(e);
         }
+        loaded_.SetRows(std::move(rows));
     }
     uploads_.Change([&](uploadlist::UploadList& list) {
         if (!memoryKnown) {
@@ -111,8 +100,11 @@ int UnitOperations::Refresh(bool quiet) {
             list.streamLimit = 0;
             return;
         }
-        list.SetMemoryFigures(freeBytes, totalBytes);
-        if (limitKnown) list.streamLimit = streamLimit;
+        list.freeBytes = unit.freeBytes;
+        list.totalBytes = unit.totalBytes;
+        list.usedPercent = unit.usedPercent;
+        // A failed limit query leaves the previous limit for the warnings below.
+        if (unit.limitRead) list.streamLimit = unit.streamLimit;
     });
     if (memoryKnown && messages_) {
         // The unit's answers may leave the queued list too large; it is only pointed out.

@@ -1,0 +1,122 @@
+#include "CliMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "CliCommand.h"
+#include "CliHelp.h"
+#include "CliVersion.h"
+
+namespace zr415::cli {
+namespace {
+
+int UsageError(const std::string& where, const std::string& message, const std::string& helpTopic) {
+    std::fprintf(stderr, "%s: %s\nRun 'zr415 help%s' for usage.\n", where.c_str(), message.c_str(),
+                 helpTopic.empty() ? "" : (" " + helpTopic).c_str());
+    return kExitUsage;
+}
+
+bool ParsePort(const std::string& text, int* port) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '4') return false;
+    *port = text[0] - '0';
+    return true;
+}
+
+int RunHelp(const GlobalOptions&, const ParsedArgs& args) {
+    if (args.Flag("--man")) {
+        std::fputs(ManPage().c_str(), stdout);
+        return kExitOk;
+    }
+    if (args.operands.empty()) {
+        std::fputs(MainHelp().c_str(), stdout);
+        return kExitOk;
+    }
+    std::string topic = args.operands[0];
+    if (args.operands.size() > 1) topic += " " + args.operands[1];
+    const std::string text = CommandHelp(topic);
+    if (text.empty()) return UsageError("zr415 help", "no command '" + topic + "'", "");
+    std::fputs(text.c_str(), stdout);
+    return kExitOk;
+}
+
+const CliRegistrar kHelp({"help",
+                          "[COMMAND]",
+                          "this help, or a command's options and an example",
+                          RunHelp,
+                          {{"--man", nullptr, nullptr,
+                            "print the manual page (troff) made from this help"}},
+                          "zr415 help upload",
+                          0,
+                          2});
+
+}  // namespace
+
+int RunZr415(const std::vector<std::string>& args) {
+    ParsedArgs lead;
+    std::size_t at = 0;
+    std::string error = ParseArgs(args, GlobalOptionSpecs(), ParseMode::Leading, &lead, &at);
+    if (!error.empty()) return UsageError("zr415", error, "");
+    if (lead.help) {
+        std::fputs(MainHelp().c_str(), stdout);
+        return kExitOk;
+    }
+    if (lead.Flag("--version")) {
+        std::printf("%s\n", VersionLine("zr415").c_str());
+        return kExitOk;
+    }
+    GlobalOptions global;
+    if (const std::string* p = lead.Value("--port"); p && !ParsePort(*p, &global.port))
+        return UsageError("zr415", "--port takes 1, 2, 3 or 4 (COM1..COM4), not '" + *p + "'", "");
+    if (const std::string* d = lead.Value("--device")) global.device = *d;
+    if (const std::string* t = lead.Value("--trace")) global.tracePath = *t;
+    if (global.port != 0 && !global.device.empty())
+        return UsageError("zr415", "give either --port or --device, not both", "");
+    if (at >= args.size()) {
+        std::fputs(MainHelp().c_str(), stderr);
+        return kExitUsage;
+    }
+
+    // A group's commands are two words: "bsl create".
+    std::string name = args[at++];
+    const CliCommand* command = FindCommand(name);
+    if (command == nullptr && at < args.size() && FindCommand(name + " " + args[at])) {
+        name += " " + args[at++];
+        command = FindCommand(name);
+    }
+    const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+    if (command == nullptr) {
+        // "bsl" alone, "bsl --help" or "bsl frobnicate": the group's help.
+        const std::string groupHelp = CommandHelp(name);
+        if (!groupHelp.empty()) {
+            const bool asked = !rest.empty() && (rest[0] == "--help" || rest[0] == "-h");
+            std::fputs(groupHelp.c_str(), asked ? stdout : stderr);
+            if (!asked && !rest.empty())
+                std::fprintf(stderr, "\nzr415 %s: no command '%s'\n", name.c_str(),
+                             rest[0].c_str());
+            return asked ? kExitOk : kExitUsage;
+        }
+        return UsageError("zr415", "unknown command '" + name + "'", "");
+    }
+
+    // --help before "--" is always the request for help, never a file name, and it wins over
+    // any other mistake on the line.
+    for (const std::string& a : rest) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::fputs(CommandHelp(name).c_str(), stdout);
+            return kExitOk;
+        }
+    }
+    ParsedArgs parsed;
+    error = ParseArgs(rest, command->options, ParseMode::Anywhere, &parsed);
+    if (!error.empty()) return UsageError("zr415 " + name, error, name);
+    if (parsed.operands.size() < command->minOperands)
+        return UsageError("zr415 " + name, std::string("missing ") + command->operands, name);
+    if (parsed.operands.size() > command->maxOperands)
+        return UsageError("zr415 " + name,
+                          "unexpected argument '" + parsed.operands[command->maxOperands] + "'",
+                          name);
+    return command->run(global, parsed);
+}
+
+}  // namespace zr415::cli
