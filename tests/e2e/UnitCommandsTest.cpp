@@ -152,22 +152,17 @@ TEST(UnitCommands, FaultsYieldTheirStatusCodes) {
     }
 }
 
-// A line that never goes quiet: the command gives up before sending anything.
+// A line that never goes quiet: the command gives up before sending anything. (A real-time
+// test: a simulator starved of the CPU can leave the line quiet for a moment, which rightly ends
+// the wait; ctest then runs it again.)
 TEST(UnitCommands, EndlessChatterFailsWithoutSending) {
     TempDir dir;
     SimProcess sim({"--chatter"});
     ASSERT_TRUE(sim.Started());
-    // On a very busy machine the simulator can miss its turn and leave the line quiet for a
-    // moment, which rightly ends the wait; such a round (the trace shows a ping sent) proves
-    // nothing, so it is tried again.
-    ProgramResult r;
-    std::string t;
-    for (int round = 0; round < 4; ++round) {
-        std::string trace = dir.File("trace" + std::to_string(round) + ".txt");
-        r = RunProgram({CliPath(), "--device", sim.DevicePath(), "--trace", trace, "ping"});
-        t = ReadFile(trace);
-        if (t.find("TX ") == std::string::npos) break;
-    }
+    std::string trace = dir.File("trace.txt");
+    ProgramResult r =
+        RunProgram({CliPath(), "--device", sim.DevicePath(), "--trace", trace, "ping"});
+    std::string t = ReadFile(trace);
     EXPECT_EQ(t.find("TX "), std::string::npos) << t.substr(0, 2000);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("(status -4)"));

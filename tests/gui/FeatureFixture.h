@@ -89,8 +89,10 @@ protected:
     }
 
     // Builds the window and the features; `device` empty means no unit is attached.
-    void Build(const std::string& device = {}) {
-        link_ = std::make_unique<unit::UnitLink>();
+    // `port` (none: the usual serial port) is the byte channel under the link.
+    void Build(const std::string& device = {}, std::unique_ptr<unit::SerialPort> port = {}) {
+        link_ = port ? std::make_unique<unit::UnitLink>(std::move(port))
+                     : std::make_unique<unit::UnitLink>();
         const std::string dev = device.empty() ? config_.File("no-such-tty") : device;
         link_->SetPortResolver([dev](int) { return dev; });
         window_ = std::make_unique<QWidget>();

@@ -2,10 +2,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <chrono>
+#include <functional>
 
 #include "FeatureFixture.h"
+#include "GatedPort.h"
 #include "SimProcess.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/unit/PosixSerialPort.h"
 #include "gui/unit/UnitOperations.h"
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
@@ -206,29 +210,69 @@ TEST_F(UnitOperationsTest, EscapeDuringTheThirdFileStopsAfterTheFourth) {
     EXPECT_TRUE(w_.upload->isEnabled());
 }
 
-// The window is served (painted, timers run) while a file goes out at the line rate and while
-// the unit takes its time to acknowledge.
-TEST_F(UnitOperationsTest, WindowStaysServedDuringOneLongFile) {
-    Start({"--pace", "--idle", "1000", "--late-ack", "800", "--fault-on", "data"});
-    QueueFile("long.bin", 12000);
-    std::vector<int> values;
-    int ticksWhileShown = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<UploadProgressWindow*>(top);
-            if (!progress || !progress->isVisible()) continue;
-            ++ticksWhileShown;
-            if (auto* bar = progress->findChild<QProgressBar*>()) values.push_back(bar->value());
-        }
+// Calls `onPaint` for every paint event a top-level window receives.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void(QWidget*)> onPaint) : onPaint_(std::move(onPaint)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->isWindow()) onPaint_(widget);
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> onPaint_;
+};
+
+// The window is served (painted, its bar brought up to date) while the unit takes its time to
+// acknowledge a file. The unit's answer is held until the progress window has been painted
+// three times with the whole file shown as sent, however long a busy machine takes for that:
+// a window that is not served never gets there, and the hold runs out.
+TEST_F(UnitOperationsTest, WindowStaysServedWhileTheUnitHoldsItsAnswer) {
+    using zr415::test::GatedPort;
+    sim_ = std::make_unique<SimProcess>(std::vector<std::string>{});
+    ASSERT_TRUE(sim_->Started());
+    constexpr std::size_t kFileSize = 12000;
+    // Written and read on the sending thread only, under the port's lock.
+    std::size_t dataSent = 0;
+    bool answerHeld = false;
+    auto gated = std::make_unique<GatedPort>(
+        std::make_unique<unit::PosixSerialPort>(), [&](GatedPort::Call call, std::size_t bytes) {
+            if (call == GatedPort::Call::Write) {
+                if (bytes != unit::kPacketSize) dataSent += bytes;
+                return false;
+            }
+            // The first read for the unit's verdict on the file.
+            if (dataSent < kFileSize || answerHeld) return false;
+            answerHeld = true;
+            return true;
+        });
+    gated->SetSafety(std::chrono::seconds(20));
+    GatedPort& port = *gated;
+    Build(sim_->DevicePath(), std::move(gated));
+    QueueFile("long.bin", kFileSize);
+
+    int paintsWhileHeld = 0;
+    int lastBarValue = -1;
+    PaintWatch watch([&](QWidget* window) {
+        auto* progress = qobject_cast<UploadProgressWindow*>(window);
+        if (!progress || !port.Held()) return;
+        ++paintsWhileHeld;
+        if (auto* bar = progress->findChild<QProgressBar*>()) lastBarValue = bar->value();
+        if (paintsWhileHeld >= 3 && lastBarValue == 1000) port.Release();
     });
-    watch.start(20);
     ops().Upload();
+    EXPECT_FALSE(port.TimedOut()) << paintsWhileHeld << " paints while held, the bar at "
+                                  << lastBarValue;
+    EXPECT_GE(paintsWhileHeld, 3);
+    EXPECT_EQ(lastBarValue, 1000);  // the whole file shown as sent while the unit answers
     EXPECT_EQ(Texts(), std::vector<std::string>{});
     EXPECT_TRUE(BoxTexts().empty());
-    EXPECT_GE(ticksWhileShown, 20);  // about 1.8 s of sending and waiting
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), 1000);  // the whole file shown as sent while the unit acknowledges
 }
 
 TEST_F(UnitOperationsTest, NameOnTheUnitStopsTheUploadBeforeItsFirstByte) {

@@ -57,13 +57,6 @@ void PtyPeer::AckEverything() {
     OnData([](const std::vector<std::uint8_t>&) { return Answer{{0, {unit::kAckOk}}}; });
 }
 
-void PtyPeer::Send(const std::vector<std::uint8_t>& bytes) {
-    WriteBytes(bytes.data(), bytes.size());
-}
-
-void PtyPeer::StartChatter() { chatter_ = true; }
-void PtyPeer::StopChatter() { chatter_ = false; }
-
 void PtyPeer::HangUp() {
     // The peer thread closes the descriptors itself, so it never uses a closed one.
     std::unique_lock<std::mutex> lock(mutex_);
@@ -162,9 +155,6 @@ void PtyPeer::Run() {
     using clock = std::chrono::steady_clock;
     auto lastInput = clock::now();
     std::uint8_t buf[4096];
-    std::uint8_t noise[256];
-    for (std::size_t i = 0; i < sizeof noise; ++i)
-        noise[i] = static_cast<std::uint8_t>('a' + i % 26);
     while (!stop_) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -181,14 +171,8 @@ void PtyPeer::Run() {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        if (chatter_) {
-            // Keeps the line's buffer full, so even a peer thread that is not scheduled for a
-            // while leaves the other side no quiet moment.
-            for (int i = 0; i < 256 && write(fd, noise, sizeof noise) > 0; ++i) {
-            }
-        }
         struct pollfd pf = {fd, POLLIN, 0};
-        int r = poll(&pf, 1, chatter_ ? 1 : 5);
+        int r = poll(&pf, 1, 5);
         bool got = false;
         if (r > 0 && (pf.revents & POLLIN)) {
             ssize_t k = read(fd, buf, sizeof buf);

@@ -11,8 +11,9 @@
 
 namespace zr415::test {
 
-// A scripted far end on a real pseudo-terminal: tests open SlavePath() as a serial port and
-// tell the peer how to answer. A background thread reads what arrives, splits it into command
+// A scripted far end on a real pseudo-terminal, for tests of the wiring to a real line: tests
+// open SlavePath() as a serial port and tell the peer how to answer. (Protocol cases use
+// ScriptedPort, which needs no real time.) A background thread reads what arrives, splits it into command
 // packets and raw data, and runs the script.
 class PtyPeer {
 public:
@@ -39,11 +40,6 @@ public:
     // Answers every packet with the acknowledgement 'L' at once (the default).
     void AckEverything();
 
-    // Writes bytes to the line now, from the test's thread.
-    void Send(const std::vector<std::uint8_t>& bytes);
-    // Keeps sending bytes without pause until StopChatter().
-    void StartChatter();
-    void StopChatter();
     // Closes the master side: the device hangs up under whoever has the slave open.
     void HangUp();
 
@@ -66,7 +62,6 @@ private:
     int slave_ = -1;  // held open so the pty stays up between opens by the code under test
     std::string slavePath_;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> chatter_{false};
     bool hangUp_ = false;
     std::thread thread_;
 
