@@ -72,7 +72,7 @@ shot() {
   import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"
   local title
   title=$(xdotool getwindowname "$wid")
-  convert "$out/$1.png" -background '#dcdcdc' -gravity north -splice 0x24 -pointsize 14 \
+  convert "$out/$1.png" -background '#dcdcdc' -gravity north -splice 0x24 -font DejaVu-Sans -pointsize 14 \
     -annotate +0+4 "$title" "$out/$1.png"
   echo "$out/$1.png: $title"
 }
