@@ -251,12 +251,23 @@ void MainDialog::Initialise() {
     qApp->installEventFilter(this);
 
     connect(&features_->unitOps(), &UnitOperations::Refreshed, this, &MainDialog::ShowUnitStatus);
-    const int port = context_.link && context_.link->Unit() ? context_.link->Unit()->PortNumber()
-                                                            : currentPortIndex_ + 1;
+    unitStatus_->setText(QString::fromStdString(unit::UnitStatusLine(PortReport())));
+}
+
+unit::UnitStatusReport MainDialog::PortReport() const {
+    // The port the link names: after a failed choice or a probe that is not the checked one,
+    // and it is the one the next exchange uses.
+    unit::UnitLink* link = context_.link ? context_.link->Unit() : nullptr;
+    const int port = link ? link->PortNumber() : currentPortIndex_ + 1;
     unit::UnitStatusReport report;
+    if (port < 1) {
+        report.portName = "No COM port chosen";
+        return report;
+    }
     report.portName = "COM" + std::to_string(port);
     if (context_.link) report.device = context_.link->DevicePath(port);
-    unitStatus_->setText(QString::fromStdString(unit::UnitStatusLine(report)));
+    if (link) report.openError = link->LastOpenError();
+    return report;
 }
 
 void MainDialog::SetUpResizing() {
@@ -372,14 +383,9 @@ void MainDialog::PlaceOnScreen() {
 }
 
 void MainDialog::ShowUnitStatus(int status) {
-    unit::UnitStatusReport report;
-    unit::UnitLink* link = context_.link ? context_.link->Unit() : nullptr;
-    const int port = link ? link->PortNumber() : currentPortIndex_ + 1;
-    report.portName = "COM" + std::to_string(port);
-    if (context_.link) report.device = context_.link->DevicePath(port);
+    unit::UnitStatusReport report = PortReport();
     report.asked = true;
     report.status = status;
-    if (link) report.openError = link->LastOpenError();
     const QTime now = QTime::currentTime();
     report.hour = now.hour();
     report.minute = now.minute();

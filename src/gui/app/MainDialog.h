@@ -20,6 +20,9 @@ class QStatusBar;
 namespace zr415::msgbox {
 class MessageHook;
 }
+namespace zr415::unit {
+struct UnitStatusReport;
+}
 
 namespace zr415::gui {
 
@@ -100,6 +103,8 @@ private:
     // The first show: the remembered size, or the template's, fitted to the screen.
     void PlaceOnScreen();
     void ShowUnitStatus(int status);
+    // The port and device the status line names, with why the port last failed to open.
+    unit::UnitStatusReport PortReport() const;
     // Probes COM1..COM4 again and shows each item's device and availability.
     void RefreshPortMenu(bool probe);
     void OnPortDevices();
