@@ -9,6 +9,8 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  qt6-svg-dev librsvg2-bin
+  dpkg-dev file desktop-file-utils shared-mime-info
   man-db groff-base
 )
 

@@ -4,17 +4,12 @@
 
 #include <cstdio>
 
+#include "uploadlist/TransferProgress.h"
+
 namespace zr415::cli {
 namespace {
 constexpr int kBarWidth = 24;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-std::string Minutes(double seconds) {
-    long s = static_cast<long>(seconds + 0.5);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
-    return buf;
-}
 }  // namespace
 
 std::string ProgressLine(const std::string& name, std::uint64_t sent, std::uint64_t total,
@@ -23,11 +18,10 @@ std::string ProgressLine(const std::string& name, std::uint64_t sent, std::uint6
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kBarWidth, '.');
     unsigned percent = total ? static_cast<unsigned>(sent * 100 / total) : 100;
-    double rate = elapsedSeconds > 0 ? static_cast<double>(sent) / elapsedSeconds : 0;
-    // The port takes the last bytes into its buffer before the unit has them all.
-    std::string left = sent >= total ? "waiting for the unit"
-                       : rate > 0    ? Minutes(static_cast<double>(total - sent) / rate) + " left"
-                                     : "--:-- left";
+    // The figures and the time left are worded as in the desktop tool's upload window.
+    const uploadlist::TransferProgress progress{sent, total, elapsedSeconds};
+    const double rate = progress.Rate();
+    const std::string left = progress.TimeLeftText();
     char buf[512];
     std::snprintf(buf, sizeof buf, "%s [%s] %3u%% %llu/%llu B %.1f KB/s %s", name.c_str(),
                   bar.c_str(), percent, static_cast<unsigned long long>(sent),

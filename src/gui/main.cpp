@@ -1,5 +1,7 @@
-// zr415-ozevez: the desktop tool. It reads no command line: Qt gets only the program name.
+// zr415-ozevez: the desktop tool. Its one optional argument is a list file to open (a file
+// manager passes one); Qt gets only the program name.
 #include <QApplication>
+#include <QFileInfo>
 
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/UnitLink.h"
@@ -9,7 +11,7 @@
 #include "gui/unit/UnitShellLink.h"
 #include "gui/widgets/GuiResources.h"
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
@@ -25,5 +27,9 @@ int main(int, char** argv) {
     zr415::gui::AppShellSettings settings;
     zr415::gui::QtFileDialogs dialogs;
     zr415::gui::LoaderApp loader(link, settings, dialogs);
+    if (argc >= 2 && argv[1][0] != '\0') {
+        // Made absolute now: start-up changes the current folder to the library's.
+        loader.SetListFileToOpen(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath().toStdString());
+    }
     return loader.InitInstance();
 }

@@ -414,6 +414,8 @@ TEST_F(UnitOperationsTest, EraseAllAsksFirstThenRefreshes) {
     ASSERT_EQ(messages_.asked.size(), 1u);
     EXPECT_EQ(messages_.asked[0].id, 115u);
     EXPECT_EQ(messages_.asked[0].style & msgbox::MB_TYPEMASK, msgbox::MB_YESNO);
+    // The destructive answer is never the default: Enter keeps the unit's bitstreams.
+    EXPECT_EQ(messages_.asked[0].style & msgbox::MB_DEFBUTTON2, msgbox::MB_DEFBUTTON2);
 
     messages_.answers = {msgbox::IDNO, msgbox::IDYES};
     ops().OnEraseAll();

@@ -17,6 +17,8 @@
 #include "gui/unit/ComPortDialog.h"
 #include "gui/unit/PortState.h"
 #include "gui/version/AboutDialog.h"
+#include "gui/widgets/UploadProgressWindow.h"
+#include "core/uploadlist/TransferProgress.h"
 
 namespace {
 
@@ -37,6 +39,14 @@ public:
     }
     std::string OpenProblemBrief(int port) const override {
         return port == 2 ? "in use" : port == 4 ? "not present" : "";
+    }
+    int ProbePort(int port) override { return SelectPort(port, 115200); }
+    std::vector<settings::DeviceChoice> PresentDevices() const override {
+        return {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3Q7M-if00-port0",
+                 "FTDI FT232R USB UART A10K3Q7M (ttyUSB0)"},
+                {"/dev/ttyUSB1", "/dev/ttyUSB1"},
+                {"/dev/ttyACM0", "/dev/ttyACM0"},
+                {"/dev/ttyS0", "/dev/ttyS0"}};
     }
 };
 
@@ -89,6 +99,14 @@ int main(int argc, char** argv) {
     gui::ComPortDialog com(ports, link, settings, messages);
     com.show();
     ok &= Save(com, out.filePath("com-port-dialog.png"));
+
+    // The upload window in the middle of the second of three files, at the line rate.
+    gui::UploadProgressWindow upload(&main);
+    upload.SetRange(3);
+    upload.SetFile(QStringLiteral("DP1_0_384__B_1k_.bin"), 1);
+    upload.SetProgress(2, 3, {61440, 114688, 5.4});
+    upload.show();
+    ok &= Save(upload, out.filePath("upload-window.png"));
 
     gui::AboutDialog about;
     about.show();

@@ -21,6 +21,12 @@ std::string FileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string ListDialogFolder(const std::string& documentPath, const std::string& libraryFolder) {
+    const std::size_t slash = documentPath.rfind('/');
+    if (slash == std::string::npos) return libraryFolder;
+    return slash == 0 ? std::string("/") : documentPath.substr(0, slash);
+}
+
 namespace {
 
 // The file name's extension without its dot; false when it has none. A dot in a folder name

@@ -17,6 +17,9 @@ std::string FileNamePart(const std::string& path);
 // `path` with ".bsl" appended when its file name has no extension; any other extension stays.
 std::string WithListExtension(const std::string& path);
 
+// Where Open and Save As start: the folder of the current list file, else the library folder.
+std::string ListDialogFolder(const std::string& documentPath, const std::string& libraryFolder);
+
 // True when the file name's extension is "bsl", ignoring case.
 bool HasListExtension(const std::string& path);
 

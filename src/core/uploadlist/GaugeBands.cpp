@@ -18,8 +18,10 @@ GaugeBands GaugeBands::Compute(int areaHeight, int usedPercent, std::uint64_t re
     const std::uint64_t requiredPercent =
         std::min<std::uint64_t>(requiredBytes / totalBytes * 100 +
                                     requiredBytes % totalBytes * 100 / totalBytes, 100);
-    const std::int64_t requiredH =
+    std::int64_t requiredH =
         static_cast<std::int64_t>(std::min<std::uint64_t>(requiredPercent * h / 100, h - usedH));
+    // A queued bitstream smaller than one row of the gauge would otherwise not show at all.
+    if (requiredBytes > 0 && requiredH == 0 && usedH < h) requiredH = 1;
     g.used = {static_cast<int>(h - usedH + 1), static_cast<int>(usedH)};
     g.required = {static_cast<int>(h - usedH - requiredH + 1), static_cast<int>(requiredH)};
     g.free = {1, static_cast<int>(h - usedH - requiredH)};

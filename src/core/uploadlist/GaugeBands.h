@@ -13,7 +13,8 @@ struct GaugeBand {
 
 // The gauge drawn for the unit figures: either the plain colour over the whole area (no
 // memory report yet), or used (blue) at the bottom, required (dark red) above it and free
-// (silver) above that, clipped to the area.
+// (silver) above that, clipped to the area. Required is at least one row high whenever
+// anything is required and the area is not full.
 struct GaugeBands {
     bool plain = true;
     GaugeBand free;

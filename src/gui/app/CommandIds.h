@@ -13,6 +13,8 @@ inline constexpr int kCom2 = 32774;
 inline constexpr int kCom3 = 32775;
 inline constexpr int kCom4 = 32776;
 inline constexpr int kLibraryRoot = 32786;
+// Settings > Communication Setup > Devices...: the COM port dialog, to map ports to devices.
+inline constexpr int kPortDevices = 32790;
 inline constexpr int kAbout = 57664;
 inline constexpr int kSelectAll = 57642;
 inline constexpr int kAltF4 = 32785;  // in the accelerator table; nothing handles it

@@ -63,6 +63,9 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
         list->header()->setSortIndicatorShown(false);
         connect(list->header(), &QHeaderView::sectionClicked, this,
                 [this, list](int column) { OnColumnClick(list, column); });
+        // New rows come in the unit's or the folder's order: no column is sorted then.
+        connect(list->BitstreamModel(), &QAbstractItemModel::modelReset, list,
+                [list] { list->header()->setSortIndicatorShown(false); });
         connect(list, &BitstreamListView::BeginDrag, panel_.get(),
                 [this, list](QPoint press, QPoint cursor, int row) {
                     panel_->OnBeginDrag(list, press, cursor, row);
@@ -146,6 +149,10 @@ void DesktopFeatures::OnColumnClick(BitstreamListView* list, int column) {
     // One direction flag for both lists and every column; a click on an empty list flips it too.
     const catalogue::SortKey key = sortState_.OnColumnClick(column);
     list->BitstreamModel()->Sort(key);
+    // The sorted column shows the order the shared toggle produced, whatever the header's own
+    // idea of the next direction is.
+    list->header()->setSortIndicator(column, key.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list->header()->setSortIndicatorShown(true);
 }
 
 }  // namespace zr415::gui

@@ -8,7 +8,9 @@
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/settings/RegistryStore.h"
+#include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
+#include "gui/uploadlist/DocumentCommands.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
@@ -33,7 +35,20 @@ MainDialog* LoaderApp::MainWindow() const { return mainWindow_.data(); }
 
 int LoaderApp::InitInstance() {
     StartUp();
-    RunMainWindow();
+    if (listFileToOpen_.empty()) {
+        RunMainWindow();
+    } else {
+        // After the start-up Refresh, so the names on the unit are known to the file's reader.
+        RunMainWindow([this](MainDialog& d) {
+            auto open = [this, &d] { d.Features().documents().OpenPath(listFileToOpen_); };
+            if (d.StartupWorkDone()) {
+                open();
+            } else {
+                QObject::connect(&d, &MainDialog::StartupWorkFinished, &d, open,
+                                 Qt::SingleShotConnection);
+            }
+        });
+    }
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <string>
+
 #include <QPointer>
 #include <functional>
 
@@ -36,6 +38,10 @@ public:
     int DoMessageBox(std::uint32_t messageId, const std::string& text,
                      std::uint32_t style) override;
 
+    // A list file to open once the main window has done its start-up work (the program's one
+    // argument); an absolute path, as the current folder changes during start-up.
+    void SetListFileToOpen(std::string path) { listFileToOpen_ = std::move(path); }
+
     // Tests: answer every message with a scripted responder instead of a dialog.
     void SetMessageResponder(msgbox::MessageHook* responder) { responder_ = responder; }
 
@@ -54,6 +60,7 @@ private:
     QPointer<MainDialog> mainWindow_;
     // Queued notices (a settings file kept aside) are dropped when the application goes.
     QObject noticeContext_;
+    std::string listFileToOpen_;
 };
 
 }  // namespace zr415::gui

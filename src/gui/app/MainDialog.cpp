@@ -8,8 +8,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -18,13 +24,19 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
+#include "core/unit/UnitStatusLine.h"
 #include "gui/app/CommandIds.h"
 #include "gui/app/DesktopFeatures.h"
+#include "gui/app/MainWindowLayout.h"
 #include "gui/app/MenuResource.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
+#include "gui/unit/ComPortDialog.h"
+#include "gui/unit/PortState.h"
 #include "gui/unit/UnitOperations.h"
+#include "gui/widgets/UploadListModel.h"
 #include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/version/AboutDialog.h"
@@ -64,10 +76,10 @@ MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
                      kClientWidthUnits, kClientHeightUnits, WithCloseBox),
       context_(context),
       currentPortIndex_(context.currentPortIndex) {
-    // A fixed-size window with a minimise box and no maximise box.
+    // A resizable window with minimise and maximise boxes: the template's size is the default.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     host_ = new QWidget(this);
     host_->setObjectName(QStringLiteral("client"));
@@ -77,6 +89,10 @@ MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
 
 MainDialog::~MainDialog() {
     qApp->removeEventFilter(this);
+    if (placed_ && context_.settings) {
+        const QSize kept = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+        if (kept.isValid()) context_.settings->StoreWindowSize(kept.width(), kept.height());
+    }
     // Stops the library scanner before the window's state goes, and stores the column widths.
     features_->Shutdown();
 }
@@ -135,6 +151,15 @@ void MainDialog::CreateControls() {
     MemoryGauge::ColourSwatches(swatches_[0], swatches_[1], swatches_[2]);
     widgets_.gauge = new MemoryGauge(host_);
     Place(widgets_.gauge, cmd::kGauge, 380, 142, 12, 78);
+    // The figures in bytes under the legend, beside the gauge.
+    QLabel* figures[3];
+    const char* const figureNames[3] = {"freeFigure", "usedFigure", "requiredFigure"};
+    for (int i = 0; i < 3; ++i) {
+        figures[i] = AddText(-1, QString(), 300, 186 + 10 * i, 76, 8);
+        figures[i]->setWordWrap(false);
+        figures[i]->setObjectName(QLatin1String(figureNames[i]));
+    }
+    widgets_.gauge->SetFigureLabels(figures[0], figures[1], figures[2]);
     AddText(cmd::kFullText, QStringLiteral("FULL"), 397, 141, 30, 8)->setWordWrap(false);
     AddText(cmd::kEmptyText, QStringLiteral("EMPTY"), 398, 213, 30, 8)->setWordWrap(false);
 
@@ -192,19 +217,26 @@ void MainDialog::Initialise() {
     const QIcon icon = ApplicationIcon();
     setWindowIcon(icon);
     CreateMenu();
-    // The template's size is the client area; the menu bar sits above it.
-    const QSize client = units().Size(kClientWidthUnits, kClientHeightUnits);
-    const int menuHeight = menuBar_->sizeHint().height();
-    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
-    host_->setGeometry(0, menuHeight, client.width(), client.height());
-    setFixedSize(client.width(), client.height() + menuHeight);
+    if (QAction* com1 = CommandAction(cmd::kCom1)) {
+        if (auto* ports = qobject_cast<QMenu*>(com1->parent())) {
+            connect(ports, &QMenu::aboutToShow, this, [this] { RefreshPortMenu(true); });
+            ports->addSeparator();
+            QAction* devices = ports->addAction(QStringLiteral("&Devices..."));
+            actions_[cmd::kPortDevices] = devices;
+            handlers_[cmd::kPortDevices] = [this] { OnPortDevices(); };
+            connect(devices, &QAction::triggered, this, [this] { OnCommand(cmd::kPortDevices); });
+        }
+    }
+    SetUpResizing();
 
     for (int i = 0; i < 4; ++i) {
         QAction* a = CommandAction(cmd::kCom1 + i);
         a->setCheckable(true);
-        a->setEnabled(context_.portAvailable && context_.portAvailable[i] != 0);
+        available_[i] = context_.portAvailable && context_.portAvailable[i] != 0 ? 1 : 0;
+        a->setEnabled(available_[i] != 0);
     }
     SyncPortChecks();
+    RefreshPortMenu(false);
     widgets_.remove->setEnabled(false);
     widgets_.upload->setEnabled(false);
 
@@ -224,6 +256,152 @@ void MainDialog::Initialise() {
 
     // Keys reach the window before any of its controls, as with a dialog's message filter.
     qApp->installEventFilter(this);
+
+    connect(&features_->unitOps(), &UnitOperations::Refreshed, this, &MainDialog::ShowUnitStatus);
+    unitStatus_->setText(QString::fromStdString(unit::UnitStatusLine(PortReport())));
+}
+
+unit::UnitStatusReport MainDialog::PortReport() const {
+    // The port the link names: after a failed choice or a probe that is not the checked one,
+    // and it is the one the next exchange uses.
+    unit::UnitLink* link = context_.link ? context_.link->Unit() : nullptr;
+    const int port = link ? link->PortNumber() : currentPortIndex_ + 1;
+    unit::UnitStatusReport report;
+    if (port < 1) {
+        report.portName = "No COM port chosen";
+        return report;
+    }
+    report.portName = "COM" + std::to_string(port);
+    if (context_.link) report.device = context_.link->DevicePath(port);
+    if (link) report.openError = link->LastOpenError();
+    return report;
+}
+
+void MainDialog::SetUpResizing() {
+    // The template's size is the client area; the menu bar sits above it and the status line
+    // below. A client area smaller than the minimum scrolls, so every control stays reachable.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->viewport()->setBackgroundRole(QPalette::Window);
+    scroll_->setWidget(host_);
+    statusBar_ = new QStatusBar(this);
+    unitStatus_ = new QLabel(statusBar_);
+    unitStatus_->setObjectName(QStringLiteral("unitStatus"));
+    unitStatus_->setTextFormat(Qt::PlainText);
+    // A long reason must not widen the window; the whole text is in the tooltip.
+    unitStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar_->addWidget(unitStatus_, 1);
+
+    layout_ = std::make_unique<MainWindowLayout>(units());
+    using Role = MainWindowLayout::Role;
+    const int middleRow = units().Y(119), bottomRow = units().Y(242), memoryColumn = units().X(294);
+    for (QWidget* w : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = w->geometry();
+        Role role;
+        if (w == widgets_.libraryList) {
+            role = Role::TopList;
+        } else if (w == widgets_.uploadBox) {
+            role = Role::MiddleGrow;
+        } else if (w == widgets_.loadedList) {
+            role = Role::BottomGrow;
+        } else if (r.top() < middleRow) {
+            role = r.width() > units().X(200) ? Role::TopWide : Role::Fixed;
+        } else if (r.top() >= bottomRow) {
+            role = r.width() > units().X(200) ? Role::BottomGrow : Role::Bottom;
+        } else if (r.left() >= memoryColumn) {
+            role = Role::MiddleRight;
+        } else if (r.contains(widgets_.uploadBox->geometry())) {
+            role = Role::MiddleGrow;  // the Upload List frame
+        } else {
+            role = Role::Middle;
+        }
+        layout_->Add(w, role);
+    }
+    const QSize client = layout_->TemplateClient();
+    resize(client.width(),
+           menuBar_->sizeHint().height() + client.height() + statusBar_->sizeHint().height());
+    LayOutWindow();
+}
+
+QSize MainDialog::MinimumClient() const { return layout_->MinimumClient(); }
+
+void MainDialog::LayOutWindow() {
+    const int menuHeight = menuBar_->sizeHint().height();
+    const int statusHeight = statusBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+    statusBar_->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    scroll_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight - statusHeight));
+    // Where one direction scrolls, its scroll bar takes room from the other.
+    QSize room = scroll_->size();
+    const QSize minimum = layout_->MinimumClient();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    if (room.width() < minimum.width()) room.rheight() -= bar;
+    if (room.height() < minimum.height()) room.rwidth() -= bar;
+    const QSize client = room.expandedTo(minimum);
+    host_->resize(client);
+    layout_->Apply(client);
+}
+
+void MainDialog::resizeEvent(QResizeEvent* event) {
+    TemplateDialog::resizeEvent(event);
+    if (layout_) LayOutWindow();
+}
+
+void MainDialog::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        PlaceOnScreen();
+    }
+    TemplateDialog::showEvent(event);
+}
+
+void MainDialog::PlaceOnScreen() {
+    const QSize chrome(0, menuBar_->sizeHint().height() + statusBar_->sizeHint().height());
+    const QSize minimum = layout_->MinimumClient() + chrome;
+    QSize wanted = size();
+    int w = 0, h = 0;
+    if (context_.settings && context_.settings->StoredWindowSize(&w, &h) && w > 0 && h > 0) {
+        wanted = QSize(w, h).expandedTo(minimum);
+    }
+    QScreen* s = screen();
+    if (!s) {
+        setMinimumSize(minimum);
+        resize(wanted);
+        return;
+    }
+    // The window manager's frame is not known before the first show; what it had last time is.
+    const QRect area = s->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = area.size() - frame;
+    setMinimumSize(minimum.boundedTo(room));
+    if (wanted.width() > room.width() || wanted.height() > room.height()) {
+        // Too large for this screen (high scaling, a small screen): open at its whole area.
+        resize(wanted.boundedTo(room));
+        move(area.topLeft());
+    } else if (wanted != size()) {
+        resize(wanted);
+        QRect placed = frameGeometry();
+        placed.moveCenter(area.center());
+        move(placed.topLeft());
+    }
+}
+
+void MainDialog::ShowUnitStatus(int status) {
+    unit::UnitStatusReport report = PortReport();
+    report.asked = true;
+    report.status = status;
+    const QTime now = QTime::currentTime();
+    report.hour = now.hour();
+    report.minute = now.minute();
+    report.second = now.second();
+    report.freeBytes = features_->uploadList().list().freeBytes;
+    report.totalBytes = features_->uploadList().list().totalBytes;
+    const QString text = QString::fromStdString(unit::UnitStatusLine(report));
+    unitStatus_->setText(text);
+    unitStatus_->setToolTip(text);
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) {
@@ -358,6 +536,36 @@ void MainDialog::OnSelectComPort(int command) {
     currentPortIndex_ = index;
     SyncPortChecks();
     if (context_.settings) context_.settings->StorePortIndex(index);
+}
+
+void MainDialog::RefreshPortMenu(bool probe) {
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = CommandAction(cmd::kCom1 + i);
+        if (!a) continue;
+        if (probe && context_.link) {
+            const int status = context_.link->ProbePort(i + 1);
+            if (status != ShellLink::kNotProbed) available_[i] = status == unit::StatusOk ? 1 : 0;
+        }
+        a->setEnabled(available_[i] != 0);
+        // The device shows where menus show keys.
+        const QString device =
+            context_.link ? QString::fromStdString(context_.link->DevicePath(i + 1)) : QString();
+        a->setText(QStringLiteral("COM %1").arg(i + 1) +
+                   (device.isEmpty() ? QString() : QStringLiteral("\t") + device));
+    }
+}
+
+void MainDialog::OnPortDevices() {
+    if (!context_.link || !context_.settings || !context_.messages) return;
+    PortState ports;
+    ports.selectedPortIndex = currentPortIndex_;
+    for (int i = 0; i < 4; ++i) ports.portAvailable[i] = available_[i];
+    ComPortDialog dialog(ports, *context_.link, *context_.settings, *context_.messages, this);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; i < 4; ++i) available_[i] = ports.portAvailable[i];
+    if (ok && dialog.PortSelected()) currentPortIndex_ = ports.selectedPortIndex;
+    SyncPortChecks();
+    RefreshPortMenu(false);
 }
 
 void MainDialog::SyncPortChecks() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "gui/app/DesktopFeatures.h"
 #include "gui/widgets/TemplateDialog.h"
@@ -12,15 +13,22 @@
 class QAction;
 class QFrame;
 class QMenuBar;
+class QLabel;
+class QScrollArea;
+class QStatusBar;
 
 namespace zr415::msgbox {
 class MessageHook;
+}
+namespace zr415::unit {
+struct UnitStatusReport;
 }
 
 namespace zr415::gui {
 
 class EmptyTextListView;
 class FileDialogs;
+class MainWindowLayout;
 class ShellLink;
 class ShellSettings;
 
@@ -49,6 +57,10 @@ public:
     QAction* CommandAction(int command) const;
     QMenuBar* MenuBar() const { return menuBar_; }
     QWidget* Client() const { return host_; }
+    // The status line under the window: the port, its device and what the unit last said.
+    QLabel* UnitStatus() const { return unitStatus_; }
+    // The client area's smallest size; below it the window scrolls.
+    QSize MinimumClient() const;
     EmptyTextListView* LibraryList() const;
     EmptyTextListView* LoadedList() const;
     // The features behind the commands: lists, upload list, unit operations, documents.
@@ -69,6 +81,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -84,9 +98,21 @@ private:
     bool ConfirmDiscard();
     void OnStatusTimer();
     bool MatchAccelerator(const QKeyEvent* key);
+    void SetUpResizing();
+    void LayOutWindow();
+    // The first show: the remembered size, or the template's, fitted to the screen.
+    void PlaceOnScreen();
+    void ShowUnitStatus(int status);
+    // The port and device the status line names, with why the port last failed to open.
+    unit::UnitStatusReport PortReport() const;
+    // Probes COM1..COM4 again and shows each item's device and availability.
+    void RefreshPortMenu(bool probe);
+    void OnPortDevices();
 
     MainDialogContext context_;
     int currentPortIndex_;
+    // Which ports opened, first from the start-up probe, then from each menu opening.
+    int available_[4] = {0, 0, 0, 0};
     QMenuBar* menuBar_ = nullptr;
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> handlers_;
@@ -97,6 +123,11 @@ private:
     int statusTimer_ = 0;
     bool startupScheduled_ = false;
     bool startupDone_ = false;
+    QScrollArea* scroll_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* unitStatus_ = nullptr;
+    std::unique_ptr<MainWindowLayout> layout_;
+    bool placed_ = false;
 };
 
 }  // namespace zr415::gui

@@ -1,6 +1,9 @@
 #include "gui/services/AppShellSettings.h"
 
 #include "core/settings/AppSettings.h"
+#include "core/settings/PortMap.h"
+#include "core/settings/RegistryPaths.h"
+#include "core/settings/RegistryStore.h"
 
 namespace zr415::gui {
 
@@ -30,6 +33,37 @@ std::vector<settings::AppSettings::FolderFallback> AppShellSettings::FallBackMis
     settings::AppSettings s;
     s.Load();
     return s.FallBackMissingFolders();
+}
+
+namespace {
+// Beside the tool's other settings; sizes beyond any screen are taken as damage.
+constexpr const char* kWindowWidth = "Main Window Width";
+constexpr const char* kWindowHeight = "Main Window Height";
+constexpr std::uint32_t kLargestWindow = 32767;
+}  // namespace
+
+bool AppShellSettings::StoredWindowSize(int* width, int* height) {
+    const settings::RegistryStore store = settings::RegistryStore::ForUser();
+    std::uint32_t w = 0, h = 0;
+    if (!store.ReadDword(settings::kSettingsKey, kWindowWidth, &w) ||
+        !store.ReadDword(settings::kSettingsKey, kWindowHeight, &h) || w == 0 || h == 0 ||
+        w > kLargestWindow || h > kLargestWindow) {
+        return false;
+    }
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
+void AppShellSettings::StoreWindowSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    settings::RegistryStore store = settings::RegistryStore::ForUser();
+    store.WriteDword(settings::kSettingsKey, kWindowWidth, static_cast<std::uint32_t>(width));
+    store.WriteDword(settings::kSettingsKey, kWindowHeight, static_cast<std::uint32_t>(height));
+}
+
+bool AppShellSettings::StorePortDevice(int port, const std::string& device) {
+    return settings::PortMap().SetDevicePath(port, device);
 }
 
 }  // namespace zr415::gui

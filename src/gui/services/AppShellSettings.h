@@ -12,6 +12,9 @@ public:
     void StorePortIndex(int index) override;
     std::string CurrentLibraryDirectory() override;
     std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders() override;
+    bool StoredWindowSize(int* width, int* height) override;
+    void StoreWindowSize(int width, int height) override;
+    bool StorePortDevice(int port, const std::string& device) override;
 };
 
 }  // namespace zr415::gui

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "core/settings/SerialDeviceChoices.h"
 
 namespace zr415::unit {
 class UnitLink;
@@ -23,6 +26,15 @@ public:
     virtual std::string OpenProblem(int port) const = 0;
     // The same in a few words ("in use", "not present", "no permission (group dialout)").
     virtual std::string OpenProblemBrief(int port) const = 0;
+    // Tries whether COM`port` could be opened now, without disturbing the port in use, and
+    // keeps why not for OpenProblem: 0 when it could. kNotProbed when this link cannot tell.
+    static constexpr int kNotProbed = -1000;
+    virtual int ProbePort(int port) {
+        (void)port;
+        return kNotProbed;
+    }
+    // The serial devices present, as the port picker offers them.
+    virtual std::vector<settings::DeviceChoice> PresentDevices() const { return {}; }
     // The unit link itself, for the unit operations; none when the shell runs without one.
     virtual unit::UnitLink* Unit() { return nullptr; }
 };

@@ -21,6 +21,23 @@ public:
     virtual std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders() {
         return {};
     }
+    // The main window's size when it last closed, in pixels; false when none was kept.
+    virtual bool StoredWindowSize(int* width, int* height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
+    virtual void StoreWindowSize(int width, int height) {
+        (void)width;
+        (void)height;
+    }
+    // The device COM`port` (1..4) is mapped to; an empty path restores the default. False when
+    // the mapping could not be stored.
+    virtual bool StorePortDevice(int port, const std::string& device) {
+        (void)port;
+        (void)device;
+        return false;
+    }
 };
 
 }  // namespace zr415::gui

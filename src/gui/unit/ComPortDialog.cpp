@@ -1,7 +1,9 @@
 #include "gui/unit/ComPortDialog.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -9,6 +11,7 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/settings/PortMap.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
@@ -21,11 +24,14 @@ namespace zr415::gui {
 namespace {
 constexpr int kBaud = 115200;
 constexpr int kFirstRadio = 1053;
+// Template 145 is 160 units wide; the device boxes and their states need the rest.
+constexpr int kWidthUnits = 300;
 }  // namespace
 
 ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& settings,
                              msgbox::MessageHook& messages, QWidget* parent)
-    : TemplateDialog(parent, QStringLiteral("ZR415 COM Port Selection"), 160, 190, WithCloseBox),
+    : TemplateDialog(parent, QStringLiteral("ZR415 COM Port Selection"), kWidthUnits, 190,
+                     WithCloseBox),
       ports_(ports),
       link_(link),
       settings_(settings),
@@ -45,7 +51,20 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
         radios_[i]->setAutoExclusive(true);
         Place(radios_[i], kFirstRadio + i, 16, 74 + 16 * i, 36, 12);
         connect(radios_[i], &QRadioButton::clicked, this, [this, i] { OnPortRadio(radios_[i]); });
-        reasons_[i] = AddText(-1, QString(), 54, 74 + 16 * i + 1, 100, 12);
+        devices_[i] = new QComboBox(this);
+        devices_[i]->setEditable(true);
+        devices_[i]->setInsertPolicy(QComboBox::NoInsert);
+        devices_[i]->setObjectName(QStringLiteral("deviceCOM%1").arg(i + 1));
+        Place(devices_[i], -1, 54, 73 + 16 * i, 150, 13);
+        // A picked device shows as its path, which is what the mapping stores.
+        connect(devices_[i], &QComboBox::activated, this, [this, i](int item) {
+            const QString path = devices_[i]->itemData(item).toString();
+            devices_[i]->setEditText(path);
+            ChooseDevice(i, path);
+        });
+        connect(devices_[i]->lineEdit(), &QLineEdit::editingFinished, this,
+                [this, i] { ChooseDevice(i, devices_[i]->currentText().trimmed()); });
+        reasons_[i] = AddText(-1, QString(), 208, 74 + 16 * i + 1, 86, 12);
         reasons_[i]->setWordWrap(false);
         reasons_[i]->setEnabled(false);
     }
@@ -59,23 +78,64 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
     ShowProbeResults();
 }
 
+void ComPortDialog::showEvent(QShowEvent* event) {
+    // Probed again on every opening: a port plugged in since start-up is available now.
+    bool probed = false;
+    for (int i = 0; i < 4; ++i) {
+        const int status = link_.ProbePort(i + 1);
+        if (status == ShellLink::kNotProbed) continue;
+        ports_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
+        probed = true;
+    }
+    if (probed) ShowPortStates();
+    TemplateDialog::showEvent(event);
+}
+
+void ComPortDialog::FillDevices() {
+    const std::vector<settings::DeviceChoice> present = link_.PresentDevices();
+    for (int i = 0; i < 4; ++i) {
+        QComboBox* box = devices_[i];
+        const QSignalBlocker quiet(box);
+        box->clear();
+        for (const settings::DeviceChoice& c : present) {
+            box->addItem(QString::fromStdString(c.label), QString::fromStdString(c.path));
+        }
+        const std::string device = link_.DevicePath(i + 1);
+        box->setEditText(device == "no device" ? QString() : QString::fromStdString(device));
+    }
+}
+
+void ComPortDialog::ChooseDevice(int index, const QString& device) {
+    if (index < 0 || index > 3) return;
+    const std::string path = device.toStdString();
+    const std::string now = link_.DevicePath(index + 1);
+    if (path == now || (path.empty() && now == "no device")) return;
+    if (!path.empty() && !settings::PortMap::IsValidDevicePath(path)) {
+        reasons_[index]->setText(QStringLiteral("not a device path"));
+        reasons_[index]->setToolTip(QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0."));
+        return;
+    }
+    if (!settings_.StorePortDevice(index + 1, path)) {
+        reasons_[index]->setText(QStringLiteral("not stored"));
+        reasons_[index]->setToolTip(QStringLiteral("The settings file could not be written."));
+        return;
+    }
+    const int status = link_.ProbePort(index + 1);
+    if (status != ShellLink::kNotProbed) ports_.portAvailable[index] = status == unit::StatusOk ? 1 : 0;
+    {
+        const QSignalBlocker quiet(devices_[index]);
+        const std::string mapped = link_.DevicePath(index + 1);
+        devices_[index]->setEditText(mapped == "no device" ? QString() : QString::fromStdString(mapped));
+    }
+    ShowPortStates();
+}
+
 void ComPortDialog::ShowProbeResults() {
+    FillDevices();
+    ShowPortStates();
     QRadioButton* firstAvailable = nullptr;
     for (int i = 0; i < 4; ++i) {
-        const bool available = ports_.portAvailable[i] != 0;
-        radios_[i]->setEnabled(available);
-        const QString device = QString::fromStdString(link_.DevicePath(i + 1));
-        const QString problem =
-            available ? QString() : QString::fromStdString(link_.OpenProblem(i + 1));
-        radios_[i]->setToolTip(problem.isEmpty() ? device
-                                                 : device + QStringLiteral("\n") + problem);
-        reasons_[i]->setToolTip(radios_[i]->toolTip());
-        const QString brief =
-            available ? QString() : QString::fromStdString(link_.OpenProblemBrief(i + 1));
-        const QString shown = brief.isEmpty() ? device : brief;
-        reasons_[i]->setText(
-            reasons_[i]->fontMetrics().elidedText(shown, Qt::ElideMiddle, reasons_[i]->width()));
-        if (available && !firstAvailable) firstAvailable = radios_[i];
+        if (ports_.portAvailable[i] != 0 && !firstAvailable) firstAvailable = radios_[i];
     }
     // The selected port's button is checked even when that port did not open.
     for (int i = 0; i < 4; ++i) {
@@ -87,8 +147,34 @@ void ComPortDialog::ShowProbeResults() {
     if (firstAvailable) firstAvailable->setFocus();
 }
 
+void ComPortDialog::ShowPortStates() {
+    for (int i = 0; i < 4; ++i) {
+        const bool available = ports_.portAvailable[i] != 0;
+        radios_[i]->setEnabled(available);
+        const QString device = QString::fromStdString(link_.DevicePath(i + 1));
+        const QString problem =
+            available ? QString() : QString::fromStdString(link_.OpenProblem(i + 1));
+        radios_[i]->setToolTip(problem.isEmpty() ? device
+                                                 : device + QStringLiteral("\n") + problem);
+        reasons_[i]->setToolTip(radios_[i]->toolTip());
+        const QString brief =
+            available ? QString() : QString::fromStdString(link_.OpenProblemBrief(i + 1));
+        const QString shown = available ? QStringLiteral("available") : brief.isEmpty() ? device : brief;
+        reasons_[i]->setText(
+            reasons_[i]->fontMetrics().elidedText(shown, Qt::ElideMiddle, reasons_[i]->width()));
+    }
+}
+
 void ComPortDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter in a device box takes the typed path; it does not close the dialog.
+        for (int i = 0; i < 4; ++i) {
+            if (devices_[i]->isAncestorOf(focusWidget()) || devices_[i] == focusWidget()) {
+                ChooseDevice(i, devices_[i]->currentText().trimmed());
+                event->accept();
+                return;
+            }
+        }
         // Enter on a port button chooses that port; it does not close the dialog.
         for (QRadioButton* r : radios_) {
             if (r == focusWidget()) {
@@ -110,7 +196,8 @@ void ComPortDialog::OnPortRadio(QRadioButton* focused) {
 }
 
 void ComPortDialog::OnOk() {
-    if (link_.SelectPort(ports_.selectedPortIndex + 1, kBaud) == unit::StatusOk) {
+    selected_ = link_.SelectPort(ports_.selectedPortIndex + 1, kBaud) == unit::StatusOk;
+    if (selected_) {
         settings_.StorePortIndex(ports_.selectedPortIndex);
     } else {
         messages_.DoMessageBox(res::sid::kPortNotSelected,

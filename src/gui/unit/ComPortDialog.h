@@ -2,6 +2,7 @@
 
 #include "gui/widgets/TemplateDialog.h"
 
+class QComboBox;
 class QRadioButton;
 class QLabel;
 
@@ -16,6 +17,9 @@ class ShellSettings;
 struct PortState;
 
 // Template 145: the user picks COM1..COM4; ports that did not open are disabled and say why.
+// Beside each port, the device it maps to: one of the serial devices present, or a typed path,
+// stored in the Ports mapping at once and probed, so a port can be made available here. The
+// dialog is wider than the template to hold the devices.
 class ComPortDialog : public TemplateDialog {
     Q_OBJECT
 public:
@@ -23,15 +27,24 @@ public:
                   msgbox::MessageHook& messages, QWidget* parent = nullptr);
 
     QRadioButton* Radio(int index) const { return radios_[index]; }
+    QComboBox* Device(int index) const { return devices_[index]; }
+    QLabel* Reason(int index) const { return reasons_[index]; }
     // Re-reads the probe results into the radio buttons; called before each run.
     void ShowProbeResults();
+    // Maps COM`index + 1` to `device` (empty: the default), then probes it.
+    void ChooseDevice(int index, const QString& device);
+    // True when OK opened the chosen port.
+    bool PortSelected() const { return selected_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnPortRadio(QRadioButton* focused);
     void OnOk();
+    void ShowPortStates();
+    void FillDevices();
 
     PortState& ports_;
     ShellLink& link_;
@@ -39,6 +52,8 @@ private:
     msgbox::MessageHook& messages_;
     QRadioButton* radios_[4] = {};
     QLabel* reasons_[4] = {};
+    QComboBox* devices_[4] = {};
+    bool selected_ = false;
 };
 
 }  // namespace zr415::gui

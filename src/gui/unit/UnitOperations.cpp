@@ -23,6 +23,7 @@
 #include "core/unit/UnitRefresh.h"
 #include "core/unit/UnitStatus.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/TransferProgress.h"
 #include "core/uploadlist/UploadChecks.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/EraseProgressWindow.h"
@@ -166,6 +167,7 @@ int UnitOperations::Refresh(bool quiet) {
         });
         loaded_.Clear();
     }
+    emit Refreshed(status);
     return status;
 }
 
@@ -197,6 +199,15 @@ void UnitOperations::Upload() {
     std::optional<InlineOperation> operation(std::in_place);
     int sent = 0;
     std::vector<std::string> sentNames;
+    // The whole upload's bytes, for the figures under the bar.
+    const std::uint64_t allBytes = list.requiredBytes();
+    std::uint64_t bytesBefore = 0;  // of the files already sent
+    const auto started = std::chrono::steady_clock::now();
+    auto showFigures = [&](std::uint64_t fileBytes) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        progress.SetProgress(sent + 1, n, {bytesBefore + fileBytes, allBytes, elapsed});
+    };
     bool abort = false;
     std::string failure;  // a message to show once input flows again
     std::uint32_t failureId = 0;
@@ -221,6 +232,7 @@ void UnitOperations::Upload() {
         if (abort) break;
         progress.SetFile(QString::fromStdString(name), sent);
         if (bar) bar->setValue(sent * kStepsPerFile);
+        showFigures(0);
         progress.repaint();
         if (window) window->repaint();
         if (catalogue::IsOnUnit(onUnit, name)) {
@@ -261,6 +273,7 @@ void UnitOperations::Upload() {
                         static_cast<int>(std::min(done, total) * kStepsPerFile / total);
                     bar->setValue(sent * kStepsPerFile + within);
                 }
+                if (total > 0) showFigures(std::min(done, total));
                 progress.repaint();
                 if (fileObserver_) fileObserver_(name, done, total);
             });
@@ -270,6 +283,7 @@ void UnitOperations::Upload() {
                                  source);
             break;
         }
+        bytesBefore += entry.fileSize;
         // The box drops the sent entry as it follows the list.
         uploads_.Change([](uploadlist::UploadList& l) { l.RemoveFirstUploaded(); });
         ++sent;
@@ -298,7 +312,7 @@ void UnitOperations::Upload() {
 void UnitOperations::OnEraseAll() {
     msgbox::MessageHook* messages = messages_;
     if (!messages || messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
-                                            msgbox::MB_YESNO) != msgbox::IDYES) {
+                                            msgbox::MB_YESNO | msgbox::MB_DEFBUTTON2) != msgbox::IDYES) {
         return;
     }
     unit::UnitLink* link = link_;

@@ -49,6 +49,8 @@ public:
 signals:
     // An upload ran (or was refused) and the unit's figures were read again after it.
     void UploadFinished();
+    // Every Refresh as it ends, with its unit status (the window's status line).
+    void Refreshed(int status);
 
 private:
     UploadListModel& uploads_;

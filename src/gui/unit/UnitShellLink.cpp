@@ -1,6 +1,8 @@
 #include "gui/unit/UnitShellLink.h"
 
 #include "core/unit/LinkFailureText.h"
+#include "core/settings/SerialDeviceScan.h"
+#include "core/unit/PosixSerialPort.h"
 
 namespace zr415::gui {
 
@@ -14,6 +16,7 @@ void UnitShellLink::SetPortResolver(unit::PortResolver resolver) {
 
 int UnitShellLink::SelectPort(int port, int baud) {
     const int status = link_.SelectPort(port, baud);
+    openDevice_ = status == 0 && resolver_ ? resolver_(port) : std::string();
     if (port >= 1 && port <= 4) {
         problems_[port] = status == 0 ? std::string()
                                       : unit::LinkFailureText(status, link_.LastOpenError(),
@@ -36,6 +39,42 @@ std::string UnitShellLink::OpenProblem(int port) const {
 
 std::string UnitShellLink::OpenProblemBrief(int port) const {
     return port >= 1 && port <= 4 ? briefs_[port] : std::string();
+}
+
+int UnitShellLink::ProbePort(int port) {
+    if (port < 1 || port > 4) return unit::StatusPortError;
+    const std::string device = resolver_ ? resolver_(port) : std::string();
+    // The device the link holds open is in use by us: it is available, and a second open of it
+    // would only fail.
+    if (link_.IsOpen() && link_.PortNumber() == port && device == openDevice_) {
+        problems_[port].clear();
+        briefs_[port].clear();
+        return unit::StatusOk;
+    }
+    if (device.empty()) {
+        problems_[port] = "No serial device is assigned to COM" + std::to_string(port) + ".";
+        briefs_[port] = "no device";
+        return unit::StatusPortError;
+    }
+    unit::PosixSerialPort probe;
+    unit::OpenError error;
+    bool opened = probe.Open(device);
+    if (!opened) {
+        error = probe.LastOpenError();
+    } else if (!probe.Configure("baud=115200 parity=N data=8 stop=1")) {
+        opened = false;
+        error.reason = unit::OpenFailure::BadSettings;
+        error.device = device;
+        error.text = device + " does not take the line settings.";
+    }
+    probe.Close();
+    problems_[port] = opened ? std::string() : error.text;
+    briefs_[port] = opened ? std::string() : unit::OpenFailureBrief(error);
+    return opened ? unit::StatusOk : unit::StatusPortError;
+}
+
+std::vector<settings::DeviceChoice> UnitShellLink::PresentDevices() const {
+    return settings::SerialDeviceChoices(settings::SerialDeviceScan().Scan());
 }
 
 }  // namespace zr415::gui

@@ -23,6 +23,8 @@ public:
     std::string DevicePath(int port) const override;
     std::string OpenProblem(int port) const override;
     std::string OpenProblemBrief(int port) const override;
+    int ProbePort(int port) override;
+    std::vector<settings::DeviceChoice> PresentDevices() const override;
     unit::UnitLink* Unit() override { return &link_; }
 
     unit::UnitLink& Link() { return link_; }
@@ -32,6 +34,7 @@ private:
     unit::PortResolver resolver_;
     std::array<std::string, 5> problems_;  // by port number 1..4
     std::array<std::string, 5> briefs_;
+    std::string openDevice_;  // what the link opened at the last successful SelectPort
 };
 
 }  // namespace zr415::gui

@@ -1,6 +1,7 @@
 #include "gui/uploadlist/DocumentCommands.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QWidget>
 #include <sys/stat.h>
 
@@ -82,12 +83,21 @@ void DocumentCommands::FileNew() {
     });
 }
 
+QString DocumentCommands::StartFolder() const {
+    // Beside the current list, else in the library folder, which is the current folder.
+    return QString::fromStdString(
+        uploadlist::ListDialogFolder(path_, QDir::currentPath().toStdString()));
+}
+
 void DocumentCommands::FileOpen() {
     if (!ConfirmDiscard() || !fileDialogs_) return;
     const QString chosen =
-        fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), {});
+        fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), StartFolder());
     if (chosen.isEmpty()) return;
-    const std::string path = chosen.toStdString();
+    OpenPath(chosen.toStdString());
+}
+
+void DocumentCommands::OpenPath(const std::string& path) {
     if (!uploadlist::HasListExtension(path)) {
         if (messages_) {
             messages_->DoMessageBox(0, uploadlist::messages::kNotAListFile, msgbox::MB_OK);
@@ -130,7 +140,8 @@ bool DocumentCommands::FileSaveAs() {
     // or cancel.
     for (;;) {
         const QString chosen =
-            fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter), {});
+            fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter),
+                                   StartFolder());
         if (chosen.isEmpty()) return false;
         const std::string typed = uploadlist::AbsolutePath(chosen.toStdString());
         const std::string path = uploadlist::WithListExtension(typed);

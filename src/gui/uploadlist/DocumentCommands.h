@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <string>
 
 class QWidget;
@@ -30,6 +31,9 @@ public:
     bool ConfirmDiscard();
     void FileNew();
     void FileOpen();
+    // Opens the list file at `path` as Open does once a file is chosen (the file manager's
+    // double-click hands one to the program).
+    void OpenPath(const std::string& path);
     bool FileSave();
     bool FileSaveAs();
     // True when the window may close; ExitConfirmed has then been announced.
@@ -49,6 +53,8 @@ signals:
 private:
     // Writes the list to `path` and makes it the document's file; false when it was not written.
     bool WriteTo(const std::string& path);
+    // Where Open and Save As start.
+    QString StartFolder() const;
 
     UploadListModel& uploads_;
     const BitstreamListModel& loaded_;

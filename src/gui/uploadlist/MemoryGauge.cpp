@@ -1,8 +1,11 @@
 #include "gui/uploadlist/MemoryGauge.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/uploadlist/GaugeBands.h"
+#include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::gui {
 
@@ -27,11 +30,31 @@ void MakeBlackFrame(QFrame* f) {
 MemoryGauge::MemoryGauge(QWidget* parent) : QFrame(parent) { MakeBlackFrame(this); }
 
 void MemoryGauge::SetFigures(int usedPercent, std::uint64_t requiredBytes,
-                             std::uint32_t totalBytes) {
+                             std::uint32_t totalBytes, std::uint32_t freeBytes) {
     usedPercent_ = usedPercent;
     requiredBytes_ = requiredBytes;
     totalBytes_ = totalBytes;
+    freeBytes_ = freeBytes;
+    UpdateFigureLabels();
     repaint();
+}
+
+void MemoryGauge::SetFigureLabels(QLabel* free, QLabel* used, QLabel* required) {
+    freeLabel_ = free;
+    usedLabel_ = used;
+    requiredLabel_ = required;
+    UpdateFigureLabels();
+}
+
+void MemoryGauge::UpdateFigureLabels() {
+    auto text = [](std::uint64_t bytes, const char* what) {
+        return QString::fromStdString(uploadlist::FormatBytes(bytes) + " " + what);
+    };
+    const bool known = totalBytes_ != 0;
+    const std::uint32_t free = std::min(freeBytes_, totalBytes_);
+    if (freeLabel_) freeLabel_->setText(known ? text(free, "free") : QString());
+    if (usedLabel_) usedLabel_->setText(known ? text(totalBytes_ - free, "used") : QString());
+    if (requiredLabel_) requiredLabel_->setText(text(requiredBytes_, "required"));
 }
 
 void MemoryGauge::ColourSwatches(QFrame* free, QFrame* used, QFrame* required) {

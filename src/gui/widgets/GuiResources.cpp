@@ -26,10 +26,21 @@ QImage LoadBitmapResource(int bitmapId) {
     }
 }
 
+QString VectorResourcePath(int bitmapId) {
+    switch (bitmapId) {
+        case kBitmapSmallLogo:
+            return QStringLiteral(":/res/bitmap144.svg");
+        case kBitmapLargeLogo:
+            return QStringLiteral(":/res/bitmap151.svg");
+        default:
+            return QString();
+    }
+}
+
 QIcon ApplicationIcon() {
     InitGuiResources();
     QIcon icon;
-    for (int size : {16, 32, 48, 256}) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         icon.addFile(QStringLiteral(":/res/icon128-%1.png").arg(size), QSize(size, size));
     }
     return icon;

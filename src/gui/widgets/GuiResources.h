@@ -15,6 +15,9 @@ void InitGuiResources();
 // Bitmap 144 or 151; a null image for any other id.
 QImage LoadBitmapResource(int bitmapId);
 
+// The vector drawing of bitmap 144 or 151 (a resource path); empty for any other id.
+QString VectorResourcePath(int bitmapId);
+
 // Icon 128 in all its sizes.
 QIcon ApplicationIcon();
 

@@ -1,6 +1,7 @@
 #include "gui/widgets/TransparentBitmapStatic.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "gui/widgets/GuiResources.h"
 
@@ -10,10 +11,13 @@ TransparentBitmapStatic::TransparentBitmapStatic(QWidget* parent) : QWidget(pare
 
 void TransparentBitmapStatic::SetBitmapResource(int bitmapId) {
     SetBitmap(LoadBitmapResource(bitmapId));
+    vectorPath_ = bitmap_.isNull() ? QString() : VectorResourcePath(bitmapId);
 }
 
 void TransparentBitmapStatic::SetBitmap(const QImage& bitmap) {
     bitmap_ = bitmap;
+    vectorPath_.clear();
+    sharp_ = QImage();
     if (!bitmap_.isNull()) {
         setFixedSize(bitmap_.size());
         masked_ = MaskedImage(bitmap_, bitmap_.size());
@@ -43,10 +47,26 @@ QImage TransparentBitmapStatic::MaskedImage(const QImage& bitmap, QSize size) {
     return canvas;
 }
 
+QImage TransparentBitmapStatic::DrawnImage(qreal pixelRatio) const {
+    if (pixelRatio <= 1.0 || vectorPath_.isEmpty() || masked_.isNull()) return masked_;
+    if (!sharp_.isNull() && sharp_.devicePixelRatio() == pixelRatio) return sharp_;
+    QSvgRenderer renderer(vectorPath_);
+    if (!renderer.isValid()) return masked_;
+    const QSize logical = masked_.size();
+    QImage image((QSizeF(logical) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(pixelRatio);
+    {
+        QPainter p(&image);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(logical)));
+    }
+    sharp_ = image;
+    return sharp_;
+}
+
 void TransparentBitmapStatic::paintEvent(QPaintEvent*) {
     if (masked_.isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, masked_);
+    p.drawImage(0, 0, DrawnImage(devicePixelRatioF()));
 }
-
 }  // namespace zr415::gui

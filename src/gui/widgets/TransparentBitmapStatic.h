@@ -20,6 +20,9 @@ public:
 
     // The picture as drawn: the bitmap on a W x H canvas with magenta made fully transparent.
     static QImage MaskedImage(const QImage& bitmap, QSize size);
+    // What is painted at a device pixel ratio: the masked bitmap at 1, the bitmap's vector
+    // drawing rendered at that ratio above it (so 150 % and 200 % stay sharp).
+    QImage DrawnImage(qreal pixelRatio) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +30,8 @@ protected:
 private:
     QImage bitmap_;
     QImage masked_;
+    QString vectorPath_;
+    mutable QImage sharp_;  // the last rendering of the vector drawing
 };
 
 }  // namespace zr415::gui

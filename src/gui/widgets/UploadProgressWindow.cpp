@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "core/uploadlist/TransferProgress.h"
+
 namespace zr415::gui {
 
 UploadProgressWindow::UploadProgressWindow(QWidget* owner)
-    : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 70, NoCloseBox) {
+    : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 96, NoCloseBox) {
     setModal(false);
     note_ = AddText(1044,
             QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."), 11,
@@ -19,6 +21,23 @@ UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     Place(bar_, 1076, 10, 50, 115, 10);
     bar_->setRange(0, 0);
     bar_->setValue(0);
+    // The template's 70 units end under the bar; the window grows to hold the figures.
+    fileCount_ = AddText(-1, QString(), 11, 64, 114, 8);
+    bytes_ = AddText(-1, QString(), 11, 74, 114, 8);
+    rate_ = AddText(-1, QString(), 11, 84, 114, 8);
+    fileCount_->setObjectName(QStringLiteral("fileCount"));
+    bytes_->setObjectName(QStringLiteral("bytes"));
+    rate_->setObjectName(QStringLiteral("rate"));
+    for (QLabel* l : {fileCount_, bytes_, rate_}) l->setWordWrap(false);
+}
+
+void UploadProgressWindow::SetProgress(int fileNumber, int fileCount,
+                                       const uploadlist::TransferProgress& progress) {
+    fileCount_->setText(QString::fromStdString(uploadlist::FileCountText(fileNumber, fileCount)));
+    bytes_->setText(QString::fromStdString(progress.BytesText()));
+    const std::string rate = progress.RateText();
+    const std::string left = progress.TimeLeftText();
+    rate_->setText(QString::fromStdString(rate.empty() ? left : rate + ", " + left));
 }
 
 void UploadProgressWindow::SetRange(int fileCount) {

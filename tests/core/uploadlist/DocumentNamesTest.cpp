@@ -30,6 +30,11 @@ TEST(DocumentNames, TitleQuestionAndExtensions) {
         EXPECT_EQ(WithListExtension(c.path), c.saved) << c.path;
         EXPECT_EQ(HasListExtension(c.path), c.opens) << c.path;
     }
+
+    // Open and Save As start beside the current list, else in the library.
+    EXPECT_EQ(ListDialogFolder("/lists/day 2/a.bsl", "/lib"), "/lists/day 2");
+    EXPECT_EQ(ListDialogFolder("/a.bsl", "/lib"), "/");
+    EXPECT_EQ(ListDialogFolder("", "/lib"), "/lib");
 }
 
 TEST(DragRect, CentredOnTheCursorAsHighAsTheSelection) {

@@ -222,6 +222,9 @@ TEST(GaugeBands, BandsStackFromTheBottomAndClip) {
         {60, 900, 1000, {1, 0}, {1, 40}, {41, 60}},      // required clipped above used
         {10, 0xFFFFFFFFFFull, 7, {1, 0}, {1, 90}, {91, 10}},
         {33, 1, 3, {1, 34}, {35, 33}, {68, 33}},         // 33 % of the bytes, truncated
+        {20, 1, 16777216, {1, 79}, {80, 1}, {81, 20}},   // one byte still shows one row
+        {20, 100000, 16777216, {1, 79}, {80, 1}, {81, 20}},  // under 1 %
+        {100, 1, 1000, {1, 0}, {1, 0}, {1, 100}},        // no row left to show it in
     };
     for (const auto& c : cases) {
         GaugeBands g = GaugeBands::Compute(100, c.used, c.required, c.total);

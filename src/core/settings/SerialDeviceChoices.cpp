@@ -1,0 +1,59 @@
+#include "settings/SerialDeviceChoices.h"
+
+#include <algorithm>
+#include <regex>
+
+namespace zr415::settings {
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Rank(const std::string& name) {
+    static const char* const kOrder[] = {"ttyUSB", "ttyACM", "ttyS"};
+    for (int i = 0; i < 3; ++i) {
+        if (name.rfind(kOrder[i], 0) == 0) return i;
+    }
+    return 3;
+}
+
+}  // namespace
+
+std::string AdapterName(const std::string& byIdName) {
+    std::string name = BaseName(byIdName);
+    static const std::regex kBus("^(usb|pci|platform)-");
+    static const std::regex kInterface("(-if[0-9]+)?(-port[0-9]+)?$");
+    name = std::regex_replace(name, kBus, "", std::regex_constants::format_first_only);
+    name = std::regex_replace(name, kInterface, "", std::regex_constants::format_first_only);
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name.empty() ? BaseName(byIdName) : name;
+}
+
+std::vector<DeviceChoice> SerialDeviceChoices(const std::vector<SerialDevice>& devices) {
+    std::vector<DeviceChoice> adapters;
+    std::vector<const SerialDevice*> others;
+    for (const auto& d : devices) {
+        if (!d.stableName.empty()) {
+            adapters.push_back(
+                {d.stableName, AdapterName(d.stableName) + " (" + BaseName(d.devicePath) + ")"});
+        } else {
+            others.push_back(&d);
+        }
+    }
+    std::stable_sort(
+        adapters.begin(), adapters.end(),
+        [](const DeviceChoice& a, const DeviceChoice& b) { return a.label < b.label; });
+    // The scan already orders names naturally (ttyS2 before ttyS10); only the kinds move.
+    std::stable_sort(others.begin(), others.end(),
+                     [](const SerialDevice* a, const SerialDevice* b) {
+                         return Rank(BaseName(a->devicePath)) < Rank(BaseName(b->devicePath));
+                     });
+    std::vector<DeviceChoice> out = std::move(adapters);
+    for (const auto* d : others) out.push_back({d->devicePath, d->devicePath});
+    return out;
+}
+
+}  // namespace zr415::settings

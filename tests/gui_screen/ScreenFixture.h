@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QScreen>
+#include <memory>
+#include <vector>
+
+#include "GuiFakes.h"
+#include "gui/app/MainDialog.h"
+
+namespace zr415::gui::test {
+
+inline QScreen* Screen(const char* name) {
+    for (QScreen* s : QApplication::screens()) {
+        if (s->name() == QLatin1String(name)) return s;
+    }
+    return nullptr;
+}
+
+// Settings that keep a window size as the real store does.
+class SizeKeepingSettings : public FakeSettings {
+public:
+    int width = 0, height = 0;
+    bool StoredWindowSize(int* w, int* h) override {
+        if (width <= 0) return false;
+        *w = width;
+        *h = height;
+        return true;
+    }
+    void StoreWindowSize(int w, int h) override {
+        width = w;
+        height = h;
+    }
+};
+
+// A main window on a fake link, shown on a screen of the test's choosing.
+struct ScreenFixture : ::testing::Test {
+    FakeLink link;
+    SizeKeepingSettings settings;
+    ScriptedResponder messages;
+    NoFileDialogs files;
+    int available[4] = {1, 0, 0, 0};
+
+    std::unique_ptr<MainDialog> Make(ShellLink* shellLink = nullptr) {
+        MainDialogContext c;
+        c.messages = &messages;
+        c.link = shellLink ? shellLink : &link;
+        c.settings = &settings;
+        c.fileDialogs = &files;
+        c.portAvailable = available;
+        c.currentPortIndex = 0;
+        return std::make_unique<MainDialog>(c);
+    }
+    static void ShowOn(MainDialog& d, const char* screen) {
+        QScreen* s = Screen(screen);
+        ASSERT_NE(s, nullptr) << screen;
+        d.setScreen(s);
+        d.move(s->availableGeometry().topLeft() + QPoint(10, 10));
+        d.show();
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace zr415::gui::test
