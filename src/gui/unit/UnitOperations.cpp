@@ -208,6 +208,7 @@ void UnitOperations::Upload() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         progress.SetProgress(sent + 1, n, {bytesBefore + fileBytes, allBytes, elapsed});
     };
+    showFigures(0);  // the figures are there from the window's first paint
     bool abort = false;
     std::string failure;  // a message to show once input flows again
     std::uint32_t failureId = 0;
