@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/FolderScan.h"
-#include "catalogue/NameDecoder.h"
-#include "catalogue/RowSort.h"
-#include "catalogue/WalkDirectory.h"
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
-#include "uploadlist/ListFileReader.h"
-#include "uploadlist/ListFileWriter.h"
+#include "core/catalogue/FolderScan.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/RowSort.h"
+#include "core/catalogue/WalkDirectory.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileWriter.h"
 
 extern char** environ;
 

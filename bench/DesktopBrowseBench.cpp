@@ -22,8 +22,8 @@
 #include "gui/services/FileDialogs.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
-#include "catalogue/FolderScan.h"
-#include "msgbox/MessageHook.h"
+#include "core/catalogue/FolderScan.h"
+#include "core/msgbox/MessageHook.h"
 #include "gui/uploadlist/MemoryGauge.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "settings/AppSettings.h"
-#include "settings/RegistryData.h"
-#include "settings/RegistryPaths.h"
-#include "settings/RegistryStore.h"
-#include "version/VersionInfo.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/RegistryData.h"
+#include "core/settings/RegistryPaths.h"
+#include "core/settings/RegistryStore.h"
+#include "core/version/VersionInfo.h"
 
 using namespace zr415;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
 
 extern char** environ;
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/BitstreamRow.h"
-#include "catalogue/NameDecoder.h"
-#include "catalogue/RowSort.h"
+#include "core/catalogue/BitstreamRow.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/RowSort.h"
 
 using namespace zr415::catalogue;
 

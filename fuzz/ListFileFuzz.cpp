@@ -5,7 +5,7 @@
 #include <vector>
 #include <cstring>
 
-#include "uploadlist/ListFileParser.h"
+#include "core/uploadlist/ListFileParser.h"
 
 namespace {
 

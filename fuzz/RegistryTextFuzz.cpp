@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/RegistryData.h"
+#include "core/settings/RegistryData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using zr415::settings::RegistryData;

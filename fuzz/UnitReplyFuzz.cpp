@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "version/ElfSection.h"
-#include "version/VersionInfo.h"
+#include "core/version/ElfSection.h"
+#include "core/version/VersionInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zr415::version;

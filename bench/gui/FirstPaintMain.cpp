@@ -13,9 +13,9 @@
 #include "gui/app/LoaderApp.h"
 #include "gui/app/MainDialog.h"
 #include "gui/services/QtFileDialogs.h"
-#include "msgbox/MessageHook.h"
-#include "settings/SettingsPortResolver.h"
-#include "unit/UnitLink.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/settings/SettingsPortResolver.h"
+#include "core/unit/UnitLink.h"
 #include "gui/unit/UnitShellLink.h"
 
 namespace {

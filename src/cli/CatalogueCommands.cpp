@@ -15,11 +15,11 @@
 #include "CatalogueOutput.h"
 #include "CliCommand.h"
 #include "CliPlural.h"
-#include "catalogue/FolderScan.h"
-#include "catalogue/NameDecoder.h"
-#include "catalogue/RowSort.h"
-#include "catalogue/WalkDirectory.h"
-#include "io/PrintableText.h"
+#include "core/catalogue/FolderScan.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/RowSort.h"
+#include "core/catalogue/WalkDirectory.h"
+#include "core/io/PrintableText.h"
 
 namespace zr415::cli {
 namespace {

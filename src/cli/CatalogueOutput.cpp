@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "CliJson.h"
-#include "catalogue/BitstreamRow.h"
-#include "io/PrintableText.h"
+#include "core/catalogue/BitstreamRow.h"
+#include "core/io/PrintableText.h"
 
 namespace zr415::cli {
 

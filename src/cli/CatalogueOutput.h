@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/BitstreamEntry.h"
+#include "core/catalogue/BitstreamEntry.h"
 
 namespace zr415::cli {
 

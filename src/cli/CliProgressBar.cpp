@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "uploadlist/TransferProgress.h"
+#include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::cli {
 namespace {

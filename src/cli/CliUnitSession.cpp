@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "settings/SettingsPortResolver.h"
+#include "core/settings/SettingsPortResolver.h"
 #include "core/unit/LinkFailureText.h"
 
 namespace zr415::cli {

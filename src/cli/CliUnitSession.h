@@ -5,8 +5,8 @@
 
 #include "CliCommand.h"
 #include "CliTrace.h"
-#include "unit/PortResolver.h"
-#include "unit/UnitLink.h"
+#include "core/unit/PortResolver.h"
+#include "core/unit/UnitLink.h"
 
 namespace zr415::cli {
 

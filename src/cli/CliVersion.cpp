@@ -1,6 +1,6 @@
 #include "CliVersion.h"
 
-#include "version/ProgramVersion.h"
+#include "core/version/ProgramVersion.h"
 
 namespace zr415::cli {
 std::string VersionLine(const std::string& program) {

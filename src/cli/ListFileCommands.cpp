@@ -15,12 +15,12 @@
 #include "CliCommand.h"
 #include "TempFileSignalGuard.h"
 #include "TerminalMessageHook.h"
-#include "catalogue/NameDecoder.h"
-#include "io/OpenInput.h"
-#include "io/PrintableText.h"
-#include "uploadlist/ListFileReader.h"
-#include "uploadlist/BitstreamFileCheck.h"
-#include "uploadlist/ListFileWriter.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/io/OpenInput.h"
+#include "core/io/PrintableText.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/ListFileWriter.h"
 
 namespace zr415::cli {
 namespace {

@@ -7,14 +7,14 @@
 
 #include "CliCommand.h"
 #include "CliJson.h"
-#include "settings/PortMap.h"
-#include "settings/RegistryData.h"
-#include "settings/RegistryPaths.h"
-#include "settings/RegistryStore.h"
-#include "settings/SerialDeviceScan.h"
-#include "settings/SettingsPortResolver.h"
+#include "core/settings/PortMap.h"
+#include "core/settings/RegistryData.h"
+#include "core/settings/RegistryPaths.h"
+#include "core/settings/RegistryStore.h"
+#include "core/settings/SerialDeviceScan.h"
+#include "core/settings/SettingsPortResolver.h"
 #include "core/unit/LinkFailureText.h"
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
 
 namespace zr415::cli {
 namespace {

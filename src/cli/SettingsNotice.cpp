@@ -2,7 +2,7 @@
 // whichever command happened to read the settings first.
 #include <cstdio>
 
-#include "settings/RegistryStore.h"
+#include "core/settings/RegistryStore.h"
 
 namespace zr415::cli {
 namespace {

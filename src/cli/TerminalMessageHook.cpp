@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "msgbox/MessageStyle.h"
+#include "core/msgbox/MessageStyle.h"
 
 namespace zr415::cli {
 

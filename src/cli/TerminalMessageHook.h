@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "msgbox/MessageHook.h"
+#include "core/msgbox/MessageHook.h"
 
 namespace zr415::cli {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include "io/WriteAll.h"
+#include "core/io/WriteAll.h"
 
 namespace zr415::sim {
 namespace fs = std::filesystem;

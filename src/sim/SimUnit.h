@@ -8,7 +8,7 @@
 
 #include "SimLine.h"
 #include "SimOptions.h"
-#include "unit/UnitPacket.h"
+#include "core/unit/UnitPacket.h"
 
 namespace zr415::sim {
 

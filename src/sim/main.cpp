@@ -10,7 +10,7 @@
 #include "SimStore.h"
 #include "SimUnit.h"
 #include "StopSignal.h"
-#include "version/ProgramVersion.h"
+#include "core/version/ProgramVersion.h"
 
 using namespace zr415::sim;
 

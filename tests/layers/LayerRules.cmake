@@ -16,9 +16,8 @@ set(ZR415_MAY_USE_app core widgets services ${ZR415_FEATURE_LAYERS} app)
 set(ZR415_MAY_USE_main ${ZR415_MAY_USE_app})
 
 # Where every include that reaches the core or the desktop tool must spell its layer ("core/..."
-# or "gui/..."; a program's own folder, as in src/cli, needs no prefix). Once
-# tools/spell-includes.sh has respelled the whole tree this becomes "^" (all of src/).
-set(ZR415_SPELLED_FILES "^gui/")
+# or "gui/..."; a program's own folder, as in src/cli, needs no prefix): everywhere in src/.
+set(ZR415_SPELLED_FILES "^")
 
 # The layer of `path` (absolute, inside `src`), or "" outside the layers.
 function(zr415_layer_of src path out)

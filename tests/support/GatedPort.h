@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "unit/SerialPort.h"
+#include "core/unit/SerialPort.h"
 
 namespace zr415::test {
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "unit/UnitPacket.h"
+#include "core/unit/UnitPacket.h"
 
 namespace zr415::test {
 

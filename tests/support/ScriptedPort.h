@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "unit/SerialPort.h"
-#include "unit/UnitLink.h"
-#include "unit/UnitPacket.h"
+#include "core/unit/SerialPort.h"
+#include "core/unit/UnitLink.h"
+#include "core/unit/UnitPacket.h"
 
 namespace zr415::test {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "version/VersionInfo.h"
-#include "version/VersionResourceBuilder.h"
+#include "core/version/VersionInfo.h"
+#include "core/version/VersionResourceBuilder.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -1,4 +1,4 @@
-#include "catalogue/BitstreamRow.h"
+#include "core/catalogue/BitstreamRow.h"
 
 namespace zr415::catalogue {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "catalogue/BitstreamEntry.h"
+#include "core/catalogue/BitstreamEntry.h"
 
 namespace zr415::catalogue {
 

@@ -1,8 +1,8 @@
-#include "catalogue/FolderPathLimit.h"
+#include "core/catalogue/FolderPathLimit.h"
 
 #include <dirent.h>
 
-#include "catalogue/NameDecoder.h"
+#include "core/catalogue/NameDecoder.h"
 
 namespace zr415::catalogue {
 

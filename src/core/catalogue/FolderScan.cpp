@@ -1,11 +1,11 @@
-#include "catalogue/FolderScan.h"
+#include "core/catalogue/FolderScan.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "catalogue/NameDecoder.h"
+#include "core/catalogue/NameDecoder.h"
 
 namespace zr415::catalogue {
 

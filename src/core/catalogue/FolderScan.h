@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/BitstreamEntry.h"
+#include "core/catalogue/BitstreamEntry.h"
 
 namespace zr415::catalogue {
 

@@ -1,4 +1,4 @@
-#include "catalogue/LibraryIndex.h"
+#include "core/catalogue/LibraryIndex.h"
 
 #include <strings.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/LibraryFileRecord.h"
+#include "core/catalogue/LibraryFileRecord.h"
 
 namespace zr415::catalogue {
 

@@ -1,11 +1,11 @@
-#include "catalogue/LibraryScanner.h"
+#include "core/catalogue/LibraryScanner.h"
 
 #include <pthread.h>
 #include <sched.h>
 
 #include <chrono>
 
-#include "catalogue/WalkDirectory.h"
+#include "core/catalogue/WalkDirectory.h"
 
 namespace zr415::catalogue {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "catalogue/LibraryIndex.h"
+#include "core/catalogue/LibraryIndex.h"
 
 namespace zr415::catalogue {
 

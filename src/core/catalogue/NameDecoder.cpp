@@ -1,10 +1,10 @@
-#include "catalogue/NameDecoder.h"
+#include "core/catalogue/NameDecoder.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 
-#include "res/StringTable.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::catalogue {
 namespace {

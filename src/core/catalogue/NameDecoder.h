@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "catalogue/BitstreamEntry.h"
+#include "core/catalogue/BitstreamEntry.h"
 
 namespace zr415::catalogue {
 

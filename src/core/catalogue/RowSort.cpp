@@ -1,4 +1,4 @@
-#include "catalogue/RowSort.h"
+#include "core/catalogue/RowSort.h"
 
 #include <strings.h>
 

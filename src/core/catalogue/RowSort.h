@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/BitstreamEntry.h"
+#include "core/catalogue/BitstreamEntry.h"
 
 namespace zr415::catalogue {
 

@@ -1,4 +1,4 @@
-#include "catalogue/WalkDirectory.h"
+#include "core/catalogue/WalkDirectory.h"
 
 #include <dirent.h>
 #include <fcntl.h>

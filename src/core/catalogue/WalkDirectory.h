@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/LibraryIndex.h"
+#include "core/catalogue/LibraryIndex.h"
 
 namespace zr415::catalogue {
 

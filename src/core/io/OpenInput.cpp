@@ -1,4 +1,4 @@
-#include "io/OpenInput.h"
+#include "core/io/OpenInput.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

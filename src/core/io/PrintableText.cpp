@@ -1,4 +1,4 @@
-#include "io/PrintableText.h"
+#include "core/io/PrintableText.h"
 
 #include <cstdio>
 

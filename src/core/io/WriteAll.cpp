@@ -1,4 +1,4 @@
-#include "io/WriteAll.h"
+#include "core/io/WriteAll.h"
 
 #include <unistd.h>
 

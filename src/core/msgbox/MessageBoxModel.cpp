@@ -1,6 +1,6 @@
-#include "msgbox/MessageBoxModel.h"
+#include "core/msgbox/MessageBoxModel.h"
 
-#include "msgbox/MessageStyle.h"
+#include "core/msgbox/MessageStyle.h"
 
 namespace zr415::msgbox {
 

@@ -1,7 +1,7 @@
-#include "msgbox/RememberedAnswers.h"
+#include "core/msgbox/RememberedAnswers.h"
 
-#include "msgbox/MessageStyle.h"
-#include "settings/RegistryPaths.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/settings/RegistryPaths.h"
 
 namespace zr415::msgbox {
 

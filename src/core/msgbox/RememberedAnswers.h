@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/RegistryStore.h"
+#include "core/settings/RegistryStore.h"
 
 namespace zr415::msgbox {
 

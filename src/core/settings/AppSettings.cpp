@@ -1,4 +1,4 @@
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/RegistryPaths.h"
+#include "core/settings/RegistryPaths.h"
 
 namespace zr415::settings {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/RegistryStore.h"
+#include "core/settings/RegistryStore.h"
 
 namespace zr415::settings {
 

@@ -1,8 +1,8 @@
-#include "settings/PortMap.h"
+#include "core/settings/PortMap.h"
 
 #include <climits>
 
-#include "settings/RegistryPaths.h"
+#include "core/settings/RegistryPaths.h"
 
 namespace zr415::settings {
 

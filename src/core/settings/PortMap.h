@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/RegistryStore.h"
+#include "core/settings/RegistryStore.h"
 
 namespace zr415::settings {
 

@@ -1,4 +1,4 @@
-#include "settings/RegistryData.h"
+#include "core/settings/RegistryData.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "settings/RegistryStore.h"
+#include "core/settings/RegistryStore.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "settings/FileLock.h"
-#include "io/OpenInput.h"
-#include "io/WriteAll.h"
+#include "core/settings/FileLock.h"
+#include "core/io/OpenInput.h"
+#include "core/io/WriteAll.h"
 
 namespace zr415::settings {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/RegistryData.h"
+#include "core/settings/RegistryData.h"
 
 namespace zr415::settings {
 

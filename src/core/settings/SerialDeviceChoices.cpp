@@ -1,4 +1,4 @@
-#include "settings/SerialDeviceChoices.h"
+#include "core/settings/SerialDeviceChoices.h"
 
 #include <algorithm>
 #include <regex>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/SerialDeviceScan.h"
+#include "core/settings/SerialDeviceScan.h"
 
 namespace zr415::settings {
 

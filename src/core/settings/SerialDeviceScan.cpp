@@ -1,4 +1,4 @@
-#include "settings/SerialDeviceScan.h"
+#include "core/settings/SerialDeviceScan.h"
 
 #include <algorithm>
 #include <filesystem>

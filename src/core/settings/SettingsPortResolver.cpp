@@ -1,6 +1,6 @@
-#include "settings/SettingsPortResolver.h"
+#include "core/settings/SettingsPortResolver.h"
 
-#include "settings/PortMap.h"
+#include "core/settings/PortMap.h"
 
 namespace zr415::settings {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/RegistryStore.h"
-#include "unit/PortResolver.h"
+#include "core/settings/RegistryStore.h"
+#include "core/unit/PortResolver.h"
 
 namespace zr415::settings {
 

@@ -1,4 +1,4 @@
-#include "unit/LineSettings.h"
+#include "core/unit/LineSettings.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "unit/ListReply.h"
+#include "core/unit/ListReply.h"
 
 namespace zr415::unit {
 

@@ -1,4 +1,4 @@
-#include "unit/PortResolver.h"
+#include "core/unit/PortResolver.h"
 
 namespace zr415::unit {
 

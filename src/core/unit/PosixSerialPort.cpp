@@ -1,4 +1,4 @@
-#include "unit/PosixSerialPort.h"
+#include "core/unit/PosixSerialPort.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "unit/LineSettings.h"
+#include "core/unit/LineSettings.h"
 
 namespace zr415::unit {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "unit/SerialPort.h"
+#include "core/unit/SerialPort.h"
 
 namespace zr415::unit {
 

@@ -1,4 +1,4 @@
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cctype>
 #include <cerrno>
 
-#include "io/OpenInput.h"
-#include "unit/LineSettings.h"
-#include "unit/PosixSerialPort.h"
+#include "core/io/OpenInput.h"
+#include "core/unit/LineSettings.h"
+#include "core/unit/PosixSerialPort.h"
 
 namespace zr415::unit {
 

@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
-#include "unit/PortResolver.h"
-#include "unit/SerialPort.h"
-#include "unit/UnitPacket.h"
-#include "unit/UnitStatus.h"
+#include "core/unit/PortResolver.h"
+#include "core/unit/SerialPort.h"
+#include "core/unit/UnitPacket.h"
+#include "core/unit/UnitStatus.h"
 
 namespace zr415::unit {
 

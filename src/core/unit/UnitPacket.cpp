@@ -1,4 +1,4 @@
-#include "unit/UnitPacket.h"
+#include "core/unit/UnitPacket.h"
 
 #include <cstring>
 

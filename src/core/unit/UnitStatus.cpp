@@ -1,4 +1,4 @@
-#include "unit/UnitStatus.h"
+#include "core/unit/UnitStatus.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "unit/UnitStatusLine.h"
+#include "core/unit/UnitStatusLine.h"
 
 #include <cstdio>
 
-#include "unit/LinkFailureText.h"
-#include "uploadlist/TransferProgress.h"
+#include "core/unit/LinkFailureText.h"
+#include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::unit {
 

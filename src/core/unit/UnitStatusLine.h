@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "unit/SerialPort.h"
-#include "unit/UnitStatus.h"
+#include "core/unit/SerialPort.h"
+#include "core/unit/UnitStatus.h"
 
 namespace zr415::unit {
 

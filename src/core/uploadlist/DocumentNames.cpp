@@ -1,4 +1,4 @@
-#include "uploadlist/DocumentNames.h"
+#include "core/uploadlist/DocumentNames.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "uploadlist/DragRect.h"
+#include "core/uploadlist/DragRect.h"
 
 namespace zr415::uploadlist {
 

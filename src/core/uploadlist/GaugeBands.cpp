@@ -1,4 +1,4 @@
-#include "uploadlist/GaugeBands.h"
+#include "core/uploadlist/GaugeBands.h"
 
 #include <algorithm>
 

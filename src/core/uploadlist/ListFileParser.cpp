@@ -1,8 +1,8 @@
-#include "uploadlist/ListFileParser.h"
+#include "core/uploadlist/ListFileParser.h"
 
 #include <cstring>
 
-#include "uploadlist/ListFileFormat.h"
+#include "core/uploadlist/ListFileFormat.h"
 
 namespace zr415::uploadlist {
 

@@ -1,4 +1,4 @@
-#include "uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "catalogue/RowSort.h"
-#include "io/OpenInput.h"
-#include "msgbox/MessageStyle.h"
+#include "core/catalogue/RowSort.h"
+#include "core/io/OpenInput.h"
+#include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
-#include "res/StringTable.h"
-#include "uploadlist/ListFileParser.h"
-#include "uploadlist/UploadListMessages.h"
+#include "core/res/StringTable.h"
+#include "core/uploadlist/ListFileParser.h"
+#include "core/uploadlist/UploadListMessages.h"
 
 namespace zr415::uploadlist {
 namespace {

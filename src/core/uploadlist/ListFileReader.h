@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "msgbox/MessageHook.h"
-#include "uploadlist/UploadList.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/uploadlist/UploadList.h"
 
 namespace zr415::uploadlist {
 

@@ -1,4 +1,4 @@
-#include "uploadlist/ListFileWriter.h"
+#include "core/uploadlist/ListFileWriter.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "io/OpenInput.h"
-#include "io/WriteAll.h"
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
-#include "uploadlist/ListFileFormat.h"
-#include "uploadlist/ListFileReader.h"
-#include "uploadlist/UploadListMessages.h"
+#include "core/io/OpenInput.h"
+#include "core/io/WriteAll.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
+#include "core/uploadlist/ListFileFormat.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/UploadListMessages.h"
 
 namespace zr415::uploadlist {
 namespace {

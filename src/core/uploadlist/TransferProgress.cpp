@@ -1,4 +1,4 @@
-#include "uploadlist/TransferProgress.h"
+#include "core/uploadlist/TransferProgress.h"
 
 #include <cstdio>
 

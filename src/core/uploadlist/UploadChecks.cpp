@@ -1,7 +1,7 @@
-#include "uploadlist/UploadChecks.h"
+#include "core/uploadlist/UploadChecks.h"
 
 #include "core/res/StringIds.h"
-#include "res/StringTable.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::uploadlist {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "uploadlist/UploadList.h"
+#include "core/uploadlist/UploadList.h"
 
 namespace zr415::uploadlist {
 

@@ -1,17 +1,17 @@
-#include "uploadlist/UploadList.h"
+#include "core/uploadlist/UploadList.h"
 
 #include <strings.h>
 
 #include <algorithm>
 
-#include "catalogue/NameDecoder.h"
-#include "catalogue/RowSort.h"
-#include "msgbox/MessageStyle.h"
+#include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/RowSort.h"
+#include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
-#include "res/StringTable.h"
-#include "unit/UnitRefresh.h"
-#include "uploadlist/BitstreamFileCheck.h"
-#include "uploadlist/UploadListMessages.h"
+#include "core/res/StringTable.h"
+#include "core/unit/UnitRefresh.h"
+#include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/UploadListMessages.h"
 
 namespace zr415::uploadlist {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/BitstreamEntry.h"
-#include "catalogue/LibraryIndex.h"
-#include "msgbox/MessageHook.h"
+#include "core/catalogue/BitstreamEntry.h"
+#include "core/catalogue/LibraryIndex.h"
+#include "core/msgbox/MessageHook.h"
 
 namespace zr415::uploadlist {
 

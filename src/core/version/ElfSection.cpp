@@ -1,4 +1,4 @@
-#include "version/ElfSection.h"
+#include "core/version/ElfSection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

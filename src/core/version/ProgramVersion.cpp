@@ -1,6 +1,6 @@
-#include "version/ProgramVersion.h"
+#include "core/version/ProgramVersion.h"
 
-#include "version/VersionInfo.h"
+#include "core/version/VersionInfo.h"
 
 namespace zr415::version {
 

@@ -1,4 +1,4 @@
-#include "version/Utf16.h"
+#include "core/version/Utf16.h"
 
 namespace zr415::version {
 

@@ -1,4 +1,4 @@
-#include "version/VersionInfo.h"
+#include "core/version/VersionInfo.h"
 
 #include <link.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "version/ElfSection.h"
-#include "version/Utf16.h"
-#include "version/VersionQuery.h"
+#include "core/version/ElfSection.h"
+#include "core/version/Utf16.h"
+#include "core/version/VersionQuery.h"
 
 namespace zr415::version {
 

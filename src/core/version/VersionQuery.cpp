@@ -1,4 +1,4 @@
-#include "version/VersionQuery.h"
+#include "core/version/VersionQuery.h"
 
 namespace zr415::version {
 

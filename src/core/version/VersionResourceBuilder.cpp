@@ -1,9 +1,9 @@
-#include "version/VersionResourceBuilder.h"
+#include "core/version/VersionResourceBuilder.h"
 
 #include <cstdio>
 #include <functional>
 
-#include "version/Utf16.h"
+#include "core/version/Utf16.h"
 
 namespace zr415::version {
 

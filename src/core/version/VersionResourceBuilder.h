@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "version/FixedFileInfo.h"
+#include "core/version/FixedFileInfo.h"
 
 namespace zr415::version {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestPaths.h"
-#include "catalogue/FolderPathLimit.h"
+#include "core/catalogue/FolderPathLimit.h"
 
 namespace zr415::catalogue {
 namespace {

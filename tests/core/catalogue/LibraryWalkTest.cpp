@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "TestPaths.h"
-#include "catalogue/FolderScan.h"
-#include "catalogue/LibraryScanner.h"
-#include "catalogue/WalkDirectory.h"
+#include "core/catalogue/FolderScan.h"
+#include "core/catalogue/LibraryScanner.h"
+#include "core/catalogue/WalkDirectory.h"
 
 namespace zr415::catalogue {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TestPaths.h"
-#include "catalogue/BitstreamRow.h"
-#include "catalogue/NameDecoder.h"
+#include "core/catalogue/BitstreamRow.h"
+#include "core/catalogue/NameDecoder.h"
 
 namespace zr415::catalogue {
 namespace {

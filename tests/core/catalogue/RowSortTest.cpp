@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/RowSort.h"
+#include "core/catalogue/RowSort.h"
 
 namespace zr415::catalogue {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "io/PrintableText.h"
+#include "core/io/PrintableText.h"
 
 namespace zr415::io {
 namespace {

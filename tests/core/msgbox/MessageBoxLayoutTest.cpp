@@ -1,4 +1,4 @@
-#include "msgbox/MessageBoxLayout.h"
+#include "core/msgbox/MessageBoxLayout.h"
 
 #include <gtest/gtest.h>
 

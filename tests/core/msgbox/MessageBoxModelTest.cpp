@@ -1,9 +1,9 @@
-#include "msgbox/MessageBoxModel.h"
+#include "core/msgbox/MessageBoxModel.h"
 
 #include <gtest/gtest.h>
 
-#include "msgbox/MessageStyle.h"
-#include "res/StringTable.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/res/StringTable.h"
 
 using namespace zr415::msgbox;
 

@@ -1,11 +1,11 @@
-#include "msgbox/RememberedAnswers.h"
+#include "core/msgbox/RememberedAnswers.h"
 
 #include <gtest/gtest.h>
 
 #include "TestPaths.h"
-#include "msgbox/MessageBoxModel.h"
-#include "msgbox/MessageStyle.h"
-#include "settings/RegistryPaths.h"
+#include "core/msgbox/MessageBoxModel.h"
+#include "core/msgbox/MessageStyle.h"
+#include "core/settings/RegistryPaths.h"
 
 using namespace zr415::msgbox;
 using zr415::settings::RegistryStore;

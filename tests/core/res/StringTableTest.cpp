@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "res/StringTable.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::res {
 namespace {

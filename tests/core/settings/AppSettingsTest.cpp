@@ -1,4 +1,4 @@
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "TestPaths.h"
-#include "settings/PortMap.h"
-#include "settings/RegistryPaths.h"
+#include "core/settings/PortMap.h"
+#include "core/settings/RegistryPaths.h"
 
 using namespace zr415::settings;
 using zr415::test::TempDir;

@@ -1,4 +1,4 @@
-#include "settings/RegistryStore.h"
+#include "core/settings/RegistryStore.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settings/SerialDeviceChoices.h"
+#include "core/settings/SerialDeviceChoices.h"
 
 namespace zr415::settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/SerialDeviceScan.h"
+#include "core/settings/SerialDeviceScan.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "TestPaths.h"
-#include "settings/SettingsPortResolver.h"
+#include "core/settings/SettingsPortResolver.h"
 
 using namespace zr415::settings;
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "unit/LineSettings.h"
+#include "core/unit/LineSettings.h"
 
 namespace zr415::unit {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "unit/ListReply.h"
+#include "core/unit/ListReply.h"
 
 namespace zr415::unit {
 namespace {

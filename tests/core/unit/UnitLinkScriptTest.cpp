@@ -14,7 +14,7 @@
 
 #include "ScriptedPort.h"
 #include "TestPaths.h"
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
 
 namespace zr415::unit {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "SimProcess.h"
 #include "TestPaths.h"
-#include "unit/UnitLink.h"
+#include "core/unit/UnitLink.h"
 
 namespace zr415::unit {
 namespace {

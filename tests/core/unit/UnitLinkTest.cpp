@@ -15,8 +15,8 @@
 
 #include "PtyPeer.h"
 #include "TestPaths.h"
-#include "unit/PosixSerialPort.h"
-#include "unit/UnitLink.h"
+#include "core/unit/PosixSerialPort.h"
+#include "core/unit/UnitLink.h"
 
 namespace zr415::unit {
 namespace {

@@ -3,8 +3,8 @@
 #include <numeric>
 #include <vector>
 
-#include "unit/UnitPacket.h"
-#include "unit/UnitStatus.h"
+#include "core/unit/UnitPacket.h"
+#include "core/unit/UnitStatus.h"
 
 namespace zr415::unit {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "unit/UnitStatusLine.h"
+#include "core/unit/UnitStatusLine.h"
 
 namespace zr415::unit {
 namespace {

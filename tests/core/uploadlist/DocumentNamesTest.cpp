@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "uploadlist/DocumentNames.h"
-#include "uploadlist/DragRect.h"
-#include "uploadlist/UploadChecks.h"
+#include "core/uploadlist/DocumentNames.h"
+#include "core/uploadlist/DragRect.h"
+#include "core/uploadlist/UploadChecks.h"
 
 namespace zr415::uploadlist {
 namespace {

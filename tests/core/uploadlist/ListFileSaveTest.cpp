@@ -20,9 +20,9 @@
 
 #include "ScriptedHook.h"
 #include "TestPaths.h"
-#include "io/OpenInput.h"
-#include "uploadlist/ListFileReader.h"
-#include "uploadlist/ListFileWriter.h"
+#include "core/io/OpenInput.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileWriter.h"
 
 namespace zr415::uploadlist {
 namespace {

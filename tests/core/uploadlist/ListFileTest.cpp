@@ -8,9 +8,9 @@
 
 #include "ScriptedHook.h"
 #include "TestPaths.h"
-#include "uploadlist/ListFileParser.h"
-#include "uploadlist/ListFileReader.h"
-#include "uploadlist/ListFileWriter.h"
+#include "core/uploadlist/ListFileParser.h"
+#include "core/uploadlist/ListFileReader.h"
+#include "core/uploadlist/ListFileWriter.h"
 
 namespace zr415::uploadlist {
 namespace {

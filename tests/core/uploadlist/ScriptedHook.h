@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "msgbox/MessageHook.h"
-#include "msgbox/MessageStyle.h"
+#include "core/msgbox/MessageHook.h"
+#include "core/msgbox/MessageStyle.h"
 
 namespace zr415::test {
 

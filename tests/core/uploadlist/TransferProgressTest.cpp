@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "uploadlist/TransferProgress.h"
+#include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::uploadlist {
 namespace {

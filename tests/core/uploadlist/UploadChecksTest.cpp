@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "uploadlist/UploadChecks.h"
+#include "core/uploadlist/UploadChecks.h"
 
 namespace zr415::uploadlist {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "ScriptedHook.h"
 #include "TestPaths.h"
-#include "uploadlist/GaugeBands.h"
-#include "uploadlist/UploadList.h"
+#include "core/uploadlist/GaugeBands.h"
+#include "core/uploadlist/UploadList.h"
 
 namespace zr415::uploadlist {
 namespace {

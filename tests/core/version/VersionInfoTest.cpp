@@ -1,4 +1,4 @@
-#include "version/VersionInfo.h"
+#include "core/version/VersionInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "TestPaths.h"
-#include "version/ElfSection.h"
-#include "version/VersionQuery.h"
-#include "version/VersionResourceBuilder.h"
+#include "core/version/ElfSection.h"
+#include "core/version/VersionQuery.h"
+#include "core/version/VersionResourceBuilder.h"
 
 using namespace zr415::version;
 
