@@ -33,7 +33,9 @@ using catalogue::BitstreamEntry;
 
 class Silent : public msgbox::MessageHook {
 public:
-    int DoMessageBox(std::uint32_t, const std::string&, std::uint32_t) override { return msgbox::IDNO; }
+    int DoMessageBox(std::uint32_t, const std::string&, std::uint32_t) override {
+        return msgbox::IDNO;
+    }
 };
 
 // Kept alive to the very end (never destroyed), so the exit handler can still remove it.
@@ -60,8 +62,9 @@ void Touch(const std::string& path, std::size_t size = 0) {
 
 // A plausible name stem: format letter, configuration, rate, level, Hz/Chan.
 std::string RandomStem(std::mt19937& rng) {
-    static const char* const kStems[] = {"D3_2L448___K_1k_", "DP2_0__96__Z____", "E5.1+2__P20C_400",
-                                         "D1_0_192___A_48k", "DP3_2L640__B_2k_", "E2.0____N16Y_1k_"};
+    static const char* const kStems[] = {"D3_2L448___K_1k_", "DP2_0__96__Z____",
+                                         "E5.1+2__P20C_400", "D1_0_192___A_48k",
+                                         "DP3_2L640__B_2k_", "E2.0____N16Y_1k_"};
     std::string s = kStems[rng() % 6];
     for (int i : {5, 6, 7}) s[i] = static_cast<char>('0' + rng() % 10);
     s[11] = static_cast<char>('A' + rng() % 26);
@@ -95,7 +98,8 @@ const std::string& Tree() {
         for (int f = 0; f < 1000; ++f) {
             std::string sub = d + "/" + std::to_string(f / 100) + "/" + std::to_string(f);
             std::filesystem::create_directories(sub);
-            for (int i = 0; i < 100; ++i) Touch(sub + "/s" + std::to_string(i) + (i % 2 ? ".bin" : ".BIN"));
+            for (int i = 0; i < 100; ++i)
+                Touch(sub + "/s" + std::to_string(i) + (i % 2 ? ".bin" : ".BIN"));
         }
         return d;
     }();
@@ -150,7 +154,8 @@ BENCHMARK(BM_ScanFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 void BM_ScanReference_find(benchmark::State& state) {
     const std::string& dir = FlatFolder();
-    for (auto _ : state) RunCommand({"find", dir, "-maxdepth", "1", "-type", "f", "-printf", "%s %f\n"});
+    for (auto _ : state)
+        RunCommand({"find", dir, "-maxdepth", "1", "-type", "f", "-printf", "%s %f\n"});
 }
 BENCHMARK(BM_ScanReference_find)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -159,7 +164,8 @@ void BM_WalkTree(benchmark::State& state) {
     for (auto _ : state) {
         catalogue::LibraryIndex index;
         std::atomic<std::int32_t> abort{0};
-        if (catalogue::WalkDirectory(index, root, "*.bin", abort) != 100000) state.SkipWithError("wrong count");
+        if (catalogue::WalkDirectory(index, root, "*.bin", abort) != 100000)
+            state.SkipWithError("wrong count");
     }
 }
 BENCHMARK(BM_WalkTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

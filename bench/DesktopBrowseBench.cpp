@@ -18,13 +18,13 @@
 #include <memory>
 #include <string>
 
-#include "gui/app/DesktopFeatures.h"
-#include "gui/services/FileDialogs.h"
-#include "gui/widgets/BitstreamListModel.h"
-#include "gui/widgets/BitstreamListView.h"
 #include "core/catalogue/FolderScan.h"
 #include "core/msgbox/MessageHook.h"
+#include "gui/app/DesktopFeatures.h"
+#include "gui/services/FileDialogs.h"
 #include "gui/uploadlist/MemoryGauge.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/BitstreamListView.h"
 
 namespace {
 
@@ -70,8 +70,12 @@ public:
     QString BrowseForFolder(QWidget*, const QString&, const QString&) override {
         return QString::fromStdString(LibraryFolder());
     }
-    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
 };
 
 class Silent : public msgbox::MessageHook {
@@ -128,7 +132,8 @@ void BM_Browse(benchmark::State& state) {
     for (auto _ : state) {
         desktop.features->OnCommand(1024);
         desktop.w.libraryList->viewport()->repaint();
-        if (desktop.features->libraryModel().rowCount() != kFiles) state.SkipWithError("wrong count");
+        if (desktop.features->libraryModel().rowCount() != kFiles)
+            state.SkipWithError("wrong count");
     }
     state.counters["rss_mb"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;
     state.counters["peak_rss_mb"] = static_cast<double>(StatusKb("VmHWM:")) / 1024.0;

@@ -35,7 +35,8 @@ void BM_WriteDword(benchmark::State& state) {
     settings::RegistryStore store(dir.path + "/registry.reg");
     settings::AppSettings(store, "/opt/zr415").Load();  // a realistic file size
     std::uint32_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(store.WriteDword(settings::kSettingsKey, "L1C0", ++i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.WriteDword(settings::kSettingsKey, "L1C0", ++i));
 }
 BENCHMARK(BM_WriteDword)->Unit(benchmark::kMicrosecond);
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IsBitstreamFileName(bytes);
     if (a.formatCode < 0 || a.formatCode > 3) __builtin_trap();
     for (const auto* e : {&a, &b}) {
-        if (e->configText[sizeof e->configText - 1] != '\0' || e->videoText[sizeof e->videoText - 1] != '\0' ||
+        if (e->configText[sizeof e->configText - 1] != '\0' ||
+            e->videoText[sizeof e->videoText - 1] != '\0' ||
             e->hzPerChanText[sizeof e->hzPerChanText - 1] != '\0' || e->formatText[3] != '\0')
             __builtin_trap();
         BitstreamRow(*e);

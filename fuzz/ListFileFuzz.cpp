@@ -1,9 +1,9 @@
 // Any bytes as a list file: the parser must end, and every entry it returns must lie in the file.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
-#include <cstring>
 
 #include "core/uploadlist/ListFileParser.h"
 

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (k.values.empty()) continue;
         RegistryData cut = d;
         const std::string path = k.path;
-        if (!cut.Remove(path, k.values.front().name) || cut.Find(path, k.values.front().name)) std::abort();
+        if (!cut.Remove(path, k.values.front().name) || cut.Find(path, k.values.front().name))
+            std::abort();
         for (std::size_t i = 1; i < k.values.size(); ++i) {
             const auto* found = cut.Find(path, k.values[i].name);
             if (!found || found->data != k.values[i].data) std::abort();

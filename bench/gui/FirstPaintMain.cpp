@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gui/services/AppShellSettings.h"
-#include "gui/widgets/GuiResources.h"
-#include "gui/app/LoaderApp.h"
-#include "gui/app/MainDialog.h"
-#include "gui/services/QtFileDialogs.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/UnitLink.h"
+#include "gui/app/LoaderApp.h"
+#include "gui/app/MainDialog.h"
+#include "gui/services/AppShellSettings.h"
+#include "gui/services/QtFileDialogs.h"
 #include "gui/unit/UnitShellLink.h"
+#include "gui/widgets/GuiResources.h"
 
 namespace {
 

@@ -3,12 +3,11 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,10 +58,14 @@ int RunDecode(const GlobalOptions&, const ParsedArgs& args) {
 
 // Column by number 0..7 or by heading word.
 int ParseColumn(const std::string& word) {
-    static const char* const kWords[8][3] = {
-        {"name", "file", "filename"}, {"format", "format", "format"}, {"config", "config.", "configuration"},
-        {"rate", "datarate", "data-rate"}, {"depth", "bitdepth", "bit-depth"}, {"hz", "hzperchan", "hz/chan"},
-        {"video", "video", "video"},  {"dbfs", "level", "db"}};
+    static const char* const kWords[8][3] = {{"name", "file", "filename"},
+                                             {"format", "format", "format"},
+                                             {"config", "config.", "configuration"},
+                                             {"rate", "datarate", "data-rate"},
+                                             {"depth", "bitdepth", "bit-depth"},
+                                             {"hz", "hzperchan", "hz/chan"},
+                                             {"video", "video", "video"},
+                                             {"dbfs", "level", "db"}};
     if (word.size() == 1 && word[0] >= '0' && word[0] <= '7') return word[0] - '0';
     for (int c = 0; c < 8; ++c)
         for (const char* w : kWords[c])
@@ -88,11 +91,15 @@ int RunScan(const GlobalOptions&, const ParsedArgs& args) {
         std::size_t start = 0;
         while (start <= list.size()) {
             std::size_t comma = list.find(',', start);
-            std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            std::string word =
+                list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             int column = ParseColumn(word);
             if (column < 0) {
-                std::fprintf(stderr, "zr415 scan: unknown column '%s' (0..7, or name, format, config, rate, "
-                                     "depth, hz, video, dbfs)\n", word.c_str());
+                std::fprintf(
+                    stderr,
+                    "zr415 scan: unknown column '%s' (0..7, or name, format, config, rate, "
+                    "depth, hz, video, dbfs)\n",
+                    word.c_str());
                 return kExitUsage;
             }
             clicks.push_back(column);
@@ -150,16 +157,33 @@ int RunWalk(const GlobalOptions&, const ParsedArgs& args) {
 
 const OptionSpec kJson{"--json", nullptr, nullptr, "print JSON instead of a table"};
 
-const CliRegistrar kDecode({"decode", "NAME...", "decode bitstream names into their properties", RunDecode,
-                            {kJson}, "zr415 decode D3_2L448___K_1k_.bin", 1});
-const CliRegistrar kScan({"scan", "DIR", "list the bitstreams of a library folder", RunScan,
-                          {kJson,
-                           {"--sort", nullptr, "COL[,COL...]",
-                            "sort by columns, each like a click on its heading: 0..7 or name, format, "
-                            "config, rate, depth, hz, video, dbfs"}},
-                          "zr415 scan --sort format,name ~/bitstreams", 1, 1});
-const CliRegistrar kWalk({"walk", "ROOT", "index the .bin files below a library root", RunWalk, {},
-                          "zr415 walk /media/cdrom", 1, 1});
+const CliRegistrar kDecode({"decode",
+                            "NAME...",
+                            "decode bitstream names into their properties",
+                            RunDecode,
+                            {kJson},
+                            "zr415 decode D3_2L448___K_1k_.bin",
+                            1});
+const CliRegistrar kScan(
+    {"scan",
+     "DIR",
+     "list the bitstreams of a library folder",
+     RunScan,
+     {kJson,
+      {"--sort", nullptr, "COL[,COL...]",
+       "sort by columns, each like a click on its heading: 0..7 or name, format, "
+       "config, rate, depth, hz, video, dbfs"}},
+     "zr415 scan --sort format,name ~/bitstreams",
+     1,
+     1});
+const CliRegistrar kWalk({"walk",
+                          "ROOT",
+                          "index the .bin files below a library root",
+                          RunWalk,
+                          {},
+                          "zr415 walk /media/cdrom",
+                          1,
+                          1});
 
 }  // namespace
 }  // namespace zr415::cli

@@ -10,9 +10,9 @@ namespace zr415::cli {
 
 // Options that come before the command name and apply to every command.
 struct GlobalOptions {
-    int port = 0;            // --port N: COMn through the port mapping; 0 when not given
-    std::string device;      // --device PATH: a device used directly
-    std::string tracePath;   // --trace FILE: hex log of every byte sent and received
+    int port = 0;           // --port N: COMn through the port mapping; 0 when not given
+    std::string device;     // --device PATH: a device used directly
+    std::string tracePath;  // --trace FILE: hex log of every byte sent and received
 };
 
 // Exit statuses, the same for every command; the help and the manual list them.

@@ -41,7 +41,8 @@ bool HasListFileExtension(const std::string& path) {
 
 std::string TruncationNote(const uploadlist::ListFileReadInfo& info) {
     if (!info.Truncated()) return {};
-    return "truncated: " + std::to_string(info.present) + " of " + std::to_string(info.promised) + " entries";
+    return "truncated: " + std::to_string(info.present) + " of " + std::to_string(info.promised) +
+           " entries";
 }
 
 bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std::string* why,
@@ -67,7 +68,8 @@ bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std:
     if (found.openError != 0)
         *why = io::ErrorText(found.openError);
     else
-        *why = hook.count > 0 ? "is not a bitstream list file" : "cannot be read as a bitstream list file";
+        *why = hook.count > 0 ? "is not a bitstream list file"
+                              : "cannot be read as a bitstream list file";
     return false;
 }
 
@@ -78,7 +80,8 @@ bool LoadListFile(uploadlist::UploadList& list, const std::string& path, const s
     // What was read is offered, but never as if it were the whole list.
     if (read && info.Truncated()) why = TruncationNote(info);
     if (!why.empty())
-        std::fprintf(stderr, "%s: %s: %s\n", who.c_str(), io::PrintableText(path).c_str(), why.c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", who.c_str(), io::PrintableText(path).c_str(),
+                     why.c_str());
     return read;
 }
 

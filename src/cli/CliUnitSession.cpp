@@ -64,7 +64,8 @@ std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) c
 }
 
 void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,
-                                   const std::string& file, const std::string& refusalAdvice) const {
+                                   const std::string& file,
+                                   const std::string& refusalAdvice) const {
     const std::string advice =
         IsUnitErrorCode(status) && !refusalAdvice.empty() ? refusalAdvice : Advice(status, file);
     std::fprintf(stderr, "zr415: cannot %s: %s (status %d).\n%s\n", what.c_str(),

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "CliCommand.h"
 #include "CliJson.h"
 #include "CliListFile.h"
 #include "CliPlural.h"
-#include "CliCommand.h"
 #include "TempFileSignalGuard.h"
 #include "TerminalMessageHook.h"
 #include "core/catalogue/NameDecoder.h"
 #include "core/io/OpenInput.h"
 #include "core/io/PrintableText.h"
-#include "core/uploadlist/ListFileReader.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/ListFileReader.h"
 #include "core/uploadlist/ListFileWriter.h"
 
 namespace zr415::cli {
@@ -38,13 +38,15 @@ bool InputsReadable(const std::vector<std::string>& inputs) {
     for (const std::string& path : inputs) {
         const uploadlist::FileCheck c = uploadlist::CheckBitstreamFile(path);
         using uploadlist::FileProblem;
-        if (c.ok() || c.problem == FileProblem::Empty || c.problem == FileProblem::NotBitstreamName) continue;
+        if (c.ok() || c.problem == FileProblem::Empty || c.problem == FileProblem::NotBitstreamName)
+            continue;
         problems += "  " + PrintableText(path) + ": " + c.reason + "\n";
         ++count;
     }
     if (count == 0) return true;
     std::fprintf(stderr, "zr415 bsl create: cannot read %s; nothing was written:\n%s",
-                 count == 1 ? "an input" : (std::to_string(count) + " inputs").c_str(), problems.c_str());
+                 count == 1 ? "an input" : (std::to_string(count) + " inputs").c_str(),
+                 problems.c_str());
     return false;
 }
 
@@ -71,7 +73,8 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
     const auto result = uploadlist::SaveListFile(list, out, hook, options);
     if (!result.saved) {
         const std::string why = uploadlist::DescribeSaveFailure(result, out);
-        if (!why.empty()) std::fprintf(stderr, "zr415 bsl create: %s\n", PrintableText(why).c_str());
+        if (!why.empty())
+            std::fprintf(stderr, "zr415 bsl create: %s\n", PrintableText(why).c_str());
         return kExitFailed;
     }
     for (std::size_t i : result.emptyEntries)
@@ -79,7 +82,8 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
                      "zr415 bsl create: %s is empty (0 bytes): it is saved, but a list file "
                      "never reads it back as an entry\n",
                      PrintableText(inputs[i]).c_str());
-    std::printf("Wrote %s: %s\n", PrintableText(out).c_str(), Counted(list.Count(), "bitstream").c_str());
+    std::printf("Wrote %s: %s\n", PrintableText(out).c_str(),
+                Counted(list.Count(), "bitstream").c_str());
     return kExitOk;
 }
 
@@ -92,15 +96,17 @@ int Show(const GlobalOptions&, const ParsedArgs& args) {
         std::printf("[");
         for (std::size_t i = 0; i < list.Count(); ++i) {
             const BitstreamEntry& e = list.entries()[i];
-            std::printf("%s\n  {\"fileName\": %s, \"fileSize\": %u, \"dataOffset\": %u}", i ? "," : "",
-                        JsonString(std::string(TextOf(e.fileName))).c_str(), e.fileSize, e.dataOffset);
+            std::printf("%s\n  {\"fileName\": %s, \"fileSize\": %u, \"dataOffset\": %u}",
+                        i ? "," : "", JsonString(std::string(TextOf(e.fileName))).c_str(),
+                        e.fileSize, e.dataOffset);
         }
         std::printf("%s]\n", list.Empty() ? "" : "\n");
         return 0;
     }
     std::printf("%-10s  %-10s  %s\n", "Offset", "Bytes", "Name");
     for (const auto& e : list.entries())
-        std::printf("%-10u  %-10u  %s\n", e.dataOffset, e.fileSize, PrintableText(TextOf(e.fileName)).c_str());
+        std::printf("%-10u  %-10u  %s\n", e.dataOffset, e.fileSize,
+                    PrintableText(TextOf(e.fileName)).c_str());
     std::printf("%s, %s needed in the unit\n", Counted(list.Count(), "bitstream").c_str(),
                 Counted(list.requiredBytes(), "byte").c_str());
     return 0;
@@ -139,8 +145,8 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
     std::error_code made;
     std::filesystem::create_directories(into, made);
     if (made) {
-        std::fprintf(stderr, "zr415 bsl extract: cannot make the folder %s: %s\n", PrintableText(into).c_str(),
-                     made.message().c_str());
+        std::fprintf(stderr, "zr415 bsl extract: cannot make the folder %s: %s\n",
+                     PrintableText(into).c_str(), made.message().c_str());
         return kExitFailed;
     }
     int openError = 0;
@@ -155,7 +161,8 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
     for (const auto& e : list.entries()) {
         const std::string name(TextOf(e.fileName));
         if (!SafeName(name)) {
-            std::fprintf(stderr, "zr415 bsl extract: skipped an entry named '%s': not a plain file name\n",
+            std::fprintf(stderr,
+                         "zr415 bsl extract: skipped an entry named '%s': not a plain file name\n",
                          PrintableText(name).c_str());
             status = 1;
             continue;
@@ -164,14 +171,15 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
         // Never overwrite: a list may name a file twice, and the folder may hold the user's files.
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (out < 0) {
-            std::fprintf(stderr, "zr415 bsl extract: cannot create %s: %s\n", PrintableText(target).c_str(),
-                         std::strerror(errno));
+            std::fprintf(stderr, "zr415 bsl extract: cannot create %s: %s\n",
+                         PrintableText(target).c_str(), std::strerror(errno));
             status = 1;
             continue;
         }
         const bool ok = CopyOut(in, e.dataOffset, e.fileSize, out);
         if (::close(out) != 0 || !ok) {
-            std::fprintf(stderr, "zr415 bsl extract: could not write %s\n", PrintableText(target).c_str());
+            std::fprintf(stderr, "zr415 bsl extract: could not write %s\n",
+                         PrintableText(target).c_str());
             ::unlink(target.c_str());
             status = 1;
             continue;
@@ -179,20 +187,34 @@ int Extract(const GlobalOptions&, const ParsedArgs& args) {
         ++written;
     }
     ::close(in);
-    std::printf("Extracted %zu of %s into %s\n", written, Counted(list.Count(), "bitstream").c_str(),
-                PrintableText(into).c_str());
+    std::printf("Extracted %zu of %s into %s\n", written,
+                Counted(list.Count(), "bitstream").c_str(), PrintableText(into).c_str());
     return status;
 }
 
-const CliRegistrar kCreate({"bsl create", "OUT.bsl FILE...",
-                            "make a list file holding the bitstream files", Create, {},
-                            "zr415 bsl create tests.bsl D3_2L448___K_1k_.bin E5.1+2__P20C_400.bin", 2});
-const CliRegistrar kShow({"bsl show", "LIST.bsl", "list the bitstreams of a list file", Show,
+const CliRegistrar kCreate({"bsl create",
+                            "OUT.bsl FILE...",
+                            "make a list file holding the bitstream files",
+                            Create,
+                            {},
+                            "zr415 bsl create tests.bsl D3_2L448___K_1k_.bin E5.1+2__P20C_400.bin",
+                            2});
+const CliRegistrar kShow({"bsl show",
+                          "LIST.bsl",
+                          "list the bitstreams of a list file",
+                          Show,
                           {{"--json", nullptr, nullptr, "print JSON instead of a table"}},
-                          "zr415 bsl show tests.bsl", 1, 1});
-const CliRegistrar kExtract({"bsl extract", "LIST.bsl DIR",
-                             "unpack a list file into DIR (made when missing)", Extract, {},
-                             "zr415 bsl extract tests.bsl unpacked/", 2, 2});
+                          "zr415 bsl show tests.bsl",
+                          1,
+                          1});
+const CliRegistrar kExtract({"bsl extract",
+                             "LIST.bsl DIR",
+                             "unpack a list file into DIR (made when missing)",
+                             Extract,
+                             {},
+                             "zr415 bsl extract tests.bsl unpacked/",
+                             2,
+                             2});
 
 }  // namespace
 }  // namespace zr415::cli

@@ -24,14 +24,22 @@ using settings::RegistryStore;
 
 const char* ReasonWord(unit::OpenFailure r) {
     switch (r) {
-    case unit::OpenFailure::None: return "available";
-    case unit::OpenFailure::Missing: return "missing";
-    case unit::OpenFailure::Busy: return "busy";
-    case unit::OpenFailure::Permission: return "no-permission";
-    case unit::OpenFailure::NotSerial: return "not-serial";
-    case unit::OpenFailure::BadSettings: return "bad-settings";
-    case unit::OpenFailure::HungUp: return "hung-up";
-    case unit::OpenFailure::Other: return "unavailable";
+        case unit::OpenFailure::None:
+            return "available";
+        case unit::OpenFailure::Missing:
+            return "missing";
+        case unit::OpenFailure::Busy:
+            return "busy";
+        case unit::OpenFailure::Permission:
+            return "no-permission";
+        case unit::OpenFailure::NotSerial:
+            return "not-serial";
+        case unit::OpenFailure::BadSettings:
+            return "bad-settings";
+        case unit::OpenFailure::HungUp:
+            return "hung-up";
+        case unit::OpenFailure::Other:
+            return "unavailable";
     }
     return "unavailable";
 }
@@ -83,8 +91,10 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
                 return 1;
             }
             std::printf("COM%d -> %s\n", port, map.DevicePath(port).c_str());
-            if (const std::string why = path.empty() ? std::string() : DeviceWarning(path); !why.empty())
-                std::fprintf(stderr, "zr415 ports: warning: %s %s; COM%d was mapped to it all the same\n",
+            if (const std::string why = path.empty() ? std::string() : DeviceWarning(path);
+                !why.empty())
+                std::fprintf(stderr,
+                             "zr415 ports: warning: %s %s; COM%d was mapped to it all the same\n",
                              path.c_str(), why.c_str(), port);
         }
         return 0;
@@ -111,12 +121,13 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         std::printf("{\"settingsFile\": %s, \"ports\": [", JsonString(store.FilePath()).c_str());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row& r = rows[i];
-            std::printf("%s\n  {\"name\": \"COM%d\", \"device\": %s, \"mapped\": %s, "
-                        "\"state\": \"%s\", \"reason\": %s}",
-                        i ? "," : "", r.port, JsonString(r.device).c_str(),
-                        r.mapped ? "true" : "false", ReasonWord(r.error.reason),
-                        JsonString(r.error.reason == unit::OpenFailure::None ? "" : Explain(r.error))
-                            .c_str());
+            std::printf(
+                "%s\n  {\"name\": \"COM%d\", \"device\": %s, \"mapped\": %s, "
+                "\"state\": \"%s\", \"reason\": %s}",
+                i ? "," : "", r.port, JsonString(r.device).c_str(), r.mapped ? "true" : "false",
+                ReasonWord(r.error.reason),
+                JsonString(r.error.reason == unit::OpenFailure::None ? "" : Explain(r.error))
+                    .c_str());
         }
         std::printf("\n], \"devices\": [");
         for (std::size_t i = 0; i < devices.size(); ++i)
@@ -129,10 +140,10 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
     }
 
     for (const Row& r : rows) {
-        std::printf("COM%d  %-24s %-10s %s\n", r.port, r.device.c_str(),
-                    r.mapped ? "(mapped)" : "(default)",
-                    r.error.reason == unit::OpenFailure::None ? "available"
-                                                              : Explain(r.error).c_str());
+        std::printf(
+            "COM%d  %-24s %-10s %s\n", r.port, r.device.c_str(),
+            r.mapped ? "(mapped)" : "(default)",
+            r.error.reason == unit::OpenFailure::None ? "available" : Explain(r.error).c_str());
     }
     std::printf("\nSerial devices present:%s\n", devices.empty() ? " none found" : "");
     for (const auto& d : devices) {
@@ -179,8 +190,9 @@ int RunSettings(const GlobalOptions&, const ParsedArgs& args) {
                     std::uint32_t d;
                     std::string s;
                     std::string text = v.AsDword(&d) ? std::to_string(static_cast<std::int32_t>(d))
-                                       : v.AsString(static_cast<std::size_t>(-1), &s) ? JsonString(s)
-                                                                                     : "null";
+                                       : v.AsString(static_cast<std::size_t>(-1), &s)
+                                           ? JsonString(s)
+                                           : "null";
                     std::printf("%s\n  %s: %s", first ? "" : ",", JsonString(v.name).c_str(),
                                 text.c_str());
                     first = false;
@@ -214,14 +226,25 @@ int RunSettings(const GlobalOptions&, const ParsedArgs& args) {
     return 0;
 }
 
-const CliRegistrar kPorts({"ports", "", "COM1..COM4, their devices and state; map a port", RunPorts,
-                           {{"--json", nullptr, nullptr, "print JSON instead of a table"},
-                            {"--set", nullptr, "COMn=PATH",
-                             "map COMn to a device (may be given again; COMn= restores the default)"}},
-                           "zr415 ports --set COM1=/dev/ttyUSB0", 0, 0});
-const CliRegistrar kSettings({"settings", "", "print the stored settings", RunSettings,
-                              {{"--json", nullptr, nullptr, "print JSON instead of text"}}, "zr415 settings --json",
-                              0, 0});
+const CliRegistrar kPorts(
+    {"ports",
+     "",
+     "COM1..COM4, their devices and state; map a port",
+     RunPorts,
+     {{"--json", nullptr, nullptr, "print JSON instead of a table"},
+      {"--set", nullptr, "COMn=PATH",
+       "map COMn to a device (may be given again; COMn= restores the default)"}},
+     "zr415 ports --set COM1=/dev/ttyUSB0",
+     0,
+     0});
+const CliRegistrar kSettings({"settings",
+                              "",
+                              "print the stored settings",
+                              RunSettings,
+                              {{"--json", nullptr, nullptr, "print JSON instead of text"}},
+                              "zr415 settings --json",
+                              0,
+                              0});
 
 }  // namespace
 }  // namespace zr415::cli

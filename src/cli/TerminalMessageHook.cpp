@@ -34,20 +34,25 @@ int TerminalMessageHook::DoMessageBox(std::uint32_t, const std::string& text, st
         return mb::IDNO;
     }
     for (;;) {
-        std::fprintf(stderr, "[y]es%s/[n]o%s? ", all ? "/yes to [a]ll" : "", cancel ? "/[c]ancel" : "");
+        std::fprintf(stderr, "[y]es%s/[n]o%s? ", all ? "/yes to [a]ll" : "",
+                     cancel ? "/[c]ancel" : "");
         std::fflush(stderr);
         char line[64];
-        if (std::fgets(line, sizeof line, stdin) == nullptr) return cancel ? mb::IDCANCEL : mb::IDNO;
+        if (std::fgets(line, sizeof line, stdin) == nullptr)
+            return cancel ? mb::IDCANCEL : mb::IDNO;
         switch (std::tolower(static_cast<unsigned char>(line[0]))) {
-            case 'y': return mb::IDYES;
-            case 'n': return mb::IDNO;
+            case 'y':
+                return mb::IDYES;
+            case 'n':
+                return mb::IDNO;
             case 'a':
                 if (all) return mb::MBX_ID_YES_ALL;
                 break;
             case 'c':
                 if (cancel) return mb::IDCANCEL;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

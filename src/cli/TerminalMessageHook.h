@@ -12,7 +12,8 @@ namespace zr415::cli {
 // a script never adds or overwrites anything it was not told to.
 class TerminalMessageHook : public msgbox::MessageHook {
 public:
-    int DoMessageBox(std::uint32_t messageId, const std::string& text, std::uint32_t style) override;
+    int DoMessageBox(std::uint32_t messageId, const std::string& text,
+                     std::uint32_t style) override;
 };
 
 }  // namespace zr415::cli

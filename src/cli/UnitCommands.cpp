@@ -19,10 +19,14 @@ using namespace zr415::unit;
 // What a failed refresh could not read, for "cannot WHAT".
 const char* RefreshWhat(RefreshStep step) {
     switch (step) {
-        case RefreshStep::Memory: return "read the unit's memory figures";
-        case RefreshStep::StreamLimit: return "read the unit's stream limit";
-        case RefreshStep::List: return "read the unit's list of bitstreams";
-        case RefreshStep::None: break;
+        case RefreshStep::Memory:
+            return "read the unit's memory figures";
+        case RefreshStep::StreamLimit:
+            return "read the unit's stream limit";
+        case RefreshStep::List:
+            return "read the unit's list of bitstreams";
+        case RefreshStep::None:
+            break;
     }
     return "read the unit's contents";
 }
@@ -61,8 +65,8 @@ int RunInfo(const GlobalOptions& g, const ParsedArgs& args) {
         std::printf(
             "Free memory:  %s\nTotal memory: %s\nUsed:         %d %%\nStream limit: %u%s\n"
             "Bitstreams:   %zu\n",
-            Counted(f.freeBytes, "byte").c_str(), Counted(f.totalBytes, "byte").c_str(), f.usedPercent,
-            f.streamLimit, f.streamLimit ? "" : " (none reported)", f.names.size());
+            Counted(f.freeBytes, "byte").c_str(), Counted(f.totalBytes, "byte").c_str(),
+            f.usedPercent, f.streamLimit, f.streamLimit ? "" : " (none reported)", f.names.size());
     }
     return kExitOk;
 }
@@ -108,18 +112,34 @@ int RunErase(const GlobalOptions& g, const ParsedArgs& args) {
 
 const OptionSpec kJson{"--json", nullptr, nullptr, "print JSON instead of text"};
 
-const CliRegistrar kPing({"ping", "", "check that the unit answers", RunPing, {}, "zr415 --port 2 ping", 0, 0});
-const CliRegistrar kInfo({"info", "", "memory figures, stream limit and number of bitstreams",
-                          RunInfo, {kJson}, "zr415 --device /dev/ttyUSB0 info --json", 0, 0});
-const CliRegistrar kList({"list", "", "names of the bitstreams on the unit", RunList, {kJson},
-                          "zr415 list", 0, 0});
-const CliRegistrar kErase({"erase", "", "erase all bitstreams on the unit (asks first)", RunErase,
-                           {{"--yes", "-y", nullptr, "do not ask first"}}, "zr415 erase --yes", 0, 0});
-const CliRegistrar kUpload({"upload", "FILE|LIST.bsl...",
+const CliRegistrar kPing(
+    {"ping", "", "check that the unit answers", RunPing, {}, "zr415 --port 2 ping", 0, 0});
+const CliRegistrar kInfo({"info",
+                          "",
+                          "memory figures, stream limit and number of bitstreams",
+                          RunInfo,
+                          {kJson},
+                          "zr415 --device /dev/ttyUSB0 info --json",
+                          0,
+                          0});
+const CliRegistrar kList(
+    {"list", "", "names of the bitstreams on the unit", RunList, {kJson}, "zr415 list", 0, 0});
+const CliRegistrar kErase({"erase",
+                           "",
+                           "erase all bitstreams on the unit (asks first)",
+                           RunErase,
+                           {{"--yes", "-y", nullptr, "do not ask first"}},
+                           "zr415 erase --yes",
+                           0,
+                           0});
+const CliRegistrar kUpload({"upload",
+                            "FILE|LIST.bsl...",
                             "check, then send bitstream files (or a list file's)",
                             RunUpload,
-                            {{"--dry-run", "-n", nullptr, "make every check and the refresh; send nothing"}},
-                            "zr415 upload --dry-run D3_2L448___K_1k_.bin tests.bsl", 1});
+                            {{"--dry-run", "-n", nullptr,
+                              "make every check and the refresh; send nothing"}},
+                            "zr415 upload --dry-run D3_2L448___K_1k_.bin tests.bsl",
+                            1});
 
 }  // namespace
 }  // namespace zr415::cli

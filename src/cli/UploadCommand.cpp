@@ -19,7 +19,8 @@ using io::PrintableText;
 
 std::string NameList(const std::vector<UploadItem>& items, std::size_t from, std::size_t to) {
     std::string out;
-    for (std::size_t i = from; i < to; ++i) out += (i > from ? ", " : "") + PrintableText(items[i].name);
+    for (std::size_t i = from; i < to; ++i)
+        out += (i > from ? ", " : "") + PrintableText(items[i].name);
     return out;
 }
 
@@ -51,7 +52,8 @@ UnitStatus SendItem(UnitLink& link, const UploadItem& item) {
 int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     UploadInterrupt interrupt(EraseCommand(g));
     const UploadBatch batch = GatherUploadBatch(args.operands);
-    for (const auto& w : batch.warnings) std::fprintf(stderr, "zr415 upload: %s\n", PrintableText(w).c_str());
+    for (const auto& w : batch.warnings)
+        std::fprintf(stderr, "zr415 upload: %s\n", PrintableText(w).c_str());
     if (!batch.problems.empty()) {
         PrintProblems(batch.problems.size() == 1
                           ? "a file cannot be uploaded"
@@ -106,7 +108,8 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         interrupt.Sent();
         bar.Finish();
         if (s != StatusOk) {
-            session.ReportFailure("upload " + PrintableText(item.name), s, PrintableText(item.path));
+            session.ReportFailure("upload " + PrintableText(item.name), s,
+                                  PrintableText(item.path));
             const std::size_t after = items.size() - sentCount - 1;
             if (after > 0)
                 std::fprintf(stderr, "%s after it %s not sent: %s\n",
@@ -115,7 +118,8 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
             return kExitFailed;
         }
         ++sentCount;
-        std::printf("Uploaded %s (%s)\n", PrintableText(item.name).c_str(), Counted(item.size, "byte").c_str());
+        std::printf("Uploaded %s (%s)\n", PrintableText(item.name).c_str(),
+                    Counted(item.size, "byte").c_str());
         std::fflush(stdout);
     }
     if (interrupt.StopRequested()) {

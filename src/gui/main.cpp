@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     zr415::gui::LoaderApp loader(link, settings, dialogs);
     if (argc >= 2 && argv[1][0] != '\0') {
         // Made absolute now: start-up changes the current folder to the library's.
-        loader.SetListFileToOpen(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath().toStdString());
+        loader.SetListFileToOpen(
+            QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath().toStdString());
     }
     return loader.InitInstance();
 }

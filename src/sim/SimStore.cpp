@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
 #include "core/io/WriteAll.h"
 
 namespace zr415::sim {

@@ -50,13 +50,16 @@ std::string ReadAll(const std::string& path) {
 TEST(CatalogueCli, DecodeJsonCarriesFieldsAndRow) {
     CliRun r = Zr415({"decode", "--json", "D3_2L448___K_1k_.bin", "DP2_0__96__Z____"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("{\"fileName\": \"D3_2L448___K_1k_.bin\", \"formatCode\": 1, \"formatText\": \"MZ\", "
-                         "\"configText\": \"3_2L\", \"dataRate\": 448, \"bitDepth\": 0, \"hzPerChan\": 1000, "
-                         "\"hzPerChanText\": \"1k \", \"videoText\": \"\", \"levelDb\": -20, \"fileSize\": 0, "
-                         "\"row\": [\"MZ\", \"3_2L\", \"448\", \"\", \"1000\", \"\", \"-20\"]}"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(
+            "{\"fileName\": \"D3_2L448___K_1k_.bin\", \"formatCode\": 1, \"formatText\": \"MZ\", "
+            "\"configText\": \"3_2L\", \"dataRate\": 448, \"bitDepth\": 0, \"hzPerChan\": 1000, "
+            "\"hzPerChanText\": \"1k \", \"videoText\": \"\", \"levelDb\": -20, \"fileSize\": 0, "
+            "\"row\": [\"MZ\", \"3_2L\", \"448\", \"\", \"1000\", \"\", \"-20\"]}"),
+        std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\"row\": [\"QZ\", \"2_0\", \"96\", \"\", \"   \", \"\", \"silence\"]"), std::string::npos);
+    EXPECT_NE(r.out.find("\"row\": [\"QZ\", \"2_0\", \"96\", \"\", \"   \", \"\", \"silence\"]"),
+              std::string::npos);
     EXPECT_EQ(Zr415({"decode"}).status, 2);
 }
 
@@ -75,14 +78,15 @@ TEST(CatalogueCli, ScanSortsWithAlternatingClicks) {
         std::size_t line = out.find('\n') + 1;
         return out.substr(line, 3);
     };
-    EXPECT_EQ(firstOf(order("dbfs")), "DP2");      // silence first ascending
+    EXPECT_EQ(firstOf(order("dbfs")), "DP2");       // silence first ascending
     EXPECT_EQ(firstOf(order("rate,dbfs")), "E5.");  // second click: level descending
     EXPECT_EQ(firstOf(order("1,1")), "E5.");        // format code descending
     EXPECT_EQ(Zr415({"scan", "--sort", "bogus", dir.path()}).status, 2);
 
     CliRun json = Zr415({"scan", "--json", dir.path()});
     ASSERT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"filePath\": \"" + dir.File("D3_2L448___K_1k_.bin") + "\""), std::string::npos);
+    EXPECT_NE(json.out.find("\"filePath\": \"" + dir.File("D3_2L448___K_1k_.bin") + "\""),
+              std::string::npos);
     EXPECT_NE(json.out.find("\"fileSize\": 4"), std::string::npos);
     EXPECT_EQ(json.out.find("notes.txt"), std::string::npos);
     EXPECT_EQ(Zr415({"scan", dir.File("missing")}).status, 1);
@@ -108,7 +112,8 @@ TEST(CatalogueCli, ListFileCreateShowExtract) {
 
     CliRun shown = Zr415({"bsl", "show", "--json", dir.File("l.bsl")});
     ASSERT_EQ(shown.status, 0);
-    EXPECT_NE(shown.out.find("{\"fileName\": \"a.bin\", \"fileSize\": 5, \"dataOffset\": 552}"), std::string::npos)
+    EXPECT_NE(shown.out.find("{\"fileName\": \"a.bin\", \"fileSize\": 5, \"dataOffset\": 552}"),
+              std::string::npos)
         << shown.out;
 
     ::mkdir(dir.File("out").c_str(), 0755);
@@ -121,7 +126,9 @@ TEST(CatalogueCli, ListFileCreateShowExtract) {
     WriteFile(dir.File("bad.bsl"), "not a list");
     CliRun bad = Zr415({"bsl", "show", dir.File("bad.bsl")});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.out.find(dir.File("bad.bsl") + ": is not a bitstream list file"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find(dir.File("bad.bsl") + ": is not a bitstream list file"),
+              std::string::npos)
+        << bad.out;
 }
 
 TEST(CatalogueCli, ExtractNeverLeavesTheTargetFolder) {

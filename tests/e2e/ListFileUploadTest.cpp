@@ -1,12 +1,12 @@
 // Uploading a bitstream list file: each entry is sent from its place in the file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "SimProcess.h"
 #include "TestPaths.h"
@@ -19,8 +19,6 @@ ProgramResult Zr415(std::vector<std::string> args) {
     args.insert(args.begin(), CliPath());
     return RunProgram(args);
 }
-
-
 
 TEST(ListFileUpload, SendsEveryEntryFromTheListFile) {
     TempDir dir;

@@ -21,8 +21,8 @@ struct Result {
 };
 
 Result RunCli(const std::string& configHome, const std::string& args) {
-    const std::string cmd = "XDG_CONFIG_HOME='" + configHome + "' '" + zr415::test::CliPath() +
-                            "' " + args + " 2>&1";
+    const std::string cmd =
+        "XDG_CONFIG_HOME='" + configHome + "' '" + zr415::test::CliPath() + "' " + args + " 2>&1";
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -50,7 +50,7 @@ TEST(SettingsCli, PortsMapAndProbe) {
     std::ofstream(plainFile) << "text";
 
     auto set = RunCli(dir.path(), "ports --set COM1=" + pty + " --set com2=" + dir.File("gone") +
-                                   " --set COM3=" + plainFile);
+                                      " --set COM3=" + plainFile);
     ASSERT_EQ(set.status, 0) << set.out;
     EXPECT_TRUE(Contains(set.out, "COM1 -> " + pty)) << set.out;
 
@@ -85,7 +85,8 @@ TEST(SettingsCli, PortOptionOpensTheMappedDevice) {
 
 TEST(SettingsCli, RejectsBadAssignments) {
     zr415::test::TempDir dir;
-    for (const char* bad : {"COM5=/dev/x", "COM1=relative", "COM1", "LPT1=/dev/x", "COM12=/dev/x"}) {
+    for (const char* bad :
+         {"COM5=/dev/x", "COM1=relative", "COM1", "LPT1=/dev/x", "COM12=/dev/x"}) {
         auto r = RunCli(dir.path(), std::string("ports --set '") + bad + "'");
         EXPECT_EQ(r.status, 2) << bad << ": " << r.out;
     }

@@ -22,7 +22,6 @@ std::string WriteFile(const TempDir& dir, const std::string& name, const std::st
     return path;
 }
 
-
 // A stream is named by its first 16 bytes only when they make a name stem the tool decodes.
 TEST(Simulator, NamesStreamsByTheirFirstSixteenBytes) {
     struct Case {
@@ -45,7 +44,8 @@ TEST(Simulator, NamesStreamsByTheirFirstSixteenBytes) {
     int i = 0;
     for (const auto& c : cases) {
         // 20 characters with "bin": a name the command line accepts as a bitstream file.
-        std::string path = WriteFile(dir, "sim-test-stream" + std::to_string(i++) + ".bin", c.content);
+        std::string path =
+            WriteFile(dir, "sim-test-stream" + std::to_string(i++) + ".bin", c.content);
         auto r = RunCli(sim.DevicePath(), {"upload", path});
         EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
         expected += c.name + "\n";

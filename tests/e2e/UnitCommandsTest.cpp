@@ -23,8 +23,6 @@ namespace zr415::test {
 namespace {
 using ::testing::HasSubstr;
 
-
-
 TEST(UnitCommands, InfoAndListReportWhatTheUnitHolds) {
     SimProcess sim({"--total", "65536", "--free", "4096", "--limit", "5", "--names",
                     "DP2_0__96__Z____,E5.1+2__P20C_400"});
@@ -243,17 +241,28 @@ TEST(UnitCommands, CtrlCOnceOrTwiceDuringAnUpload) {
         int presses;
         std::vector<std::string> errHas;
     } cases[] = {
-        {"once", false, 1,
+        {"once",
+         false,
+         1,
          {"zr415: stopping after D3_2L448___K_1k_.bin (Ctrl+C again to abort now)\n",
           "zr415: stopped after 1 of 3 files. Sent: D3_2L448___K_1k_.bin. "
           "Not sent: DP2_0__96__Z____.bin, E5.1+2__P20C_400.bin.\n"}},
-        {"once, from a list file", true, 1,
-         {"stopping after D3_2L448___K_1k_.bin (Ctrl+C again to abort now)", "stopped after 1 of 3 files"}},
-        {"twice", false, 2,
+        {"once, from a list file",
+         true,
+         1,
+         {"stopping after D3_2L448___K_1k_.bin (Ctrl+C again to abort now)",
+          "stopped after 1 of 3 files"}},
+        {"twice",
+         false,
+         2,
          {"stopping after D3_2L448___K_1k_.bin",
-          "zr415: aborted while sending D3_2L448___K_1k_.bin. The ZR415 may now hold a partial copy of "
+          "zr415: aborted while sending D3_2L448___K_1k_.bin. The ZR415 may now hold a partial "
+          "copy of "
           "D3_2L448___K_1k_.bin; clear it with: zr415 --device "}},
-        {"twice, from a list file", true, 2, {"may now hold a partial copy of D3_2L448___K_1k_.bin", " erase\n"}},
+        {"twice, from a list file",
+         true,
+         2,
+         {"may now hold a partial copy of D3_2L448___K_1k_.bin", " erase\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,10 +285,12 @@ TEST(UnitCommands, CtrlCOnceOrTwiceDuringAnUpload) {
         for (const auto& text : c.errHas) EXPECT_THAT(r.err, HasSubstr(text));
         if (c.presses == 1) {
             // The unit holds the first file whole and nothing else.
-            EXPECT_THAT(ReadFile(log), HasSubstr("bitstream of 11520 bytes stored as D3_2L448___K_1k_"));
+            EXPECT_THAT(ReadFile(log),
+                        HasSubstr("bitstream of 11520 bytes stored as D3_2L448___K_1k_"));
             EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\n");
         } else {
-            EXPECT_THAT(ReadFile(log), ::testing::Not(HasSubstr("bitstream of 11520 bytes stored")));
+            EXPECT_THAT(ReadFile(log),
+                        ::testing::Not(HasSubstr("bitstream of 11520 bytes stored")));
         }
     }
 }

@@ -94,9 +94,10 @@ TEST_F(DocumentCommandsTest, ATruncatedListOpensWithAWarning) {
     dialogs_.opens = {QString::fromStdString(path)};
     docs().FileOpen();
     ASSERT_EQ(messages_.asked.size(), 1u);
-    EXPECT_EQ(messages_.asked[0].text, "The bitstream list " + path +
-                                           " is cut short (truncated: 1 of 2 entries). The upload list holds the "
-                                           "entries that could be read.");
+    EXPECT_EQ(messages_.asked[0].text,
+              "The bitstream list " + path +
+                  " is cut short (truncated: 1 of 2 entries). The upload list holds the "
+                  "entries that could be read.");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + path + "]");
 }
@@ -222,7 +223,8 @@ TEST_F(DocumentCommandsTest, SaveAsNeverReplacesAFileSilently) {
         Add();
         dialogs_.saves.clear();
         for (const std::string& t : c.typed)
-            dialogs_.saves.push_back(t.empty() ? QString() : QString::fromStdString(files_.File(t)));
+            dialogs_.saves.push_back(t.empty() ? QString()
+                                               : QString::fromStdString(files_.File(t)));
         EXPECT_EQ(docs().FileSaveAs(), c.saved) << c.what;
         if (c.asked) {
             ASSERT_EQ(messages_.asked.size(), 1u) << c.what;

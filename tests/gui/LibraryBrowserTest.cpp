@@ -173,8 +173,8 @@ TEST_F(LibraryBrowserTest, LongFoldersAreKeptOrRefusedNeverDropped) {
         // What the next start reads.
         settings::AppSettings restart;
         restart.Load();
-        const std::string& stored = c.command == 1024 ? restart.currentLibraryDirectory
-                                                      : restart.libraryRootDirectory;
+        const std::string& stored =
+            c.command == 1024 ? restart.currentLibraryDirectory : restart.libraryRootDirectory;
         EXPECT_EQ(stored, c.taken ? c.chosen : before) << c.command;
     }
 }

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <QLabel>
-#include <QPushButton>
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/settings/AppSettings.h"
 #include "core/settings/RegistryStore.h"
 #include "gui/app/LoaderApp.h"
 #include "gui/app/MainDialog.h"
 #include "gui/services/AppShellSettings.h"
-#include "core/settings/AppSettings.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/version/AboutDialog.h"
 #include "gui/widgets/ControlId.h"
@@ -102,9 +102,9 @@ TEST(LoaderAppStart, MissingStoredFolderIsNamedAndOnlyItFallsBack) {
     std::vector<std::string> texts;
     for (const auto& m : messages.asked)
         if (m.id == 1111u) texts.push_back(m.text);
-    EXPECT_EQ(texts, std::vector<std::string>{"The Library Root Directory " + gone +
-                                              " was not found. " + exeFolder +
-                                              " is used instead."});
+    EXPECT_EQ(texts,
+              std::vector<std::string>{"The Library Root Directory " + gone + " was not found. " +
+                                       exeFolder + " is used instead."});
     settings::AppSettings after;
     after.Load();
     EXPECT_EQ(after.libraryRootDirectory, exeFolder);
@@ -150,7 +150,8 @@ TEST_F(LoaderAppTest, ADamagedSettingsFileIsToldOnceWhenTheWindowRuns) {
     for (const auto& m : messages.asked)
         if (m.text.find("The settings file ") == 0) told.push_back(m.text);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("The settings file " + path + " could not be used (not a valid settings file); it was kept as " +
+    EXPECT_EQ(told[0].rfind("The settings file " + path +
+                                " could not be used (not a valid settings file); it was kept as " +
                                 path + ".damaged-",
                             0),
               0u)

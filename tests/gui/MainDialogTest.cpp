@@ -102,7 +102,8 @@ TEST_F(MainDialogTest, SelectComPortMovesTheCheckOnSuccessAndKeepsItOnFailure) {
     EXPECT_EQ(Checks(*none), std::vector<bool>(4, false));
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(messages.asked[0].id, 1112u);
-    EXPECT_EQ(messages.asked[0].text, "Sorry, could not select COM1.\r\nThe device does not exist.");
+    EXPECT_EQ(messages.asked[0].text,
+              "Sorry, could not select COM1.\r\nThe device does not exist.");
 
     // The failed item stays choosable: once its port opens, choosing it again works.
     link.opens[3] = true;

@@ -65,7 +65,7 @@ TEST_F(UnitOperationsTest, RefreshWithoutAUnit) {
 
     features_->OnCommand(1032);  // the Refresh button
     EXPECT_EQ(Texts(), std::vector<std::string>{std::string(kNoUnit) + "\r\n" +
-                                                 config_.File("no-such-tty") + kMissingReason});
+                                                config_.File("no-such-tty") + kMissingReason});
     EXPECT_EQ(messages_.asked[0].id, 102u);
 }
 
@@ -104,11 +104,20 @@ TEST_F(UnitOperationsTest, CommandLineAndWindowAgreeOnATableOfUnits) {
     } cases[] = {
         {"empty", {"--total", "64K", "--limit", "8"}, true, 0},
         {"limit 0", {"--total", "64K", "--limit", "0", "--names", Stems(3)}, true, 3},
-        {"more names than the limit", {"--total", "64K", "--limit", "2", "--names", Stems(3)}, false, 0},
-        {"more than 1,024 names", {"--total", "1M", "--limit", "0", "--names", Stems(1100)}, true, 1100},
+        {"more names than the limit",
+         {"--total", "64K", "--limit", "2", "--names", Stems(3)},
+         false,
+         0},
+        {"more than 1,024 names",
+         {"--total", "1M", "--limit", "0", "--names", Stems(1100)},
+         true,
+         1100},
         {"free above total", {"--total", "1000", "--free", "5000"}, true, 0},
         {"total 0", {"--total", "0", "--free", "0"}, true, 0},
-        {"a failing list reply", {"--fail", "3", "--fault-on", "list", "--fault-count", "0"}, false, 0},
+        {"a failing list reply",
+         {"--fail", "3", "--fault-on", "list", "--fault-count", "0"},
+         false,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,9 +138,10 @@ TEST_F(UnitOperationsTest, CommandLineAndWindowAgreeOnATableOfUnits) {
             continue;
         }
         char figures[200];
-        std::snprintf(figures, sizeof figures,
-                      "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
-                      list.freeBytes, list.totalBytes, list.usedPercent, list.streamLimit);
+        std::snprintf(
+            figures, sizeof figures,
+            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
+            list.freeBytes, list.totalBytes, list.usedPercent, list.streamLimit);
         EXPECT_EQ(info.out, figures);
         EXPECT_GE(list.usedPercent, 0);
         EXPECT_LE(list.usedPercent, 100);
@@ -159,7 +169,8 @@ TEST_F(UnitOperationsTest, UploadStopsAfterItsRefreshWhenTheUnitCannotTakeTheLis
         std::vector<std::string> messages;
     } cases[] = {
         // A unit without free memory says so with its figures.
-        {{"--free", "0"}, 1,
+        {{"--free", "0"},
+         1,
          {"Nothing was sent: the ZR415 reports no free memory (0 of 16777216 bytes free).\r\n"
           "Erase the unit to make room."}},
         // An empty upload list still refreshes.
@@ -262,17 +273,20 @@ TEST_F(UnitOperationsTest, WindowStaysServedWhileTheUnitHoldsItsAnswer) {
     // Written and read on the sending thread only, under the port's lock.
     std::size_t dataSent = 0;
     bool answerHeld = false;
-    auto gated = std::make_unique<GatedPort>(
-        std::make_unique<unit::PosixSerialPort>(), [&](GatedPort::Call call, std::size_t bytes) {
-            if (call == GatedPort::Call::Write) {
-                if (bytes != unit::kPacketSize) dataSent += bytes;
-                return false;
-            }
-            // The first read for the unit's verdict on the file.
-            if (dataSent < kFileSize || answerHeld) return false;
-            answerHeld = true;
-            return true;
-        });
+    auto gated = std::make_unique<GatedPort>(std::make_unique<unit::PosixSerialPort>(),
+                                             [&](GatedPort::Call call, std::size_t bytes) {
+                                                 if (call == GatedPort::Call::Write) {
+                                                     if (bytes != unit::kPacketSize)
+                                                         dataSent += bytes;
+                                                     return false;
+                                                 }
+                                                 // The first read for the unit's verdict on the
+                                                 // file.
+                                                 if (dataSent < kFileSize || answerHeld)
+                                                     return false;
+                                                 answerHeld = true;
+                                                 return true;
+                                             });
     gated->SetSafety(std::chrono::seconds(20));
     GatedPort& port = *gated;
     Build(sim_->DevicePath(), std::move(gated));
@@ -336,7 +350,8 @@ TEST_F(UnitOperationsTest, FailedFileIsReportedWithItsStatusAndStaysQueued) {
     ops().Upload();
     EXPECT_EQ(Texts(), std::vector<std::string>{
                            "Failed to load file a.bin onto the ZR415\r\n(error code 7)\r\nThe "
-                           "ZR415 on " + sim_->DevicePath() +
+                           "ZR415 on " +
+                           sim_->DevicePath() +
                            " reported error 7. Check that it is in the Firmware Upgrade mode and "
                            "has room for the bitstream; erasing the unit may help."});
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"a.bin", "b.bin"}));
@@ -369,7 +384,10 @@ TEST_F(UnitOperationsTest, NoUnitMessageCarriesTheReason) {
     } cases[] = {
         {"missing", {}, false, " does not exist", "the port names the right device."},
         {"held", {"--names", "A"}, true, " is in use by ", ", then try again."},
-        {"stopped answering", {"--no-ack", "--fault-on", "memory"}, false, "",
+        {"stopped answering",
+         {"--no-ack", "--fault-on", "memory"},
+         false,
+         "",
          " stopped answering. Check that it is connected, switched on, and in the Firmware "
          "Upgrade mode."},
     };
@@ -452,8 +470,8 @@ TEST_F(UnitOperationsTest, EraseWindowIsPaintedWhileTheUnitErases) {
     });
     ops().OnEraseAll();
     ASSERT_NE(erasing, nullptr);
-    EXPECT_GE(served, 20);           // about 1.5 s of serving at 20 ms steps
-    EXPECT_GE(counter.paints, 20);   // and painted each time
+    EXPECT_GE(served, 20);          // about 1.5 s of serving at 20 ms steps
+    EXPECT_GE(counter.paints, 20);  // and painted each time
     EXPECT_EQ(messages_.asked.size(), 1u);
     EXPECT_TRUE(OnUnit().empty());
 }

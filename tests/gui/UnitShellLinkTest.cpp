@@ -9,9 +9,9 @@
 #include "gui/app/MainDialog.h"
 #include "gui/unit/PortSelection.h"
 #include "gui/unit/PortState.h"
+#include "gui/unit/UnitOperations.h"
 #include "gui/unit/UnitShellLink.h"
 #include "gui/widgets/BitstreamListModel.h"
-#include "gui/unit/UnitOperations.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -13,8 +13,8 @@ namespace zr415::test {
 
 // A scripted far end on a real pseudo-terminal, for tests of the wiring to a real line: tests
 // open SlavePath() as a serial port and tell the peer how to answer. (Protocol cases use
-// ScriptedPort, which needs no real time.) A background thread reads what arrives, splits it into command
-// packets and raw data, and runs the script.
+// ScriptedPort, which needs no real time.) A background thread reads what arrives, splits it into
+// command packets and raw data, and runs the script.
 class PtyPeer {
 public:
     // One step of an answer: wait `delayMs`, then write `bytes`.

@@ -68,8 +68,8 @@ void ScriptedPort::RunSteps() {
         switch (step.kind) {
             case Kind::Expect: {
                 const std::size_t n = std::min(pending_.size(), step.bytes.size());
-                auto [got, want] = std::mismatch(pending_.begin(), pending_.begin() + n,
-                                                 step.bytes.begin());
+                auto [got, want] =
+                    std::mismatch(pending_.begin(), pending_.begin() + n, step.bytes.begin());
                 if (got != pending_.begin() + n) {
                     ADD_FAILURE() << "script step " << stepNumber_ << " expected " << step.what
                                   << ": byte " << (got - pending_.begin()) << " is "
@@ -114,8 +114,8 @@ void ScriptedPort::RunSteps() {
 std::string ScriptedPort::Unmet() const {
     if (steps_.empty()) return {};
     const Step& step = steps_.front();
-    return "script step " + std::to_string(stepNumber_) + " still expects " + step.what +
-           " (" + std::to_string(pending_.size()) + " of " + std::to_string(step.bytes.size()) +
+    return "script step " + std::to_string(stepNumber_) + " still expects " + step.what + " (" +
+           std::to_string(pending_.size()) + " of " + std::to_string(step.bytes.size()) +
            " bytes written)";
 }
 

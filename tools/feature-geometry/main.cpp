@@ -7,10 +7,10 @@
 #include <QTreeView>
 #include <cstdio>
 
+#include "core/msgbox/MessageHook.h"
+#include "gui/app/MainDialog.h"
 #include "gui/widgets/ControlId.h"
 #include "gui/widgets/GuiResources.h"
-#include "gui/app/MainDialog.h"
-#include "core/msgbox/MessageHook.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         int id;
-    } controls[] = {{"browse", 1024}, {"library", 1026}, {"upload", 1011}, {"remove", 1004},
+    } controls[] = {{"browse", 1024},     {"library", 1026}, {"upload", 1011},   {"remove", 1004},
                     {"uploadlist", 1029}, {"refresh", 1032}, {"eraseall", 1031}, {"loaded", 1027}};
     for (const auto& c : controls) {
         QWidget* w = gui::FindControl<QWidget>(&main, c.id);

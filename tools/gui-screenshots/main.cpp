@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/widgets/GuiResources.h"
-#include "gui/app/MainDialog.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
-#include "gui/msgbox/CMessageBoxDialog.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/uploadlist/TransferProgress.h"
+#include "gui/app/MainDialog.h"
+#include "gui/msgbox/CMessageBoxDialog.h"
+#include "gui/services/ShellLink.h"
+#include "gui/services/ShellSettings.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/unit/PortState.h"
 #include "gui/version/AboutDialog.h"
+#include "gui/widgets/GuiResources.h"
 #include "gui/widgets/UploadProgressWindow.h"
-#include "core/uploadlist/TransferProgress.h"
 
 namespace {
 

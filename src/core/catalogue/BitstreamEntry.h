@@ -11,10 +11,10 @@ namespace zr415::catalogue {
 // text fields and no pointers, so a byte copy is a full copy. Create it zero-filled
 // (`BitstreamEntry e{};`): the decoder only sets what the name carries.
 struct BitstreamEntry {
-    char fileName[260];        // name without folder; empty for rows reported by the unit
-    char filePath[260];        // full path of the file; empty when known only by name
-    std::uint32_t fileSize;    // bytes; kFileSizeTooLarge when the file does not fit 32 bits
-    std::int32_t formatCode;   // 0 unrecognised, 1 "MZ", 2 "QZ", 3 "NQ"
+    char fileName[260];       // name without folder; empty for rows reported by the unit
+    char filePath[260];       // full path of the file; empty when known only by name
+    std::uint32_t fileSize;   // bytes; kFileSizeTooLarge when the file does not fit 32 bits
+    std::int32_t formatCode;  // 0 unrecognised, 1 "MZ", 2 "QZ", 3 "NQ"
     char formatText[4];
     std::int32_t hzPerChan;
     char hzPerChanText[4];
@@ -22,9 +22,9 @@ struct BitstreamEntry {
     char videoText[12];
     std::int32_t bitDepth;
     char configText[8];
-    std::int32_t levelDb;         // -999 is silence
-    std::uint32_t dataOffset;     // 0: the bytes are the whole file at filePath
-    char containerPath[260];      // list file holding the bytes when dataOffset is not 0
+    std::int32_t levelDb;      // -999 is silence
+    std::uint32_t dataOffset;  // 0: the bytes are the whole file at filePath
+    char containerPath[260];   // list file holding the bytes when dataOffset is not 0
 };
 
 inline constexpr std::int32_t kLevelSilence = -999;

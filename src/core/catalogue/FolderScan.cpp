@@ -18,9 +18,9 @@ FolderScanResult ScanFolder(const std::string& folder, const std::function<bool(
     // spares a large folder the repeated copying of a growing array of big records.
     struct stat dirStat;
     if (::fstat(::dirfd(dir), &dirStat) == 0 && dirStat.st_size > 0)
-        result.entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(dirStat.st_size) / 24, 1u << 20));
-    const std::string prefix =
-        folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        result.entries.reserve(
+            std::min<std::size_t>(static_cast<std::size_t>(dirStat.st_size) / 24, 1u << 20));
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     std::string path = prefix;  // reused for every entry: no allocation per file
     int sincePoll = 0;
     while (const dirent* d = ::readdir(dir)) {

@@ -44,7 +44,7 @@ private:
     void Run();
 
     LibraryIndex& index_;
-    std::mutex requestMutex_;        // orders a request against the end of a walk
+    std::mutex requestMutex_;         // orders a request against the end of a walk
     std::uint32_t requestCount_ = 0;  // requests made so far, under requestMutex_
     mutable std::mutex rootMutex_;
     std::string root_;

@@ -15,12 +15,23 @@ int Digit(char c) { return static_cast<unsigned char>(c) - '0'; }
 std::string VideoText(char letter) {
     std::uint32_t id = 0;
     switch (letter) {
-        case 'E': id = 131; break;
-        case 'F': id = 132; break;
-        case 'J': id = 133; break;
-        case 'N': id = 117; break;
-        case 'P': id = 116; break;
-        default: return std::string(1, letter);
+        case 'E':
+            id = 131;
+            break;
+        case 'F':
+            id = 132;
+            break;
+        case 'J':
+            id = 133;
+            break;
+        case 'N':
+            id = 117;
+            break;
+        case 'P':
+            id = 116;
+            break;
+        default:
+            return std::string(1, letter);
     }
     return res::LoadString(id);
 }
@@ -112,7 +123,8 @@ bool DecodeBitstreamProperties(std::string_view name, BitstreamEntry& entry) {
 }
 
 void DecodeBitstreamName(const char* name, BitstreamEntry& entry) {
-    if (DecodeBitstreamProperties(name ? std::string_view(name) : std::string_view(), entry)) ReadSize(entry);
+    if (DecodeBitstreamProperties(name ? std::string_view(name) : std::string_view(), entry))
+        ReadSize(entry);
 }
 
 bool IsBitstreamFileName(std::string_view name) {

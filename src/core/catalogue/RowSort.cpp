@@ -25,18 +25,26 @@ int CompareNoCase(const char (&a)[N], const char (&b)[N]) {
 
 bool Greater(const BitstreamEntry& a, const BitstreamEntry& b, int column) {
     switch (column) {
-        case 0: return CompareNoCase(a.fileName, b.fileName) > 0;
-        case 1: return a.formatCode > b.formatCode;
-        case 2: return CompareNoCase(a.configText, b.configText) > 0;
-        case 3: return a.dataRate > b.dataRate;
-        case 4: return a.bitDepth > b.bitDepth;
+        case 0:
+            return CompareNoCase(a.fileName, b.fileName) > 0;
+        case 1:
+            return a.formatCode > b.formatCode;
+        case 2:
+            return CompareNoCase(a.configText, b.configText) > 0;
+        case 3:
+            return a.dataRate > b.dataRate;
+        case 4:
+            return a.bitDepth > b.bitDepth;
         case 5:
             if (a.hzPerChan == 0 && b.hzPerChan == 0)
                 return std::strncmp(a.hzPerChanText, b.hzPerChanText, sizeof a.hzPerChanText) >= 0;
             return a.hzPerChan > b.hzPerChan;
-        case 6: return CompareNoCase(a.videoText, b.videoText) > 0;
-        case 7: return a.levelDb > b.levelDb;
-        default: return false;
+        case 6:
+            return CompareNoCase(a.videoText, b.videoText) > 0;
+        case 7:
+            return a.levelDb > b.levelDb;
+        default:
+            return false;
     }
 }
 
@@ -69,12 +77,20 @@ void AppendFolded(std::string& arena, const char (&field)[N]) {
 
 bool ItemGreater(const SortItem& a, const SortItem& b, int column) {
     switch (column) {
-        case 0: case 2: case 6: return std::strcmp(a.text, b.text) > 0;
+        case 0:
+        case 2:
+        case 6:
+            return std::strcmp(a.text, b.text) > 0;
         case 5:
             if (a.number == 0 && b.number == 0) return std::strcmp(a.text, b.text) >= 0;
             return a.number > b.number;
-        case 1: case 3: case 4: case 7: return a.number > b.number;
-        default: return false;
+        case 1:
+        case 3:
+        case 4:
+        case 7:
+            return a.number > b.number;
+        default:
+            return false;
     }
 }
 
@@ -89,9 +105,12 @@ std::vector<std::size_t> SortOrder(const std::vector<const BitstreamEntry*>& row
         for (std::size_t i = 0; i < rows.size(); ++i) {
             textAt[i] = arena.size();
             const BitstreamEntry& e = *rows[i];
-            if (column == 0) AppendFolded(arena, e.fileName);
-            else if (column == 2) AppendFolded(arena, e.configText);
-            else AppendFolded(arena, e.videoText);
+            if (column == 0)
+                AppendFolded(arena, e.fileName);
+            else if (column == 2)
+                AppendFolded(arena, e.configText);
+            else
+                AppendFolded(arena, e.videoText);
         }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -101,13 +120,28 @@ std::vector<std::size_t> SortOrder(const std::vector<const BitstreamEntry*>& row
         item.text = nullptr;
         item.number = 0;
         switch (column) {
-            case 0: case 2: case 6: item.text = arena.data() + textAt[i]; break;
-            case 1: item.number = e.formatCode; break;
-            case 3: item.number = e.dataRate; break;
-            case 4: item.number = e.bitDepth; break;
-            case 5: item.number = e.hzPerChan; break;
-            case 7: item.number = e.levelDb; break;
-            default: break;
+            case 0:
+            case 2:
+            case 6:
+                item.text = arena.data() + textAt[i];
+                break;
+            case 1:
+                item.number = e.formatCode;
+                break;
+            case 3:
+                item.number = e.dataRate;
+                break;
+            case 4:
+                item.number = e.bitDepth;
+                break;
+            case 5:
+                item.number = e.hzPerChan;
+                break;
+            case 7:
+                item.number = e.levelDb;
+                break;
+            default:
+                break;
         }
     }
     // A record not made by the decoder may lack the zero after its Hz/Chan text: compare

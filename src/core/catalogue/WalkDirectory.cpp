@@ -35,8 +35,8 @@ bool Aborted(const std::atomic<std::int32_t>& flag) {
 
 }  // namespace
 
-std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder, const std::string& pattern,
-                          const std::atomic<std::int32_t>& abortFlag) {
+std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder,
+                          const std::string& pattern, const std::atomic<std::int32_t>& abortFlag) {
     std::size_t count = 0;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return 0;

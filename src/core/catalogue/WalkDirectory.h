@@ -14,7 +14,7 @@ namespace zr415::catalogue {
 // before a folder's own files. Stops soon after another thread sets `abortFlag`. Symbolic
 // links to folders are not followed, so a link cycle cannot recurse forever. Returns the
 // number of records appended.
-std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder, const std::string& pattern,
-                          const std::atomic<std::int32_t>& abortFlag);
+std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder,
+                          const std::string& pattern, const std::atomic<std::int32_t>& abortFlag);
 
 }  // namespace zr415::catalogue

@@ -7,9 +7,7 @@ namespace zr415::msgbox {
 
 namespace {
 // 64-bit intermediate so absurd font metrics cannot overflow; division truncates toward zero.
-int Scale(int n, int base) {
-    return static_cast<int>(static_cast<std::int64_t>(n) * base / 1000);
-}
+int Scale(int n, int base) { return static_cast<int>(static_cast<std::int64_t>(n) * base / 1000); }
 }  // namespace
 
 int DialogUnits::Horz(int n) const { return Scale(n, baseX); }

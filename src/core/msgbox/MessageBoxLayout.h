@@ -42,7 +42,7 @@ struct MessageBoxMeasures {
 
 // Where every control goes, in client pixels, and the client size.
 struct MessageBoxLayout {
-    Rect icon;      // empty without an icon
+    Rect icon;  // empty without an icon
     Rect text;
     Rect checkBox;  // empty without a check box
     Size buttonSize;

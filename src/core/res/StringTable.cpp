@@ -10,8 +10,9 @@ const std::vector<StringResource>& SortedTable() {
     static const std::vector<StringResource> table = [] {
         std::vector<StringResource> v;
         for (const StringResource* p = kStringResources; p->text != nullptr; ++p) v.push_back(*p);
-        std::stable_sort(v.begin(), v.end(),
-                         [](const StringResource& a, const StringResource& b) { return a.id < b.id; });
+        std::stable_sort(v.begin(), v.end(), [](const StringResource& a, const StringResource& b) {
+            return a.id < b.id;
+        });
         return v;
     }();
     return table;

@@ -43,7 +43,8 @@ std::string AppSettings::ExecutableFolder() {
 }
 
 int AppSettings::DefaultColumnWidth(int list, int column) {
-    if ((list == 1 || list == 2) && column >= 0 && column < 8) return kDefaultWidths[list - 1][column];
+    if ((list == 1 || list == 2) && column >= 0 && column < 8)
+        return kDefaultWidths[list - 1][column];
     return kOtherListWidth;
 }
 
@@ -95,9 +96,9 @@ void AppSettings::CreateDefaults() {
         d.Set(kSettingsKey, RegistryValue::String("Help Directory", folder + "/Help"));
         for (int c = 0; c < 8; ++c) {
             for (int list = 1; list <= 2; ++list)
-                d.Set(kSettingsKey, RegistryValue::Dword(WidthName(list, c),
-                                                         static_cast<std::uint32_t>(
-                                                             kDefaultWidths[list - 1][c])));
+                d.Set(kSettingsKey, RegistryValue::Dword(
+                                        WidthName(list, c),
+                                        static_cast<std::uint32_t>(kDefaultWidths[list - 1][c])));
         }
         return true;
     });

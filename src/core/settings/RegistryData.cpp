@@ -193,7 +193,8 @@ bool RegistryData::Parse(std::string_view text) {
 
         // Long hex values continue on the next line after a trailing backslash.
         if (!logical.empty()) line = TrimSpaces(line);
-        const std::size_t seam = logical.size() < 3 ? 0 : logical.size() - 3;  // a match may span the join
+        const std::size_t seam =
+            logical.size() < 3 ? 0 : logical.size() - 3;  // a match may span the join
         logical.append(line);
         hasHex = hasHex || logical.find("=hex", seam) != std::string::npos;
         hasQuote = hasQuote || logical.find("=\"", seam) != std::string::npos;

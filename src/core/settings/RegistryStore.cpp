@@ -11,9 +11,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/settings/FileLock.h"
 #include "core/io/OpenInput.h"
 #include "core/io/WriteAll.h"
+#include "core/settings/FileLock.h"
 
 namespace zr415::settings {
 
@@ -42,12 +42,11 @@ bool MakeDirectories(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-
 }  // namespace
 
 std::string DescribeKeptAside(const KeptAsideSettings& aside) {
-    return "The settings file " + aside.path + " could not be used (" + aside.reason + "); it was kept as " +
-           aside.keptAs + " and the defaults are in use.";
+    return "The settings file " + aside.path + " could not be used (" + aside.reason +
+           "); it was kept as " + aside.keptAs + " and the defaults are in use.";
 }
 
 void RegistryStore::SetKeptAsideNotice(KeptAsideNotice notice) { Notice() = std::move(notice); }
@@ -149,7 +148,8 @@ void RegistryStore::Tell(const KeptAsideSettings& aside) {
     if (!aside.keptAs.empty() && Notice()) Notice()(aside);
 }
 
-bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& change, KeptAsideSettings* aside) {
+bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& change,
+                                 KeptAsideSettings* aside) {
     if (!MakeDirectories(ParentOf(path_))) return false;
     // Lock beside the real file, so writers through a symlink and through its target agree.
     const std::string target = ResolvedPath();

@@ -23,7 +23,8 @@ bool NaturalLess(const std::string& a, const std::string& b) {
         std::size_t i = s.size();
         while (i > 0 && s[i - 1] >= '0' && s[i - 1] <= '9') --i;
         const std::string digits = s.substr(i);
-        return std::make_pair(s.substr(0, i), digits.empty() || digits.size() > 9 ? -1L : std::stol(digits));
+        return std::make_pair(s.substr(0, i),
+                              digits.empty() || digits.size() > 9 ? -1L : std::stol(digits));
     };
     return split(a) < split(b);
 }
@@ -69,7 +70,8 @@ std::vector<SerialDevice> SerialDeviceScan::Scan() const {
         d.devicePath = dev.string();
         auto it = stable.find(Canonical(dev));
         if (it != stable.end()) d.stableName = it->second;
-        const fs::path driver = fs::read_symlink(fs::path(ttyClassDir_) / name / "device" / "driver", ec2);
+        const fs::path driver =
+            fs::read_symlink(fs::path(ttyClassDir_) / name / "device" / "driver", ec2);
         if (!ec2) d.driver = driver.filename().string();
         out.push_back(std::move(d));
     }

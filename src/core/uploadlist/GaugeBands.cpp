@@ -15,9 +15,8 @@ GaugeBands GaugeBands::Compute(int areaHeight, int usedPercent, std::uint64_t re
     g.plain = false;
     const std::int64_t usedH = std::clamp<std::int64_t>(usedPercent * h / 100, 0, h);
     // Percent first, as the gauge has always rounded; 64 bits keep it from overflowing.
-    const std::uint64_t requiredPercent =
-        std::min<std::uint64_t>(requiredBytes / totalBytes * 100 +
-                                    requiredBytes % totalBytes * 100 / totalBytes, 100);
+    const std::uint64_t requiredPercent = std::min<std::uint64_t>(
+        requiredBytes / totalBytes * 100 + requiredBytes % totalBytes * 100 / totalBytes, 100);
     std::int64_t requiredH =
         static_cast<std::int64_t>(std::min<std::uint64_t>(requiredPercent * h / 100, h - usedH));
     // A queued bitstream smaller than one row of the gauge would otherwise not show at all.

@@ -8,7 +8,8 @@ namespace zr415::uploadlist {
 
 using namespace listfile;
 
-std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source, ListFileShape* shape) {
+std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source,
+                                                         ListFileShape* shape) {
     unsigned char header[kHeaderSize];
     if (source.ReadAt(0, header, kHeaderSize) != kHeaderSize) return std::nullopt;
     if (GetU32(header + kFormatOffset) != kFormatNumber) return std::nullopt;

@@ -19,9 +19,9 @@ public:
 
 // One entry of a list file whose bytes lie wholly inside the file.
 struct ListFileRecord {
-    std::string name;           // at most 259 characters
-    std::uint32_t length;       // N > 0
-    std::uint32_t dataOffset;   // offset of the first byte
+    std::string name;          // at most 259 characters
+    std::uint32_t length;      // N > 0
+    std::uint32_t dataOffset;  // offset of the first byte
 };
 
 // How much of what its header promises a list file holds.

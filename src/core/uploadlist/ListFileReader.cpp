@@ -30,7 +30,8 @@ public:
             windowStart_ = offset;
             windowLength_ = ReadDirect(offset, window_, sizeof window_);
         }
-        const std::uint64_t available = windowStart_ + windowLength_ > offset ? windowStart_ + windowLength_ - offset : 0;
+        const std::uint64_t available =
+            windowStart_ + windowLength_ > offset ? windowStart_ + windowLength_ - offset : 0;
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, available));
         std::memcpy(buffer, window_ + (offset - windowStart_), count);
         return count;
@@ -98,8 +99,9 @@ bool ReadListFile(UploadList& list, const std::string& path,
     bool yesToAll = false;
     for (const auto& r : *records) {
         if (!yesToAll && catalogue::IsOnUnit(loadedNames, r.name)) {
-            const int answer = hook.DoMessageBox(0, res::FormatMessage(messages::kAlreadyOnUnit, r.name),
-                                                 mb::MB_YESNO | mb::MBX_YES_ALL_BUTTON);
+            const int answer =
+                hook.DoMessageBox(0, res::FormatMessage(messages::kAlreadyOnUnit, r.name),
+                                  mb::MB_YESNO | mb::MBX_YES_ALL_BUTTON);
             if (answer == mb::MBX_ID_YES_ALL)
                 yesToAll = true;
             else if (answer != mb::IDYES)

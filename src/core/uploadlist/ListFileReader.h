@@ -11,9 +11,9 @@ namespace zr415::uploadlist {
 
 // What a read found beyond the entries themselves, for the front end to tell the user.
 struct ListFileReadInfo {
-    int openError = 0;          // why the file could not be opened: errno or an io:: cause
-    std::uint32_t promised = 0; // entries the header announces
-    std::uint32_t present = 0;  // entries the file holds whole
+    int openError = 0;           // why the file could not be opened: errno or an io:: cause
+    std::uint32_t promised = 0;  // entries the header announces
+    std::uint32_t present = 0;   // entries the file holds whole
     bool Truncated() const { return present < promised; }
 };
 

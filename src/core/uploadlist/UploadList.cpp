@@ -22,11 +22,10 @@ namespace {
 
 bool RefuseTooLarge(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.fileSize != catalogue::kFileSizeTooLarge) return false;
-    hook.DoMessageBox(0, res::FormatMessage(messages::kFileTooLarge, std::string(TextOf(e.fileName))),
-                      mb::MB_OK);
+    hook.DoMessageBox(
+        0, res::FormatMessage(messages::kFileTooLarge, std::string(TextOf(e.fileName))), mb::MB_OK);
     return true;
 }
-
 
 // A file of 0 bytes would leave the unit waiting for data that never comes; it is refused
 // before it is queued, with a message naming it.
@@ -139,7 +138,8 @@ void UploadList::Clear() {
 
 void UploadList::Relocate(std::size_t position, std::uint32_t dataOffset,
                           const std::string& containerPath) {
-    if (position >= entries_.size() || containerPath.size() >= sizeof(BitstreamEntry::containerPath))
+    if (position >= entries_.size() ||
+        containerPath.size() >= sizeof(BitstreamEntry::containerPath))
         return;
     BitstreamEntry& e = entries_[position];
     catalogue::SetText(e.containerPath, containerPath);

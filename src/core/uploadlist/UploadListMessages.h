@@ -16,7 +16,8 @@ inline constexpr const char* kNothingToSave =
     "Cannot save the bitstream list as there are no bitstreams in the upload list.";
 inline constexpr const char* kReadOnly = "Cannot write to file (is it read-only?)";
 inline constexpr const char* kNotRegularTarget =
-    "%1 is not a regular file (a device, FIFO, socket or folder): a bitstream list cannot replace it.";
+    "%1 is not a regular file (a device, FIFO, socket or folder): a bitstream list cannot replace "
+    "it.";
 inline constexpr const char* kTruncatedList =
     "The bitstream list %1 is cut short (truncated: %2 entries). The upload list holds the "
     "entries that could be read.";

@@ -51,7 +51,11 @@ bool ReadElfSection(const ReadAt& read, std::uint64_t imageSize, std::string_vie
                     std::size_t maxBytes, std::vector<std::uint8_t>* out) {
     std::uint8_t ident[16];
     if (imageSize < sizeof ident || !read(0, ident, sizeof ident)) return false;
-    if (std::memcmp(ident, "\x7F" "ELF", 4) != 0) return false;
+    if (std::memcmp(ident,
+                    "\x7F"
+                    "ELF",
+                    4) != 0)
+        return false;
     if ((ident[4] != 1 && ident[4] != 2) || (ident[5] != 1 && ident[5] != 2)) return false;
     const Layout& L = ident[4] == 1 ? kElf32 : kElf64;
     const Image img(read, imageSize, ident[5] == 2);

@@ -41,7 +41,8 @@ int MatchModule(struct dl_phdr_info* info, std::size_t, void* arg) {
     const std::string path = info->dlpi_name;
     const std::string base = BaseName(path);
     if (path == search->name || base == search->name ||
-        (base.size() > search->name.size() && base.compare(0, search->name.size(), search->name) == 0 &&
+        (base.size() > search->name.size() &&
+         base.compare(0, search->name.size(), search->name) == 0 &&
          base[search->name.size()] == '.')) {
         search->found = path;
         return 1;

@@ -89,35 +89,40 @@ std::vector<std::uint8_t> VersionResourceBuilder::Build() const {
     Writer w;
     char table[16];
     std::snprintf(table, sizeof table, "%04x%04x", languageId, codePage);
-    w.Block("VS_VERSION_INFO", kBinary, kFixedFileInfoBytes,
-            [&] {
-                for (std::uint32_t f : {fixed.signature, fixed.strucVersion, fixed.fileVersionMS,
-                                        fixed.fileVersionLS, fixed.productVersionMS,
-                                        fixed.productVersionLS, fixed.fileFlagsMask,
-                                        fixed.fileFlags, fixed.fileOS, fixed.fileType,
-                                        fixed.fileSubtype, fixed.fileDateMS, fixed.fileDateLS})
-                    w.U32(f);
-            },
-            [&] {
-                w.Block("StringFileInfo", kText, 0, nullptr, [&] {
-                    w.Block(table, kText, 0, nullptr, [&] {
-                        for (const auto& [name, value] : strings) {
-                            const std::u16string v = Utf8ToUtf16(value);
-                            // The value length counts characters with the terminating zero.
-                            w.Block(name, kText, static_cast<std::uint16_t>(v.size() + 1),
-                                    [&] { w.Text(v); }, nullptr);
-                        }
-                    });
+    w.Block(
+        "VS_VERSION_INFO", kBinary, kFixedFileInfoBytes,
+        [&] {
+            for (std::uint32_t f :
+                 {fixed.signature, fixed.strucVersion, fixed.fileVersionMS, fixed.fileVersionLS,
+                  fixed.productVersionMS, fixed.productVersionLS, fixed.fileFlagsMask,
+                  fixed.fileFlags, fixed.fileOS, fixed.fileType, fixed.fileSubtype,
+                  fixed.fileDateMS, fixed.fileDateLS})
+                w.U32(f);
+        },
+        [&] {
+            w.Block("StringFileInfo", kText, 0, nullptr, [&] {
+                w.Block(table, kText, 0, nullptr, [&] {
+                    for (const auto& [name, value] : strings) {
+                        const std::u16string v = Utf8ToUtf16(value);
+                        // The value length counts characters with the terminating zero.
+                        w.Block(
+                            name, kText, static_cast<std::uint16_t>(v.size() + 1),
+                            [&] { w.Text(v); }, nullptr);
+                    }
                 });
-                if (withTranslation) {
-                    w.Block("VarFileInfo", kText, 0, nullptr, [&] {
-                        w.Block("Translation", kBinary, 4, [&] {
+            });
+            if (withTranslation) {
+                w.Block("VarFileInfo", kText, 0, nullptr, [&] {
+                    w.Block(
+                        "Translation", kBinary, 4,
+                        [&] {
                             w.U16(languageId);
                             w.U16(codePage);
-                        }, nullptr);
-                    });
-                }
-            });
+                        },
+                        nullptr);
+                });
+            }
+        });
     return w.out;
 }
 

@@ -151,7 +151,8 @@ void DesktopFeatures::OnColumnClick(BitstreamListView* list, int column) {
     list->BitstreamModel()->Sort(key);
     // The sorted column shows the order the shared toggle produced, whatever the header's own
     // idea of the next direction is.
-    list->header()->setSortIndicator(column, key.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list->header()->setSortIndicator(column,
+                                     key.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     list->header()->setSortIndicatorShown(true);
 }
 

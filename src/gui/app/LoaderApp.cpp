@@ -10,11 +10,11 @@
 #include "core/settings/RegistryStore.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
-#include "gui/uploadlist/DocumentCommands.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/PortSelection.h"
+#include "gui/uploadlist/DocumentCommands.h"
 
 namespace zr415::gui {
 
@@ -24,8 +24,9 @@ LoaderApp::LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& file
     // the use is over (it may be in the middle of building a window).
     settings::RegistryStore::SetKeptAsideNotice([this](const settings::KeptAsideSettings& aside) {
         const std::string text = settings::DescribeKeptAside(aside);
-        QTimer::singleShot(0, &noticeContext_,
-                           [this, text] { DoMessageBox(0, text, msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION); });
+        QTimer::singleShot(0, &noticeContext_, [this, text] {
+            DoMessageBox(0, text, msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        });
     });
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <string>
-
 #include <QPointer>
 #include <functional>
+#include <string>
 
 #include "core/msgbox/MessageHook.h"
 #include "gui/unit/PortState.h"

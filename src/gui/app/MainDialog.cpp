@@ -36,7 +36,6 @@
 #include "gui/unit/ComPortDialog.h"
 #include "gui/unit/PortState.h"
 #include "gui/unit/UnitOperations.h"
-#include "gui/widgets/UploadListModel.h"
 #include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/version/AboutDialog.h"
@@ -45,6 +44,7 @@
 #include "gui/widgets/EmptyTextListView.h"
 #include "gui/widgets/GuiResources.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
+#include "gui/widgets/UploadListModel.h"
 #include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
@@ -520,13 +520,13 @@ void MainDialog::OnSelectComPort(int command) {
             text = ComposeMessage(res::sid::kPortFailed, {std::to_string(index + 1), reason});
         } else if (context_.link->SelectPort(currentPortIndex_ + 1, kBaud) == unit::StatusOk) {
             id = res::sid::kPortFailedOldKept;
-            text = ComposeMessage(id, {std::to_string(index + 1), reason,
-                                       std::to_string(currentPortIndex_ + 1)});
+            text = ComposeMessage(
+                id, {std::to_string(index + 1), reason, std::to_string(currentPortIndex_ + 1)});
         } else {
             id = res::sid::kPortFailedOldLost;
-            text = ComposeMessage(id, {std::to_string(index + 1), reason,
-                                       std::to_string(currentPortIndex_ + 1),
-                                       context_.link->OpenProblem(currentPortIndex_ + 1)});
+            text = ComposeMessage(
+                id, {std::to_string(index + 1), reason, std::to_string(currentPortIndex_ + 1),
+                     context_.link->OpenProblem(currentPortIndex_ + 1)});
             currentPortIndex_ = -1;
             SyncPortChecks();
         }

@@ -112,7 +112,8 @@ void ComPortDialog::ChooseDevice(int index, const QString& device) {
     if (path == now || (path.empty() && now == "no device")) return;
     if (!path.empty() && !settings::PortMap::IsValidDevicePath(path)) {
         reasons_[index]->setText(QStringLiteral("not a device path"));
-        reasons_[index]->setToolTip(QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0."));
+        reasons_[index]->setToolTip(
+            QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0."));
         return;
     }
     if (!settings_.StorePortDevice(index + 1, path)) {
@@ -121,11 +122,13 @@ void ComPortDialog::ChooseDevice(int index, const QString& device) {
         return;
     }
     const int status = link_.ProbePort(index + 1);
-    if (status != ShellLink::kNotProbed) ports_.portAvailable[index] = status == unit::StatusOk ? 1 : 0;
+    if (status != ShellLink::kNotProbed)
+        ports_.portAvailable[index] = status == unit::StatusOk ? 1 : 0;
     {
         const QSignalBlocker quiet(devices_[index]);
         const std::string mapped = link_.DevicePath(index + 1);
-        devices_[index]->setEditText(mapped == "no device" ? QString() : QString::fromStdString(mapped));
+        devices_[index]->setEditText(mapped == "no device" ? QString()
+                                                           : QString::fromStdString(mapped));
     }
     ShowPortStates();
 }
@@ -159,7 +162,9 @@ void ComPortDialog::ShowPortStates() {
         reasons_[i]->setToolTip(radios_[i]->toolTip());
         const QString brief =
             available ? QString() : QString::fromStdString(link_.OpenProblemBrief(i + 1));
-        const QString shown = available ? QStringLiteral("available") : brief.isEmpty() ? device : brief;
+        const QString shown = available         ? QStringLiteral("available")
+                              : brief.isEmpty() ? device
+                                                : brief;
         reasons_[i]->setText(
             reasons_[i]->fontMetrics().elidedText(shown, Qt::ElideMiddle, reasons_[i]->width()));
     }

@@ -183,8 +183,9 @@ void UnitOperations::Upload() {
         const std::string full =
             refreshed == unit::StatusOk ? uploadlist::UnitFullText(list) : std::string();
         if (!full.empty() && messages) {
-            messages->DoMessageBox(list.freeBytes == 0 ? res::sid::kUnitHasNoFreeMemory : res::sid::kFirstFileDoesNotFit, full,
-                                   msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+            messages->DoMessageBox(list.freeBytes == 0 ? res::sid::kUnitHasNoFreeMemory
+                                                       : res::sid::kFirstFileDoesNotFit,
+                                   full, msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
         }
         return;
     }
@@ -312,8 +313,9 @@ void UnitOperations::Upload() {
 
 void UnitOperations::OnEraseAll() {
     msgbox::MessageHook* messages = messages_;
-    if (!messages || messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
-                                            msgbox::MB_YESNO | msgbox::MB_DEFBUTTON2) != msgbox::IDYES) {
+    if (!messages ||
+        messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
+                               msgbox::MB_YESNO | msgbox::MB_DEFBUTTON2) != msgbox::IDYES) {
         return;
     }
     unit::UnitLink* link = link_;
@@ -325,12 +327,13 @@ void UnitOperations::OnEraseAll() {
     int status = unit::StatusPortError;
     if (link) {
         InlineOperation operation;
-        status = RunServed(operation, [link] { return link->EraseAll(); },
-                           [&] {
-                               operation.TakeEscape();  // an erase cannot be stopped
-                               progress.repaint();
-                               if (eraseObserver_) eraseObserver_(progress);
-                           });
+        status = RunServed(
+            operation, [link] { return link->EraseAll(); },
+            [&] {
+                operation.TakeEscape();  // an erase cannot be stopped
+                progress.repaint();
+                if (eraseObserver_) eraseObserver_(progress);
+            });
     }
     if (status != unit::StatusOk) {
         messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link),

@@ -1,7 +1,7 @@
 #include "gui/unit/UnitShellLink.h"
 
-#include "core/unit/LinkFailureText.h"
 #include "core/settings/SerialDeviceScan.h"
+#include "core/unit/LinkFailureText.h"
 #include "core/unit/PosixSerialPort.h"
 
 namespace zr415::gui {
@@ -18,9 +18,9 @@ int UnitShellLink::SelectPort(int port, int baud) {
     const int status = link_.SelectPort(port, baud);
     openDevice_ = status == 0 && resolver_ ? resolver_(port) : std::string();
     if (port >= 1 && port <= 4) {
-        problems_[port] = status == 0 ? std::string()
-                                      : unit::LinkFailureText(status, link_.LastOpenError(),
-                                                              link_.DevicePath());
+        problems_[port] =
+            status == 0 ? std::string()
+                        : unit::LinkFailureText(status, link_.LastOpenError(), link_.DevicePath());
         briefs_[port] = status == 0 ? std::string() : unit::OpenFailureBrief(link_.LastOpenError());
     }
     return status;

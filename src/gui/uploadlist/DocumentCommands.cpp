@@ -1,10 +1,10 @@
 #include "gui/uploadlist/DocumentCommands.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
-#include <sys/stat.h>
-
 #include <string>
 
 #include "core/msgbox/MessageHook.h"
@@ -91,8 +91,8 @@ QString DocumentCommands::StartFolder() const {
 
 void DocumentCommands::FileOpen() {
     if (!ConfirmDiscard() || !fileDialogs_) return;
-    const QString chosen =
-        fileDialogs_->OpenFile(window_, Caption(" - Open"), QString::fromLatin1(kFilter), StartFolder());
+    const QString chosen = fileDialogs_->OpenFile(window_, Caption(" - Open"),
+                                                  QString::fromLatin1(kFilter), StartFolder());
     if (chosen.isEmpty()) return;
     OpenPath(chosen.toStdString());
 }
@@ -139,19 +139,18 @@ bool DocumentCommands::FileSaveAs() {
     // No to the replace question returns to the dialog, where the user may pick another name
     // or cancel.
     for (;;) {
-        const QString chosen =
-            fileDialogs_->SaveFile(window_, Caption(" - Save"), QString::fromLatin1(kFilter),
-                                   StartFolder());
+        const QString chosen = fileDialogs_->SaveFile(window_, Caption(" - Save"),
+                                                      QString::fromLatin1(kFilter), StartFolder());
         if (chosen.isEmpty()) return false;
         const std::string typed = uploadlist::AbsolutePath(chosen.toStdString());
         const std::string path = uploadlist::WithListExtension(typed);
         // The dialog confirmed the name as typed; a name the extension rule made is asked about
         // here, so an existing file is never replaced without a question.
         if (path == typed || !Exists(path) ||
-            messages_->DoMessageBox(res::sid::kReplaceQuestion,
-                                    res::FormatMessage(res::LoadString(res::sid::kReplaceQuestion), path),
-                                    msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
-                msgbox::IDYES) {
+            messages_->DoMessageBox(
+                res::sid::kReplaceQuestion,
+                res::FormatMessage(res::LoadString(res::sid::kReplaceQuestion), path),
+                msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) == msgbox::IDYES) {
             return WriteTo(path);
         }
     }
@@ -177,7 +176,8 @@ bool DocumentCommands::WriteTo(const std::string& path) {
     const std::string why = written ? std::string() : uploadlist::DescribeSaveFailure(result, path);
     if (!why.empty()) {
         messages_->DoMessageBox(
-            res::sid::kSaveFailed, res::FormatMessage(res::LoadString(res::sid::kSaveFailed), path, Sentence(why)),
+            res::sid::kSaveFailed,
+            res::FormatMessage(res::LoadString(res::sid::kSaveFailed), path, Sentence(why)),
             msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     if (written && path_ != path) {

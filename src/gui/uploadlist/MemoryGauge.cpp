@@ -29,8 +29,8 @@ void MakeBlackFrame(QFrame* f) {
 
 MemoryGauge::MemoryGauge(QWidget* parent) : QFrame(parent) { MakeBlackFrame(this); }
 
-void MemoryGauge::SetFigures(int usedPercent, std::uint64_t requiredBytes,
-                             std::uint32_t totalBytes, std::uint32_t freeBytes) {
+void MemoryGauge::SetFigures(int usedPercent, std::uint64_t requiredBytes, std::uint32_t totalBytes,
+                             std::uint32_t freeBytes) {
     usedPercent_ = usedPercent;
     requiredBytes_ = requiredBytes;
     totalBytes_ = totalBytes;

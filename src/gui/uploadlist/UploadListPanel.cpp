@@ -73,8 +73,8 @@ void UploadListPanel::SyncBox() {
 
 void UploadListPanel::RedrawGauge() {
     const uploadlist::UploadList& list = uploads_.list();
-    if (gauge_) gauge_->SetFigures(list.usedPercent, list.requiredBytes(), list.totalBytes,
-                                   list.freeBytes);
+    if (gauge_)
+        gauge_->SetFigures(list.usedPercent, list.requiredBytes(), list.totalBytes, list.freeBytes);
 }
 
 void UploadListPanel::AddLibrarySelection() {

@@ -10,9 +10,9 @@ namespace zr415::gui {
 UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 96, NoCloseBox) {
     setModal(false);
-    note_ = AddText(1044,
-            QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."), 11,
-            6, 114, 17);
+    note_ = AddText(
+        1044, QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."),
+        11, 6, 114, 17);
     AddText(1065, QStringLiteral("Loading:"), 11, 34, 28, 8);
     name_ = AddText(1066, QStringLiteral("Bitstream Name"), 45, 34, 90, 9);
     name_->setWordWrap(false);

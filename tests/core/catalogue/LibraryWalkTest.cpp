@@ -47,7 +47,7 @@ TEST(WalkDirectory, SubfolderFilesComeFirstAndFoldersAreNotFiles) {
     std::atomic<std::int32_t> abort{0};
     EXPECT_EQ(WalkDirectory(index, root, "*.bin", abort), 3u);
     EXPECT_EQ(Paths(index), (std::vector<std::string>{root + "old.bin/deep/c.BIN",
-                                                       root + "old.bin/d.bin", root + "r1.bin"}));
+                                                      root + "old.bin/d.bin", root + "r1.bin"}));
     EXPECT_EQ(FileNameOf(index.At(0).value()), "c.BIN");
     EXPECT_EQ(index.FindByFileName("D.BIN")->fullPath, root + "old.bin/d.bin");
     EXPECT_FALSE(index.FindByFileName("x.bin").has_value());
@@ -187,7 +187,10 @@ TEST(FolderScan, ListsDecodedBitstreamsWithSizesAndPollsEvery101Entries) {
 
     for (std::string folder : {dir.path(), dir.path() + "/"}) {
         int polls = 0;
-        FolderScanResult r = ScanFolder(folder, [&] { ++polls; return false; });
+        FolderScanResult r = ScanFolder(folder, [&] {
+            ++polls;
+            return false;
+        });
         EXPECT_TRUE(r.listed);
         EXPECT_FALSE(r.aborted);
         EXPECT_EQ(polls, 2);

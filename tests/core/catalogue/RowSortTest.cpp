@@ -13,8 +13,8 @@ struct Row {
     BitstreamEntry e;
 };
 
-Row MakeRow(char tag, const char* name, int format, const char* config, int rate, int depth,
-            int hz, const char* hzText, const char* video, int level) {
+Row MakeRow(char tag, const char* name, int format, const char* config, int rate, int depth, int hz,
+            const char* hzText, const char* video, int level) {
     Row r{tag, BitstreamEntry{}};
     SetText(r.e.fileName, name);
     r.e.formatCode = format;
@@ -49,7 +49,11 @@ std::string Sorted(SortKey key) {
 TEST(RowSort, EveryColumnBothDirections) {
     // Equal keys keep their order ascending and are reversed descending, except that column 5
     // counts equal texts of two zero values as "greater", which swaps those two rules.
-    struct { int column; const char* ascending; const char* descending; } cases[] = {
+    struct {
+        int column;
+        const char* ascending;
+        const char* descending;
+    } cases[] = {
         {0, "BADCE", "ECDAB"},  // names ignoring case; b.bin == B.BIN
         {1, "BADEC", "CEDAB"},  // format code, not format text
         {2, "EBADC", "CDABE"},  // configuration ignoring case

@@ -1,6 +1,6 @@
-#include "core/msgbox/MessageBoxLayout.h"
-
 #include <gtest/gtest.h>
+
+#include "core/msgbox/MessageBoxLayout.h"
 
 using namespace zr415::msgbox;
 
@@ -21,7 +21,7 @@ TEST(MessageBoxLayout, DialogUnitsTruncate) {
     EXPECT_EQ(u.Horz(8), 12);
     EXPECT_EQ(u.Vert(8), 13);
     EXPECT_EQ(u.Vert(4), 6);
-    EXPECT_EQ(u.Horz(1), 1);  // 1.5 truncated: 2 * Horz(1) is 2, not 3
+    EXPECT_EQ(u.Horz(1), 1);    // 1.5 truncated: 2 * Horz(1) is 2, not 3
     EXPECT_EQ(u.Horz(-3), -4);  // toward zero
     EXPECT_EQ((DialogUnits{2000000000, 0}).Horz(1000), 2000000000);  // no overflow
 }

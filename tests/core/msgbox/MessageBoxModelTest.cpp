@@ -1,7 +1,6 @@
-#include "core/msgbox/MessageBoxModel.h"
-
 #include <gtest/gtest.h>
 
+#include "core/msgbox/MessageBoxModel.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
 
@@ -76,7 +75,7 @@ TEST(MessageBoxModel, DefaultButtonBitsCountHelpAndIgnoreMissingButtons) {
     };
     const Case cases[] = {
         {MB_OK | MB_HELP | MB_DEFBUTTON2, IDHELP},
-        {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},         // only two buttons
+        {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},  // only two buttons
         {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON4, IDABORT},  // too few
@@ -146,15 +145,11 @@ TEST(MessageBoxModel, RememberedValueNames) {
     const std::string big(70000, '\x7f');  // sum overflows 32 bits and wraps
     std::uint64_t wide = 0;
     for (std::uint64_t i = 0; i < big.size(); ++i) wide += i * 127;
-    const auto wrapped = std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(wide)));
+    const auto wrapped =
+        std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(wide)));
     const Case cases[] = {
-        {121, "ignored", "121"},
-        {0xFFFFFFFFu, "", "4294967295"},
-        {0, "abc", "296"},
-        {0, "", "0"},
-        {0, "a\xE9", "-23"},
-        {0, "\xFF\xFF\xFF", "-3"},
-        {0, big, wrapped},
+        {121, "ignored", "121"}, {0xFFFFFFFFu, "", "4294967295"}, {0, "abc", "296"}, {0, "", "0"},
+        {0, "a\xE9", "-23"},     {0, "\xFF\xFF\xFF", "-3"},       {0, big, wrapped},
     };
     for (const auto& c : cases) EXPECT_EQ(RememberedValueName(c.id, c.text), c.name);
     MessageBoxModel m("abc", 0, 0);

@@ -1,10 +1,9 @@
-#include "core/msgbox/RememberedAnswers.h"
-
 #include <gtest/gtest.h>
 
 #include "TestPaths.h"
 #include "core/msgbox/MessageBoxModel.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/msgbox/RememberedAnswers.h"
 #include "core/settings/RegistryPaths.h"
 
 using namespace zr415::msgbox;

@@ -1,13 +1,11 @@
-#include "core/settings/AppSettings.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "TestPaths.h"
+#include "core/settings/AppSettings.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryPaths.h"
 
@@ -179,7 +177,8 @@ TEST_F(AppSettingsTest, PortMap) {
     EXPECT_EQ(PortMap(Store()).DevicePath(1), "/dev/ttyUSB0");
     EXPECT_TRUE(map.IsMapped(1));
     EXPECT_EQ(map.DevicePath(2), "/dev/ttyS1");
-    for (const char* bad : {"ttyUSB0", "/dev/tty\nx"}) EXPECT_FALSE(map.SetDevicePath(2, bad)) << bad;
+    for (const char* bad : {"ttyUSB0", "/dev/tty\nx"})
+        EXPECT_FALSE(map.SetDevicePath(2, bad)) << bad;
     EXPECT_FALSE(map.SetDevicePath(0, "/dev/x"));
     EXPECT_TRUE(map.SetDevicePath(1, ""));  // back to the default
     EXPECT_EQ(map.DevicePath(1), "/dev/ttyS0");

@@ -1,6 +1,6 @@
-#include "core/settings/RegistryData.h"
-
 #include <gtest/gtest.h>
+
+#include "core/settings/RegistryData.h"
 
 using namespace zr415::settings;
 
@@ -8,14 +8,15 @@ namespace {
 
 TEST(RegistryData, ParsesExportFormat) {
     RegistryData d;
-    ASSERT_TRUE(d.Parse("\xEF\xBB\xBFREGEDIT4\r\n\r\n; a comment\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
-                        "\"Text\"=\"C:\\\\dir \\\"q\\\"\"\r\n"
-                        "\"Num\"=dword:0000001c\r\n"
-                        "\"Short\"=dword:ff\r\n"
-                        "@=\"default\"\r\n"
-                        "\"Bin\"=hex:01,02,\\\r\n   03\r\n"
-                        "\"Multi\"=hex(7):41,00,00,00\r\n"
-                        "[hkey_current_user\\software\\a\\B]\r\n"));
+    ASSERT_TRUE(
+        d.Parse("\xEF\xBB\xBFREGEDIT4\r\n\r\n; a comment\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                "\"Text\"=\"C:\\\\dir \\\"q\\\"\"\r\n"
+                "\"Num\"=dword:0000001c\r\n"
+                "\"Short\"=dword:ff\r\n"
+                "@=\"default\"\r\n"
+                "\"Bin\"=hex:01,02,\\\r\n   03\r\n"
+                "\"Multi\"=hex(7):41,00,00,00\r\n"
+                "[hkey_current_user\\software\\a\\B]\r\n"));
     std::uint32_t n = 0;
     std::string s;
     ASSERT_TRUE(d.Find("HKEY_CURRENT_USER\\SOFTWARE\\a", "num")->AsDword(&n));
@@ -26,7 +27,8 @@ TEST(RegistryData, ParsesExportFormat) {
     EXPECT_EQ(s, "C:\\dir \"q\"");
     ASSERT_TRUE(d.Find("HKEY_CURRENT_USER\\Software\\A", "")->AsString(200, &s));
     EXPECT_EQ(s, "default");
-    EXPECT_EQ(d.Find("HKEY_CURRENT_USER\\Software\\A", "Bin")->data, std::string("\x01\x02\x03", 3));
+    EXPECT_EQ(d.Find("HKEY_CURRENT_USER\\Software\\A", "Bin")->data,
+              std::string("\x01\x02\x03", 3));
     EXPECT_EQ(d.Find("HKEY_CURRENT_USER\\Software\\A", "Multi")->type, 7u);
     EXPECT_TRUE(d.KeyExists("HKEY_CURRENT_USER\\Software"));
     EXPECT_TRUE(d.KeyExists("HKEY_CURRENT_USER\\Software\\A\\b"));
@@ -36,9 +38,9 @@ TEST(RegistryData, ParsesExportFormat) {
 TEST(RegistryData, RejectsDamagedText) {
     const char* bad[] = {
         "",
-        "[HKEY_CURRENT_USER\\A]\n",            // no header
+        "[HKEY_CURRENT_USER\\A]\n",  // no header
         "REGEDIT5\n",
-        "REGEDIT4\n\"v\"=dword:1\n",            // value before any key
+        "REGEDIT4\n\"v\"=dword:1\n",  // value before any key
         "REGEDIT4\n[K]\n\"v\"=dword:123456789\n",
         "REGEDIT4\n[K]\n\"v\"=dword:\n",
         "REGEDIT4\n[K]\n\"v\"=dword:12x4\n",
@@ -46,7 +48,7 @@ TEST(RegistryData, RejectsDamagedText) {
         "REGEDIT4\n[K]\n\"v\"=\"a\" trailing\n",
         "REGEDIT4\n[K]\n\"v\"=\"bad \\n escape\"\n",
         "REGEDIT4\n[K]\n\"v\"=hex:1,02\n",
-        "REGEDIT4\n[K]\n\"v\"=hex:01,\\\n",     // continuation cut off
+        "REGEDIT4\n[K]\n\"v\"=hex:01,\\\n",  // continuation cut off
         "REGEDIT4\n[K]\n\"v\"=hex(7:01\n",
         "REGEDIT4\n[K]\n\"v\"\n",
         "REGEDIT4\n[K\n",

@@ -1,21 +1,19 @@
-#include "core/settings/RegistryStore.h"
-
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <thread>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "TestPaths.h"
+#include "core/settings/RegistryStore.h"
 
 using namespace zr415::settings;
 using zr415::test::TempDir;
@@ -90,11 +88,14 @@ TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
          [&](const std::string& p) {
              std::ofstream out(p);
              out << valid;
-             for (std::size_t n = valid.size(); n <= RegistryStore::kMaxFileBytes; n += 10) out << ";  comment\n";
+             for (std::size_t n = valid.size(); n <= RegistryStore::kMaxFileBytes; n += 10)
+                 out << ";  comment\n";
          },
          "larger than 1 MB"},
-        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
-        {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, "not a regular file"},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
+         "not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +106,8 @@ TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             std::vector<KeptAsideSettings> told;
-            RegistryStore::SetKeptAsideNotice([&](const KeptAsideSettings& a) { told.push_back(a); });
+            RegistryStore::SetKeptAsideNotice(
+                [&](const KeptAsideSettings& a) { told.push_back(a); });
             std::uint32_t v = 0;
             const bool read = store.ReadDword("K", "v", &v);
             const bool written = store.WriteDword("K", "w", 2);
@@ -113,8 +115,9 @@ TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
             const bool ok = !read && written && v == 2 && told.size() == 1 &&
                             told[0].path == store.FilePath() && told[0].reason == c.reason &&
                             DescribeKeptAside(told[0]) ==
-                                "The settings file " + store.FilePath() + " could not be used (" + c.reason +
-                                    "); it was kept as " + told[0].keptAs + " and the defaults are in use.";
+                                "The settings file " + store.FilePath() + " could not be used (" +
+                                    c.reason + "); it was kept as " + told[0].keptAs +
+                                    " and the defaults are in use.";
             ::_exit(ok ? 0 : 1);
         }
         int status = 0;
@@ -172,7 +175,8 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
             bool ok = true;
             for (int i = 0; i < kWrites; ++i)
                 ok = store.WriteDword(kKey, "w" + std::to_string(w) + "_" + std::to_string(i),
-                                      static_cast<std::uint32_t>(i)) && ok;
+                                      static_cast<std::uint32_t>(i)) &&
+                     ok;
             ::_exit(ok ? 0 : 1);
         }
         children.push_back(pid);
@@ -189,7 +193,8 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kWrites; ++i) {
             std::uint32_t v = 999;
-            const RegistryValue* val = d.Find(kKey, "w" + std::to_string(w) + "_" + std::to_string(i));
+            const RegistryValue* val =
+                d.Find(kKey, "w" + std::to_string(w) + "_" + std::to_string(i));
             ASSERT_TRUE(val && val->AsDword(&v)) << w << " " << i;
             EXPECT_EQ(v, static_cast<std::uint32_t>(i));
         }

@@ -1,11 +1,10 @@
-#include "core/settings/SerialDeviceScan.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "TestPaths.h"
+#include "core/settings/SerialDeviceScan.h"
 #include "core/settings/SettingsPortResolver.h"
 
 using namespace zr415::settings;
@@ -35,7 +34,7 @@ TEST(SerialDeviceScan, ListsRealDevicesWithStableNames) {
     tty("ttyUSB0", true, nullptr, "ftdi_sio");
     tty("ttyS10", true, "4", nullptr);
     tty("ttyS2", true, "4", nullptr);
-    tty("ttyS1", true, "0", nullptr);  // phantom
+    tty("ttyS1", true, "0", nullptr);      // phantom
     tty("ttyS3", true, nullptr, nullptr);  // no type: cannot tell, left out
     tty("tty1", false, nullptr, nullptr);
     tty("ttyACM0", true, nullptr, nullptr);
@@ -45,9 +44,11 @@ TEST(SerialDeviceScan, ListsRealDevicesWithStableNames) {
     const auto found = SerialDeviceScan(sys.string(), dev.string()).Scan();
     std::vector<std::string> paths;
     for (const auto& d : found) paths.push_back(d.devicePath);
-    EXPECT_EQ(paths, (std::vector<std::string>{(dev / "ttyACM0").string(), (dev / "ttyS2").string(),
-                                               (dev / "ttyS10").string(), (dev / "ttyUSB0").string()}));
-    EXPECT_EQ(found[3].stableName, (dev / "serial" / "by-id" / "usb-FTDI_FT232R-if00-port0").string());
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{(dev / "ttyACM0").string(), (dev / "ttyS2").string(),
+                                        (dev / "ttyS10").string(), (dev / "ttyUSB0").string()}));
+    EXPECT_EQ(found[3].stableName,
+              (dev / "serial" / "by-id" / "usb-FTDI_FT232R-if00-port0").string());
     EXPECT_EQ(found[3].driver, "ftdi_sio");
     EXPECT_EQ(found[0].stableName, "");
 
@@ -59,8 +60,9 @@ TEST(SettingsPortResolver, FollowsThePortsMapOnEveryCall) {
     RegistryStore store(dir.File("registry.reg"));
     auto resolve = SettingsPortResolver(store);
     EXPECT_EQ(resolve(1), "/dev/ttyS0");
-    ASSERT_TRUE(store.WriteString("HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Ports",
-                                  "com1", "/dev/ttyUSB3"));
+    ASSERT_TRUE(
+        store.WriteString("HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Ports",
+                          "com1", "/dev/ttyUSB3"));
     EXPECT_EQ(resolve(1), "/dev/ttyUSB3");
     EXPECT_EQ(resolve(4), "/dev/ttyS3");
     EXPECT_EQ(resolve(6), "/dev/ttyS5");

@@ -206,7 +206,10 @@ TEST_F(UnitLinkScript, QueryMemoryReadsBothNumbers) {
         std::uint32_t freeBytes, totalBytes;
     } cases[] = {
         {"ok", {{0, B("00001000/00010000L", 18)}}, 0, 4096, 65536},
-        {"in pieces", {{0, B("00001000/", 9)}, {5, B("00010000", 8)}, {5, B("L", 1)}}, 0, 4096,
+        {"in pieces",
+         {{0, B("00001000/", 9)}, {5, B("00010000", 8)}, {5, B("L", 1)}},
+         0,
+         4096,
          65536},
         {"lower case, blanks", {{0, B(" fffffff/FFFFFFFFL", 18)}}, 0, 0x0FFFFFFF, 0xFFFFFFFF},
         {"not hex", {{0, B("xyzxyzxy/00010000L", 18)}}, -1, 7, 7},
@@ -247,7 +250,9 @@ TEST_F(UnitLinkScript, ListRepliesEndOrFailAsTheirLastByteSays) {
     } cases[] = {
         {"complete", {{0, B("A\nB\n\0L", 6)}}, 0, false},
         {"in pieces", {{0, B("A\nB", 3)}, {30, B("\n\0", 2)}, {30, B("L", 1)}}, 0, false},
-        {"pieces 240 ms apart", {{0, B("A\nB\n", 4)}, {240, B("\0", 1)}, {240, B("L", 1)}}, 0,
+        {"pieces 240 ms apart",
+         {{0, B("A\nB\n", 4)}, {240, B("\0", 1)}, {240, B("L", 1)}},
+         0,
          false},
         {"longer than one read", {{0, B("A\nB\nCCCCCCCCCCCCCCCCCCCC\n\0L", 27)}}, 0, false},
         {"no final L", {{0, B("A\nB\n\0", 5)}}, 0, true},
@@ -384,8 +389,7 @@ TEST_F(UnitLinkScript, ShortWriteIsNeverSuccess) {
         std::function<void(test::ScriptedPort&)> script;
         std::function<UnitStatus(UnitLink&)> run;
     } cases[] = {
-        {"packet",
-         [&](test::ScriptedPort& p) { p.TakeOnly(15).Expect(Slice(ping, 0, 15)); },
+        {"packet", [&](test::ScriptedPort& p) { p.TakeOnly(15).Expect(Slice(ping, 0, 15)); },
          [](UnitLink& l) { return l.Ping(); }},
         {"query packet after the ping",
          [&](test::ScriptedPort& p) {

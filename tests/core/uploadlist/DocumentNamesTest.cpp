@@ -59,16 +59,15 @@ TEST(UploadChecks, StopRulesOfAnUpload) {
         std::size_t loaded;
         bool starts;
     } cases[] = {
-        {0, 0, 0, false},      // the unit reports no free memory
-        {100, 0, 0, true},     // exactly enough
-        {99, 0, 0, false},
-        {1000, 4, 3, true},
-        {1000, 4, 4, false},   // 4 on the unit + 1 queued > 4
+        {0, 0, 0, false},   // the unit reports no free memory
+        {100, 0, 0, true},  // exactly enough
+        {99, 0, 0, false}, {1000, 4, 3, true}, {1000, 4, 4, false},  // 4 on the unit + 1 queued > 4
     };
     for (const Case& c : cases) {
         list.freeBytes = c.free;
         list.streamLimit = c.limit;
-        EXPECT_EQ(UploadMayStart(list, c.loaded), c.starts) << c.free << " " << c.limit << " " << c.loaded;
+        EXPECT_EQ(UploadMayStart(list, c.loaded), c.starts)
+            << c.free << " " << c.limit << " " << c.loaded;
     }
     list.Clear();
     list.freeBytes = 1000;

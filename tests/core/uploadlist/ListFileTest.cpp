@@ -31,7 +31,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 std::string U32(std::uint32_t v) {
-    return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
+    return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF),
+                       char(v >> 24 & 0xFF)};
 }
 
 std::uint32_t GetU32Of(const std::string& bytes, std::size_t at) {
@@ -107,8 +108,10 @@ TEST(ListFile, RoundTripGivesIdenticalBytes) {
     test::TempDir dir;
     ::mkdir(dir.File("copy").c_str(), 0755);
     UploadList list;
-    AddFiles(list, dir, {{"D3_2L448___K_1k_.bin", std::string(5000, 'x')}, {"b.bin", "b"},
-                         {"DP2_0__96__Z____.bin", std::string(70000, '\x7f')}});
+    AddFiles(list, dir,
+             {{"D3_2L448___K_1k_.bin", std::string(5000, 'x')},
+              {"b.bin", "b"},
+              {"DP2_0__96__Z____.bin", std::string(70000, '\x7f')}});
     test::ScriptedHook hook;
     ASSERT_TRUE(WriteListFile(list, dir.File("l.bsl"), hook));
     UploadList read;
@@ -121,7 +124,10 @@ TEST(ListFile, RoundTripGivesIdenticalBytes) {
 TEST(ListFile, RejectsForeignFilesAndKeepsTheList) {
     test::TempDir dir;
     const std::string good = Record("a.bin", 1, "a") + "00FF";
-    struct { const char* what; std::string bytes; } cases[] = {
+    struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
         {"misspelt the other way", Header(1, "ZR415 Bitstream List") + good},
         {"letter case", Header(1, "zr415 bistream list") + good},
         {"format 2", Header(1, "ZR415 Bistream List", 2) + good},
@@ -155,22 +161,39 @@ TEST(ListFile, ReadsDamagedEntriesSafely) {
         std::uint32_t present;  // entries the file holds whole, of those its header promises
     } cases[] = {
         {"no entries", Header(0) + "00FF", {}, 0},
-        {"zero length skipped, next read", Header(2) + Record("z.bin", 0) + Record("b.bin", 2, "bb") + "00FF",
-         {{"b.bin", 288 + 268 + 264}}, 2},
+        {"zero length skipped, next read",
+         Header(2) + Record("z.bin", 0) + Record("b.bin", 2, "bb") + "00FF",
+         {{"b.bin", 288 + 268 + 264}},
+         2},
         {"negative length adds nothing and does not move back",
-         Header(2) + Record("neg.bin", -1000) + Record("b.bin", 2, "bb") + "00FF", {{"b.bin", 288 + 268 + 264}}, 2},
+         Header(2) + Record("neg.bin", -1000) + Record("b.bin", 2, "bb") + "00FF",
+         {{"b.bin", 288 + 268 + 264}},
+         2},
         {"length beyond the end adds nothing",
          Header(2) + Record("a.bin", 1, "a") + Record("big.bin", 0x7FFFFFFF).substr(0, 264) + "xyz",
-         {{"a.bin", 552}}, 1},
-        {"count far beyond the file", Header(0xFFFFFFFFu) + Record("a.bin", 1, "a") + "00FF", {{"a.bin", 552}}, 1},
+         {{"a.bin", 552}},
+         1},
+        {"count far beyond the file",
+         Header(0xFFFFFFFFu) + Record("a.bin", 1, "a") + "00FF",
+         {{"a.bin", 552}},
+         1},
         {"file shorter than its count", Header(3) + Record("a.bin", 1, "a"), {{"a.bin", 552}}, 1},
-        {"last entry's bytes cut", Header(2) + Record("a.bin", 1, "a") + Record("b.bin", 9, "bbbbbbbbb").substr(0, 268),
-         {{"a.bin", 552}}, 1},
-        {"record cut before its length", Header(2) + Record("a.bin", 1, "a") + std::string(100, '\0'),
-         {{"a.bin", 552}}, 1},
-        {"only the end markers missing", Header(1) + Record("a.bin", 1, "a").substr(0, 265), {{"a.bin", 552}}, 1},
-        {"name cut at 259 characters", Header(1) + Record(longName, 1, "a") + "00FF",
-         {{std::string(259, 'N'), 552}}, 1},
+        {"last entry's bytes cut",
+         Header(2) + Record("a.bin", 1, "a") + Record("b.bin", 9, "bbbbbbbbb").substr(0, 268),
+         {{"a.bin", 552}},
+         1},
+        {"record cut before its length",
+         Header(2) + Record("a.bin", 1, "a") + std::string(100, '\0'),
+         {{"a.bin", 552}},
+         1},
+        {"only the end markers missing",
+         Header(1) + Record("a.bin", 1, "a").substr(0, 265),
+         {{"a.bin", 552}},
+         1},
+        {"name cut at 259 characters",
+         Header(1) + Record(longName, 1, "a") + "00FF",
+         {{std::string(259, 'N'), 552}},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,12 +233,19 @@ TEST(ListFile, EmptyEntriesAreNamed) {
 TEST(ListFile, AsksAboutNamesOnTheUnitUntilYesToAll) {
     test::TempDir dir;
     UploadList list;
-    AddFiles(list, dir, {{"D3_2L448___K_1k_.bin", "1"}, {"DP2_0__96__Z____.bin", "2"},
-                         {"E5.1+2__P20C_400.bin", "3"}, {"DP2_0__96__Z____.old", "4"}});
+    AddFiles(list, dir,
+             {{"D3_2L448___K_1k_.bin", "1"},
+              {"DP2_0__96__Z____.bin", "2"},
+              {"E5.1+2__P20C_400.bin", "3"},
+              {"DP2_0__96__Z____.old", "4"}});
     test::ScriptedHook hook;
     ASSERT_TRUE(WriteListFile(list, dir.File("q.bsl"), hook));
     const std::vector<std::string> loaded = {"d3_2l448___k_1k_", "dp2_0__96__z____"};
-    struct { std::vector<int> answers; std::size_t questions; std::string kept; } cases[] = {
+    struct {
+        std::vector<int> answers;
+        std::size_t questions;
+        std::string kept;
+    } cases[] = {
         {{IDNO, IDYES, IDNO}, 3, "23"},
         {{IDYES, MBX_ID_YES_ALL}, 2, "1234"},
         {{IDCANCEL, IDNO, IDNO}, 3, "3"},
@@ -227,7 +257,8 @@ TEST(ListFile, AsksAboutNamesOnTheUnitUntilYesToAll) {
         ASSERT_TRUE(ReadListFile(read, dir.File("q.bsl"), loaded, asked));
         ASSERT_EQ(asked.shown.size(), c.questions);
         EXPECT_EQ(asked.shown[0].text,
-                  "D3_2L448___K_1k_.bin exits in the ZR415. Do you wish to add this file to the upload list?");
+                  "D3_2L448___K_1k_.bin exits in the ZR415. Do you wish to add this file to the "
+                  "upload list?");
         EXPECT_EQ(asked.shown[0].style, MB_YESNO | MBX_YES_ALL_BUTTON);
         std::string kept;
         for (const auto& e : read.entries()) kept += BytesOf(e);
@@ -319,8 +350,11 @@ TEST(ListFile, SizesTheFormatCannotHoldAreRefused) {
     sparse("huge.bin", 0x80000000LL);  // 2 GiB reads back as a negative length
     sparse("big1.bin", 0x7FFFFFF0LL);
     sparse("big2.bin", 0x7FFFFFF0LL);
-    sparse("big3.bin", 0x10000LL);     // its data would start beyond 4 GiB
-    struct { std::vector<std::string> files; std::string refused; } cases[] = {
+    sparse("big3.bin", 0x10000LL);  // its data would start beyond 4 GiB
+    struct {
+        std::vector<std::string> files;
+        std::string refused;
+    } cases[] = {
         {{"huge.bin"}, "huge.bin"},
         {{"big1.bin", "big2.bin", "big3.bin"}, "big3.bin"},
     };
@@ -335,7 +369,8 @@ TEST(ListFile, SizesTheFormatCannotHoldAreRefused) {
         test::ScriptedHook hook;
         EXPECT_FALSE(WriteListFile(list, dir.File("big.bsl"), hook));
         ASSERT_EQ(hook.shown.size(), 1u);
-        EXPECT_EQ(hook.shown[0].text.rfind(c.refused + " cannot be saved", 0), 0u) << hook.shown[0].text;
+        EXPECT_EQ(hook.shown[0].text.rfind(c.refused + " cannot be saved", 0), 0u)
+            << hook.shown[0].text;
         EXPECT_FALSE(Exists(dir.File("big.bsl")));
         EXPECT_FALSE(Exists(dir.File("big.bsl~$")));
     }

@@ -52,8 +52,9 @@ TEST(UploadList, MemoryCheckAllowsExactFitAndRefusesOneMore) {
     EXPECT_EQ(list.AddLibrarySelection(Ptrs(items), {}, hook), 0u);  // 5 bytes: refused, stop
     ASSERT_EQ(hook.shown.size(), 1u);
     EXPECT_EQ(hook.shown[0].id, 0u);
-    EXPECT_EQ(hook.shown[0].text, "There is not enough memory available on the ZR415 to add the "
-                                  "file to the upload list.");
+    EXPECT_EQ(hook.shown[0].text,
+              "There is not enough memory available on the ZR415 to add the "
+              "file to the upload list.");
     EXPECT_EQ(hook.shown[0].style, MB_OK);
 
     std::vector<BitstreamEntry> fits = {Entry("c.bin", 4)};
@@ -64,7 +65,8 @@ TEST(UploadList, MemoryCheckAllowsExactFitAndRefusesOneMore) {
 TEST(UploadList, StreamLimitCountsLoadedAndQueued) {
     UploadList list;
     test::ScriptedHook hook;
-    std::vector<BitstreamEntry> queued = {Entry("q1.bin", 1), Entry("q2.bin", 1), Entry("q3.bin", 1)};
+    std::vector<BitstreamEntry> queued = {Entry("q1.bin", 1), Entry("q2.bin", 1),
+                                          Entry("q3.bin", 1)};
     list.AddLibrarySelection(Ptrs(queued), {}, hook);
     list.streamLimit = 10;
     const std::vector<std::string> loaded = {"u1", "u2", "u3", "u4", "u5", "u6"};
@@ -99,8 +101,14 @@ TEST(UploadList, DuplicateQuestionAnswersAndAlreadyQueued) {
         std::size_t questions;
         bool modified;
     } cases[] = {
-        {{IDYES, IDYES}, {"D3_2L448___K_1k_.bin", "DP2_0__96__Z____.bin", "E5.1+2__P20C_400.bin"}, 2, true},
-        {{MBX_ID_YES_ALL}, {"D3_2L448___K_1k_.bin", "DP2_0__96__Z____.bin", "E5.1+2__P20C_400.bin"}, 1, true},
+        {{IDYES, IDYES},
+         {"D3_2L448___K_1k_.bin", "DP2_0__96__Z____.bin", "E5.1+2__P20C_400.bin"},
+         2,
+         true},
+        {{MBX_ID_YES_ALL},
+         {"D3_2L448___K_1k_.bin", "DP2_0__96__Z____.bin", "E5.1+2__P20C_400.bin"},
+         1,
+         true},
         {{IDNO, IDNO}, {"E5.1+2__P20C_400.bin"}, 2, true},
         {{IDNO, IDCANCEL}, {}, 2, false},
         {{IDCANCEL}, {}, 1, false},
@@ -113,7 +121,8 @@ TEST(UploadList, DuplicateQuestionAnswersAndAlreadyQueued) {
         EXPECT_EQ(Names(list), c.added);
         ASSERT_EQ(hook.shown.size(), c.questions);
         EXPECT_EQ(hook.shown[0].text,
-                  "D3_2L448___K_1k_ exits in the ZR415. Do you wish to add this file to the upload list?");
+                  "D3_2L448___K_1k_ exits in the ZR415. Do you wish to add this file to the upload "
+                  "list?");
         EXPECT_EQ(hook.shown[0].style, MB_YESNOCANCEL | MBX_YES_ALL_BUTTON);
         EXPECT_EQ(list.modified, c.modified);
     }
@@ -143,7 +152,9 @@ TEST(UploadList, LoadedSelectionRequeuesFromTheIndexWithoutChecks) {
     list.freeBytes = 1;  // would refuse anything, but this route does not check
     list.streamLimit = 1;
     test::ScriptedHook hook;
-    EXPECT_EQ(list.AddLoadedSelection({"D3_2L448___K_1k_", "MISSING", "D3_2L448___K_1k_"}, index, hook), 1u);
+    EXPECT_EQ(
+        list.AddLoadedSelection({"D3_2L448___K_1k_", "MISSING", "D3_2L448___K_1k_"}, index, hook),
+        1u);
     ASSERT_EQ(list.Count(), 1u);
     const BitstreamEntry& e = list.entries()[0];
     EXPECT_EQ(TextOf(e.fileName), "D3_2L448___K_1k_.bin");
@@ -195,7 +206,8 @@ TEST(UploadList, FilesOfFourGiBAreRefusedClearly) {
                                          Entry("small.bin", 1)};
     EXPECT_EQ(list.AddLibrarySelection(Ptrs(items), {}, hook), 0u);
     ASSERT_EQ(hook.shown.size(), 1u);
-    EXPECT_EQ(hook.shown[0].text, "big.bin is 4 GB or larger and cannot be added to the upload list.");
+    EXPECT_EQ(hook.shown[0].text,
+              "big.bin is 4 GB or larger and cannot be added to the upload list.");
     EXPECT_EQ(list.requiredBytes(), 0u);
 }
 
@@ -216,15 +228,15 @@ TEST(GaugeBands, BandsStackFromTheBottomAndClip) {
         std::uint32_t total;
         GaugeBand free, requiredBand, usedBand;
     } cases[] = {
-        {50, 250, 1000, {1, 25}, {26, 25}, {51, 50}},   // H = 100
+        {50, 250, 1000, {1, 25}, {26, 25}, {51, 50}},  // H = 100
         {0, 0, 1000, {1, 100}, {101, 0}, {101, 0}},
         {100, 500, 1000, {1, 0}, {1, 0}, {1, 100}},
-        {60, 900, 1000, {1, 0}, {1, 40}, {41, 60}},      // required clipped above used
+        {60, 900, 1000, {1, 0}, {1, 40}, {41, 60}},  // required clipped above used
         {10, 0xFFFFFFFFFFull, 7, {1, 0}, {1, 90}, {91, 10}},
-        {33, 1, 3, {1, 34}, {35, 33}, {68, 33}},         // 33 % of the bytes, truncated
-        {20, 1, 16777216, {1, 79}, {80, 1}, {81, 20}},   // one byte still shows one row
+        {33, 1, 3, {1, 34}, {35, 33}, {68, 33}},             // 33 % of the bytes, truncated
+        {20, 1, 16777216, {1, 79}, {80, 1}, {81, 20}},       // one byte still shows one row
         {20, 100000, 16777216, {1, 79}, {80, 1}, {81, 20}},  // under 1 %
-        {100, 1, 1000, {1, 0}, {1, 0}, {1, 100}},        // no row left to show it in
+        {100, 1, 1000, {1, 0}, {1, 0}, {1, 100}},            // no row left to show it in
     };
     for (const auto& c : cases) {
         GaugeBands g = GaugeBands::Compute(100, c.used, c.required, c.total);

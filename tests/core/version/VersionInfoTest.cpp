@@ -1,5 +1,3 @@
-#include "core/version/VersionInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 
 #include "TestPaths.h"
 #include "core/version/ElfSection.h"
+#include "core/version/VersionInfo.h"
 #include "core/version/VersionQuery.h"
 #include "core/version/VersionResourceBuilder.h"
 
@@ -122,19 +121,24 @@ TEST(VersionQuery, PathsAndCase) {
     ASSERT_TRUE(QueryVersionValue(data.data(), data.size(), "\\varfileinfo\\TRANSLATION", &v));
     ASSERT_EQ(v.size, 4u);
     EXPECT_EQ(v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (v.data[3] << 24), 0x04B00409);
-    EXPECT_TRUE(QueryVersionValue(data.data(), data.size(), "\\StringFileInfo\\040904B0\\CompanyName", &v));
+    EXPECT_TRUE(
+        QueryVersionValue(data.data(), data.size(), "\\StringFileInfo\\040904B0\\CompanyName", &v));
     EXPECT_TRUE(v.isText);
     EXPECT_FALSE(QueryVersionValue(data.data(), data.size(), "\\StringFileInfo\\040904b1", &v));
-    EXPECT_FALSE(QueryVersionValue(data.data(), data.size(), "\\StringFileInfo\\040904b0\\Company", &v));
+    EXPECT_FALSE(
+        QueryVersionValue(data.data(), data.size(), "\\StringFileInfo\\040904b0\\Company", &v));
 }
 
 TEST(ElfSection, FindsSectionsInImages) {
     // The test program's own file carries the section; a text file is no ELF image.
     std::vector<std::uint8_t> out;
-    ASSERT_TRUE(ReadElfSectionFromFile(VersionInfo::ModulePath(nullptr), kVersionSection, 0xFFFF, &out));
+    ASSERT_TRUE(
+        ReadElfSectionFromFile(VersionInfo::ModulePath(nullptr), kVersionSection, 0xFFFF, &out));
     EXPECT_EQ(out, VersionResourceBuilder::ForProduct("1.1.3.0", "test_version").Build());
-    EXPECT_FALSE(ReadElfSectionFromFile(VersionInfo::ModulePath(nullptr), ".no.such.section", 0xFFFF, &out));
-    EXPECT_FALSE(ReadElfSectionFromFile(VersionInfo::ModulePath(nullptr), kVersionSection, 16, &out));
+    EXPECT_FALSE(
+        ReadElfSectionFromFile(VersionInfo::ModulePath(nullptr), ".no.such.section", 0xFFFF, &out));
+    EXPECT_FALSE(
+        ReadElfSectionFromFile(VersionInfo::ModulePath(nullptr), kVersionSection, 16, &out));
 }
 
 }  // namespace
