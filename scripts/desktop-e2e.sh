@@ -11,6 +11,8 @@ build=${1:-build}
 app="$PWD/$build/src/gui/zr415-ozevez"
 geometry="$PWD/$build/src/gui/zr415-feature-geometry"
 sim="$PWD/$build/src/sim/zr415-sim"
+# The geometry tool is left out of the default build: build what this script runs.
+cmake --build "$build" --target zr415-ozevez zr415-feature-geometry zr415-sim >/dev/null
 out="$PWD/docs/screenshots/features"
 work=$(mktemp -d /tmp/zr415-e2e-XXXXXX)
 sim_pid=""
@@ -132,7 +134,8 @@ ls -l "$work/lists"
 # Erase All: Yes to the question, then the erase window stays drawn while the unit erases.
 click eraseall 1
 shot 11-erase-question
-xdotool key Return
+# No is the default of this question: focus Yes, then press it.
+xdotool key shift+Tab space
 sleep 1.5
 shot 12-erasing
 sleep 4
