@@ -1,7 +1,7 @@
 #include "core/settings/SerialDeviceChoices.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 namespace zr415::settings {
 
@@ -20,14 +20,31 @@ int Rank(const std::string& name) {
     return 3;
 }
 
+// Drops "-<tag><digits>" from the end of `name` when it is there.
+void StripNumberedSuffix(std::string& name, const std::string& tag) {
+    std::size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+    if (digits == name.size()) return;
+    const std::string marker = "-" + tag;
+    if (digits >= marker.size() &&
+        name.compare(digits - marker.size(), marker.size(), marker) == 0) {
+        name.erase(digits - marker.size());
+    }
+}
+
 }  // namespace
 
 std::string AdapterName(const std::string& byIdName) {
     std::string name = BaseName(byIdName);
-    static const std::regex kBus("^(usb|pci|platform)-");
-    static const std::regex kInterface("(-if[0-9]+)?(-port[0-9]+)?$");
-    name = std::regex_replace(name, kBus, "", std::regex_constants::format_first_only);
-    name = std::regex_replace(name, kInterface, "", std::regex_constants::format_first_only);
+    // The bus prefix and the interface/port suffix say nothing about which adapter it is.
+    for (const char* bus : {"usb-", "pci-", "platform-"}) {
+        if (name.rfind(bus, 0) == 0) {
+            name.erase(0, std::string(bus).size());
+            break;
+        }
+    }
+    StripNumberedSuffix(name, "port");
+    StripNumberedSuffix(name, "if");
     std::replace(name.begin(), name.end(), '_', ' ');
     return name.empty() ? BaseName(byIdName) : name;
 }
