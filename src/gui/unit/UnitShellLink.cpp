@@ -16,12 +16,14 @@ void UnitShellLink::SetPortResolver(unit::PortResolver resolver) {
 
 int UnitShellLink::SelectPort(int port, int baud) {
     const int status = link_.SelectPort(port, baud);
-    openDevice_ = status == 0 && resolver_ ? resolver_(port) : std::string();
+    openDevice_ = status == unit::StatusOk && resolver_ ? resolver_(port) : std::string();
     if (port >= 1 && port <= 4) {
         problems_[port] =
-            status == 0 ? std::string()
-                        : unit::LinkFailureText(status, link_.LastOpenError(), link_.DevicePath());
-        briefs_[port] = status == 0 ? std::string() : unit::OpenFailureBrief(link_.LastOpenError());
+            status == unit::StatusOk
+                ? std::string()
+                : unit::LinkFailureText(status, link_.LastOpenError(), link_.DevicePath());
+        briefs_[port] = status == unit::StatusOk ? std::string()
+                                                 : unit::OpenFailureBrief(link_.LastOpenError());
     }
     return status;
 }
