@@ -271,7 +271,9 @@ TEST(ListFileCli, PathsThatAreNotRegularFilesEndAtOnceWithAMessage) {
         {{"bsl", "show", longPath}, 1, longPath + ": the path is longer than 259 characters"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        std::string command;
+        for (const auto& a : c.args) command += a + " ";
+        SCOPED_TRACE(command);
         const auto r = Zr415(WithDevice(dir.File("no-such-port"), c.args));
         ASSERT_FALSE(r.timedOut) << "hung";
         EXPECT_EQ(r.exitCode, c.exitCode);
