@@ -1,5 +1,4 @@
 // zr415 bsl and upload against list files and paths that are odd, damaged, shared or hostile.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,16 +44,6 @@ std::vector<std::string> WithDevice(const std::string& device,
     std::vector<std::string> all = {"--device", device};
     all.insert(all.end(), args.begin(), args.end());
     return all;
-}
-
-std::vector<std::string> TempFilesIn(const std::string& dir) {
-    std::vector<std::string> found;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).find("~$") != std::string::npos) found.push_back(e->d_name);
-        ::closedir(d);
-    }
-    return found;
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
@@ -123,7 +112,7 @@ TEST(ListFileCli, TwoSaversOnOneTargetLeaveOneWholeList) {
         const std::string result = ReadFile(dir.File("same.bsl"));
         EXPECT_TRUE(result == listA || result == listB)
             << "a mixed file of " << result.size() << " bytes";
-        EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+        EXPECT_TRUE(zr415::test::TempFilesIn(dir.path()).empty());
     }
 }
 
@@ -137,14 +126,16 @@ TEST(ListFileCli, AStoppedSaveLeavesNoTempFile) {
         const pid_t pid = Spawn({"bsl", "create", dir.File("big.bsl"), dir.File("big.bin")});
         ASSERT_GT(pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (TempFilesIn(dir.path()).empty() && std::chrono::steady_clock::now() < deadline)
+        while (zr415::test::TempFilesIn(dir.path()).empty() &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ASSERT_FALSE(TempFilesIn(dir.path()).empty()) << "the save never made its temp file";
+        ASSERT_FALSE(zr415::test::TempFilesIn(dir.path()).empty())
+            << "the save never made its temp file";
         ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+        EXPECT_TRUE(zr415::test::TempFilesIn(dir.path()).empty());
         EXPECT_NE(::access(dir.File("big.bsl").c_str(), F_OK), 0);
     }
 }

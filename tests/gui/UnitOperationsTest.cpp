@@ -8,6 +8,7 @@
 #include "FeatureFixture.h"
 #include "GatedPort.h"
 #include "SimProcess.h"
+#include "TestPaths.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/unit/PosixSerialPort.h"
 #include "gui/unit/UnitOperations.h"
@@ -81,17 +82,6 @@ TEST_F(UnitOperationsTest, RefreshListsTheUnitsNamesAndFigures) {
     EXPECT_TRUE(messages_.asked.empty());
 }
 
-// N distinct 16-character name stems, comma-separated for --names.
-std::string Stems(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        char stem[17];
-        std::snprintf(stem, sizeof stem, "D3_2L448_%06d_", i);
-        out += (i ? "," : "") + std::string(stem);
-    }
-    return out;
-}
-
 // The command line and the window read a unit through one refresh, so they agree on every
 // unit: the figures of `zr415 info --json` and the names of `zr415 list --json` are the
 // window's, and both fail together.
@@ -103,13 +93,16 @@ TEST_F(UnitOperationsTest, CommandLineAndWindowAgreeOnATableOfUnits) {
         std::size_t names;
     } cases[] = {
         {"empty", {"--total", "64K", "--limit", "8"}, true, 0},
-        {"limit 0", {"--total", "64K", "--limit", "0", "--names", Stems(3)}, true, 3},
+        {"limit 0",
+         {"--total", "64K", "--limit", "0", "--names", zr415::test::NameStems(3)},
+         true,
+         3},
         {"more names than the limit",
-         {"--total", "64K", "--limit", "2", "--names", Stems(3)},
+         {"--total", "64K", "--limit", "2", "--names", zr415::test::NameStems(3)},
          false,
          0},
         {"more than 1,024 names",
-         {"--total", "1M", "--limit", "0", "--names", Stems(1100)},
+         {"--total", "1M", "--limit", "0", "--names", zr415::test::NameStems(1100)},
          true,
          1100},
         {"free above total", {"--total", "1000", "--free", "5000"}, true, 0},

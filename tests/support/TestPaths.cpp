@@ -1,5 +1,8 @@
 #include "TestPaths.h"
 
+#include <dirent.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,26 @@ std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size
     bytes.resize(size);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+std::string NameStems(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        char stem[32];  // 16 characters while count stays under a million
+        std::snprintf(stem, sizeof stem, "D3_2L448_%06d_", i);
+        out += (i ? "," : "") + std::string(stem);
+    }
+    return out;
+}
+
+std::vector<std::string> TempFilesIn(const std::string& dir) {
+    std::vector<std::string> found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name).find("~$") != std::string::npos) found.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return found;
 }
 
 }  // namespace zr415::test

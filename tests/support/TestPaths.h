@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace zr415::test {
 
@@ -30,5 +31,11 @@ std::string ReadFile(const std::string& path);
 // Writes DIR/STEM.bin, `size` bytes that begin with the 16-character name stem, as real
 // bitstreams do; returns its path.
 std::string MakeBitstream(const TempDir& dir, const std::string& stem, std::size_t size);
+
+// N distinct 16-character name stems, comma-separated as zr415-sim's --names takes them.
+std::string NameStems(int count);
+
+// Names in `dir` that a list-file save may have left behind (its temporary files).
+std::vector<std::string> TempFilesIn(const std::string& dir);
 
 }  // namespace zr415::test

@@ -4,22 +4,12 @@
 #include <vector>
 
 #include "SimProcess.h"
+#include "TestPaths.h"
 #include "core/unit/UnitLink.h"
 #include "core/unit/UnitRefresh.h"
 
 namespace zr415::unit {
 namespace {
-
-// N distinct 16-character name stems, comma-separated for --names.
-std::string Stems(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        char stem[17];
-        std::snprintf(stem, sizeof stem, "D3_2L448_%06d_", i);
-        out += (i ? "," : "") + std::string(stem);
-    }
-    return out;
-}
 
 TEST(UnitRefresh, UsedPercentStaysWithinRange) {
     struct {
@@ -67,7 +57,7 @@ TEST(UnitRefresh, TableOfUnits) {
          8,
          0},
         {"limit 0 reads every name",
-         {"--total", "64K", "--limit", "0", "--names", Stems(3)},
+         {"--total", "64K", "--limit", "0", "--names", zr415::test::NameStems(3)},
          StatusOk,
          RefreshStep::None,
          65536 - 48,
@@ -76,7 +66,7 @@ TEST(UnitRefresh, TableOfUnits) {
          0,
          3},
         {"more than 1,024 names and no limit",
-         {"--total", "1M", "--limit", "0", "--names", Stems(1100)},
+         {"--total", "1M", "--limit", "0", "--names", zr415::test::NameStems(1100)},
          StatusOk,
          RefreshStep::None,
          1048576 - 17600,
@@ -85,7 +75,7 @@ TEST(UnitRefresh, TableOfUnits) {
          0,
          1100},
         {"more names than the limit",
-         {"--total", "64K", "--limit", "2", "--names", Stems(3)},
+         {"--total", "64K", "--limit", "2", "--names", zr415::test::NameStems(3)},
          StatusFailed,
          RefreshStep::List,
          65536 - 48,

@@ -1,6 +1,5 @@
 // Saving a list file against what else may be at or beside the target: links, devices,
 // FIFOs, other savers, failing system calls.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -43,17 +42,6 @@ void AddFile(UploadList& list, const test::TempDir& dir, const std::string& name
     list.AppendFromListFile(e);
 }
 
-// Names in the folder that a save may have left behind.
-std::vector<std::string> TempFilesIn(const std::string& dir) {
-    std::vector<std::string> found;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name).find("~$") != std::string::npos) found.push_back(e->d_name);
-        ::closedir(d);
-    }
-    return found;
-}
-
 // Runs `body` in a child process and gives its exit status, or nothing when it had not ended
 // after `limit`: a hang is told from a slow machine without hanging the test run.
 std::optional<int> ExitWithin(const std::function<int()>& body, std::chrono::seconds limit) {
@@ -83,7 +71,7 @@ TEST(ListFileSave, APlantedLinkAtTheOldTempNameIsNotFollowed) {
     ASSERT_TRUE(result.saved);
     EXPECT_EQ(test::ReadFile(dir.File("victim")), "keep me");
     EXPECT_EQ(test::ReadFile(dir.File("t.bsl")).size(), 288u + 268u + 4u + 4u);
-    EXPECT_EQ(TempFilesIn(dir.path()),
+    EXPECT_EQ(zr415::test::TempFilesIn(dir.path()),
               std::vector<std::string>{"t.bsl~$"});  // only the planted link
 }
 
@@ -143,7 +131,7 @@ TEST(ListFileSave, TargetsThatAreNotRegularFilesAreRefusedAtOnce) {
         ASSERT_EQ(::lstat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.type);
     }
-    EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+    EXPECT_TRUE(zr415::test::TempFilesIn(dir.path()).empty());
 }
 
 TEST(ListFileSave, FailuresGiveTheirCauseAndLeaveNothingBehind) {
@@ -190,7 +178,7 @@ TEST(ListFileSave, FailuresGiveTheirCauseAndLeaveNothingBehind) {
             EXPECT_EQ(tempsSeen.back(), "");
         }
         EXPECT_EQ(test::ReadFile(dir.File("old.bsl")), "old contents");
-        EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+        EXPECT_TRUE(zr415::test::TempFilesIn(dir.path()).empty());
     }
     // Callers of the plain form see a failed rename as the read-only case.
     {
@@ -269,7 +257,7 @@ TEST(ListFileSave, ASecondSaverWaitsForTheLockOrGivesUp) {
             EXPECT_EQ(r.failedAt, SaveStep::Lock);
             EXPECT_EQ(test::ReadFile(dir.File("l.bsl")), "old contents");
         }
-        EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+        EXPECT_TRUE(zr415::test::TempFilesIn(dir.path()).empty());
     }
 }
 
