@@ -8,6 +8,7 @@
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/catalogue/NameDecoder.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/UploadList.h"
 
 namespace zr415::cli {
@@ -63,7 +64,7 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
             batch.problems.push_back(path + ": " + c.reason);
             continue;
         }
-        batch.items.push_back({path, std::string(uploadlist::FileNameOf(path)), c.size, 0});
+        batch.items.push_back({path, uploadlist::FileNamePart(path), c.size, 0});
     }
     // The unit keeps bitstreams by name stem, so two of one stem would leave it holding one name
     // twice.
