@@ -55,7 +55,7 @@ std::string NameStem(const std::string& fileName) { return fileName.substr(0, kN
 UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
     UploadBatch batch;
     for (const std::string& path : operands) {
-        if (HasListFileExtension(path)) {
+        if (uploadlist::HasListExtension(path)) {
             AddListFile(path, batch);
             continue;
         }
