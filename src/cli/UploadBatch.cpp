@@ -76,7 +76,8 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
                                      ": has the name stem " + NameStem(item.name) + " of " +
                                      at->second->name + ", sent earlier in this upload");
     }
-    for (const UploadItem& item : batch.items) batch.requiredBytes += item.size + 6;
+    for (const UploadItem& item : batch.items)
+        batch.requiredBytes += uploadlist::StoredCost(item.size);
     return batch;
 }
 
