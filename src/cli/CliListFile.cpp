@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,13 +30,6 @@ public:
 };
 
 }  // namespace
-
-bool HasListFileExtension(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".bsl";
-}
 
 std::string TruncationNote(const uploadlist::ListFileReadInfo& info) {
     if (!info.Truncated()) return {};

@@ -23,7 +23,4 @@ bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std:
 // empty otherwise.
 std::string TruncationNote(const uploadlist::ListFileReadInfo& info);
 
-// Whether `path` ends in ".bsl", the list file extension, in any case.
-bool HasListFileExtension(const std::string& path);
-
 }  // namespace zr415::cli

@@ -19,6 +19,7 @@
 #include "core/io/OpenInput.h"
 #include "core/io/PrintableText.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/ListFileReader.h"
 #include "core/uploadlist/ListFileWriter.h"
 
@@ -56,7 +57,7 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
     if (!InputsReadable(inputs)) return kExitFailed;
     UploadList list;
     for (const std::string& path : inputs) {
-        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const std::string name = uploadlist::FileNamePart(path);
         BitstreamEntry e{};
         if (!catalogue::SetText(e.fileName, name) || !catalogue::SetText(e.filePath, path)) {
             std::fprintf(stderr, "zr415 bsl create: %s: the path is longer than 259 characters\n",

@@ -8,6 +8,7 @@
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/catalogue/NameDecoder.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/UploadList.h"
 
 namespace zr415::cli {
@@ -54,7 +55,7 @@ std::string NameStem(const std::string& fileName) { return fileName.substr(0, kN
 UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
     UploadBatch batch;
     for (const std::string& path : operands) {
-        if (HasListFileExtension(path)) {
+        if (uploadlist::HasListExtension(path)) {
             AddListFile(path, batch);
             continue;
         }
@@ -63,7 +64,7 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
             batch.problems.push_back(path + ": " + c.reason);
             continue;
         }
-        batch.items.push_back({path, std::string(uploadlist::FileNameOf(path)), c.size, 0});
+        batch.items.push_back({path, uploadlist::FileNamePart(path), c.size, 0});
     }
     // The unit keeps bitstreams by name stem, so two of one stem would leave it holding one name
     // twice.
@@ -75,7 +76,8 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
                                      ": has the name stem " + NameStem(item.name) + " of " +
                                      at->second->name + ", sent earlier in this upload");
     }
-    for (const UploadItem& item : batch.items) batch.requiredBytes += item.size + 6;
+    for (const UploadItem& item : batch.items)
+        batch.requiredBytes += uploadlist::StoredCost(item.size);
     return batch;
 }
 

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "core/io/WriteAll.h"
+
 namespace zr415::cli {
 namespace {
 
@@ -22,14 +24,8 @@ std::size_t g_eraseLength = 0;
 bool g_newlineFirst = false;  // a progress line may be half drawn on the terminal
 struct sigaction g_previous {};
 
-void Put(const char* text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, text, length);
-        if (n <= 0) return;
-        text += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
+// WriteAll only calls write(2), so it is safe in the handler.
+void Put(const char* text, std::size_t length) { io::WriteAll(STDERR_FILENO, text, length); }
 void Put(const char* text) { Put(text, std::strlen(text)); }
 void PutName() { Put(g_current, g_currentLength); }
 

@@ -9,6 +9,7 @@
 
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/catalogue/NameDecoder.h"
+#include "core/uploadlist/DocumentNames.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -20,11 +21,6 @@ FileCheck Problem(FileProblem problem, std::string reason, std::uint64_t size = 
 }
 
 }  // namespace
-
-std::string_view FileNameOf(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead) {
     if (openForRead == nullptr) openForRead = OpenReadOnly;
@@ -49,7 +45,7 @@ FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead)
     if (size == 0) return Problem(FileProblem::Empty, "is empty (0 bytes)");
     if (size >= catalogue::kFileSizeTooLarge)
         return Problem(FileProblem::TooLarge, "is 4 GB or larger", size);
-    if (!catalogue::IsBitstreamFileName(FileNameOf(path)))
+    if (!catalogue::IsBitstreamFileName(FileNamePart(path)))
         return Problem(FileProblem::NotBitstreamName,
                        "is not a bitstream file name (16 or 20 characters containing \"bin\" or "
                        "\"dld\", as the library lists them)",

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace zr415::uploadlist {
 
@@ -33,8 +32,5 @@ using OpenForReadFn = int (*)(const char* path);
 // Checks that `path` names a bitstream file that can be sent: a readable, non-empty regular
 // file under 4 GB whose name (without its folder) is a bitstream file name. Never throws.
 FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead = nullptr);
-
-// The name a path ends in: the text after its last '/'.
-std::string_view FileNameOf(std::string_view path);
 
 }  // namespace zr415::uploadlist

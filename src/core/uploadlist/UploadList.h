@@ -69,7 +69,10 @@ private:
     std::uint64_t requiredBytes_ = 0;
 };
 
+// Bytes a bitstream of `fileSize` bytes takes in the unit; both front ends count room by it.
+inline std::uint64_t StoredCost(std::uint64_t fileSize) { return fileSize + 6; }
+
 // Bytes an entry takes in the unit.
-inline std::uint64_t EntryCost(const BitstreamEntry& e) { return std::uint64_t{e.fileSize} + 6; }
+inline std::uint64_t EntryCost(const BitstreamEntry& e) { return StoredCost(e.fileSize); }
 
 }  // namespace zr415::uploadlist

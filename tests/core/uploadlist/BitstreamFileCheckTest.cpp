@@ -7,6 +7,7 @@
 
 #include "TestPaths.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
+#include "core/uploadlist/DocumentNames.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -70,10 +71,10 @@ TEST(BitstreamFileCheck, EachProblemIsNamed) {
     EXPECT_EQ(CheckBitstreamFile(good).size, 100u);
 }
 
-TEST(BitstreamFileCheck, FileNameOfTakesTheLastPart) {
-    EXPECT_EQ(FileNameOf("a/b/D3.bin"), "D3.bin");
-    EXPECT_EQ(FileNameOf("D3.bin"), "D3.bin");
-    EXPECT_EQ(FileNameOf("dir/"), "");
+TEST(BitstreamFileCheck, FileNamePartTakesTheLastPart) {
+    EXPECT_EQ(FileNamePart("a/b/D3.bin"), "D3.bin");
+    EXPECT_EQ(FileNamePart("D3.bin"), "D3.bin");
+    EXPECT_EQ(FileNamePart("dir/"), "");
 }
 
 }  // namespace
