@@ -45,7 +45,10 @@ foreach(case "7\tA\tx\n7\tB\ty\n|id 7 is defined twice"
   list(GET parts 0 text)
   list(GET parts 1 message)
   generate("${text}" ok out)
-  string(FIND "${out}" "${message}" at)
+  # CMake wraps long messages where it likes (a long build path moves the breaks): compare the
+  # words, not the lines.
+  string(REGEX REPLACE "[ \t\r\n]+" " " flat "${out}")
+  string(FIND "${flat}" "${message}" at)
   if(ok OR at EQUAL -1)
     message(FATAL_ERROR "'${text}' should fail with '${message}', got: ${out}")
   endif()
