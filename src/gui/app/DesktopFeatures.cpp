@@ -1,6 +1,5 @@
 #include "gui/app/DesktopFeatures.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 
@@ -14,17 +13,9 @@
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
 #include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
-
-namespace {
-
-bool HasFocus(QWidget* w) {
-    QWidget* f = QApplication::focusWidget();
-    return w && f && (f == w || w->isAncestorOf(f));
-}
-
-}  // namespace
 
 DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureServices& services,
                                  QObject* parent)

@@ -11,17 +11,9 @@
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
 #include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
-
-namespace {
-
-bool HasFocus(QWidget* w) {
-    QWidget* f = QApplication::focusWidget();
-    return w && f && (f == w || w->isAncestorOf(f));
-}
-
-}  // namespace
 
 UploadListPanel::UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
                                  msgbox::MessageHook* messages, QWidget* window,

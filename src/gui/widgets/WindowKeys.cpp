@@ -1,5 +1,6 @@
 #include "gui/widgets/WindowKeys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -11,6 +12,11 @@ QKeyEvent* KeyPressForWindow(QWidget* window, QObject* watched, QEvent* event) {
     if (!w || w->window() != window) return nullptr;
     QWidget* first = window->focusWidget() ? window->focusWidget() : window;
     return w == first ? static_cast<QKeyEvent*>(event) : nullptr;
+}
+
+bool HasFocus(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return w && f && (f == w || w->isAncestorOf(f));
 }
 
 }  // namespace zr415::gui

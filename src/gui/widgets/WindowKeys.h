@@ -13,4 +13,7 @@ namespace zr415::gui {
 // only handles each key once, and a dialog on top keeps its own keys.
 QKeyEvent* KeyPressForWindow(QWidget* window, QObject* watched, QEvent* event);
 
+// Whether the focus is on `w` or on one of its children, where keys meant for `w` arrive.
+bool HasFocus(QWidget* w);
+
 }  // namespace zr415::gui
