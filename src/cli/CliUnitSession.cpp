@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/unit/LineSettings.h"
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/LinkFailureText.h"
 
@@ -9,7 +10,7 @@ namespace zr415::cli {
 using namespace zr415::unit;
 
 namespace {
-constexpr int kBaud = 115200;
+constexpr int kBaud = unit::kUnitBaud;
 }
 
 // --port N opens COMN through the user's Ports map, as the desktop tool does.

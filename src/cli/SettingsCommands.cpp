@@ -7,6 +7,7 @@
 
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "core/unit/PortProbe.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryData.h"
 #include "core/settings/RegistryPaths.h"
@@ -100,8 +101,6 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         return 0;
     }
 
-    unit::UnitLink link;
-    link.SetPortResolver(settings::SettingsPortResolver(store));
     struct Row {
         int port;
         std::string device;
@@ -111,10 +110,9 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
     std::vector<Row> rows;
     for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port) {
         Row r{port, map.DevicePath(port), map.IsMapped(port), {}};
-        if (link.SelectPort(port, 115200) != 0) r.error = link.LastOpenError();
+        r.error = unit::ProbeDevice(r.device);
         rows.push_back(r);
     }
-    link.ClosePort();
     const auto devices = settings::SerialDeviceScan().Scan();
 
     if (json) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/unit/LineSettings.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,8 +62,7 @@ struct SimOptions {
     FaultPlan fault;
 };
 
-// Bytes per second of 115200 baud with 8 data bits, no parity, 1 stop bit (10 bits a byte).
-inline constexpr unsigned kLineBytesPerSecond = 11520;
+using unit::kLineBytesPerSecond;
 
 enum class ParseOutcome { Run, Help, Version, Error };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/unit/LineSettings.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
@@ -22,7 +23,7 @@
 namespace zr415::gui {
 
 namespace {
-constexpr int kBaud = 115200;
+constexpr int kBaud = unit::kUnitBaud;
 constexpr int kFirstRadio = 1053;
 // Template 145 is 160 units wide; the device boxes and their states need the rest.
 constexpr int kWidthUnits = 300;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <cstdio>
 
+#include "core/unit/LineSettings.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
@@ -16,7 +17,7 @@
 namespace zr415::gui {
 
 namespace {
-constexpr int kBaud = 115200;
+constexpr int kBaud = unit::kUnitBaud;
 using res::sid::kConfirmNoPort;
 using res::sid::kNoPorts;
 }  // namespace
