@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/unit/LineSettings.h"
 #include "core/settings/SettingsPortResolver.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/LinkFailureText.h"
 
 namespace zr415::cli {

@@ -7,7 +7,6 @@
 
 #include "CliCommand.h"
 #include "CliJson.h"
-#include "core/unit/PortProbe.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryData.h"
 #include "core/settings/RegistryPaths.h"
@@ -15,6 +14,7 @@
 #include "core/settings/SerialDeviceScan.h"
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/LinkFailureText.h"
+#include "core/unit/PortProbe.h"
 #include "core/unit/UnitLink.h"
 
 namespace zr415::cli {

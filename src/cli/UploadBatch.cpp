@@ -76,7 +76,8 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
         const auto [at, added] = byStem.emplace(catalogue::StemKey(item.name), &item);
         if (!added)
             batch.problems.push_back(item.path + (item.offset ? ": " + item.name : std::string()) +
-                                     ": has the name stem " + std::string(catalogue::NameStem(item.name)) + " of " +
+                                     ": has the name stem " +
+                                     std::string(catalogue::NameStem(item.name)) + " of " +
                                      at->second->name + ", sent earlier in this upload");
     }
     for (const UploadItem& item : batch.items)

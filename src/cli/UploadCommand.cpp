@@ -89,8 +89,8 @@ private:
                              what.c_str());
                 break;
             case session::FailureCause::EmptyFile:
-                std::fprintf(stderr, "zr415: cannot %s: %s is empty (0 bytes) now.\n",
-                             what.c_str(), PrintableText(s.path).c_str());
+                std::fprintf(stderr, "zr415: cannot %s: %s is empty (0 bytes) now.\n", what.c_str(),
+                             PrintableText(s.path).c_str());
                 break;
             case session::FailureCause::SourceChanged:
             case session::FailureCause::ChangedWhileSent:

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/unit/LineSettings.h"
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/unit/LineSettings.h"
 
 namespace zr415::sim {
 

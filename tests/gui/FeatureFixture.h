@@ -22,6 +22,7 @@
 #include "gui/app/DesktopFeatures.h"
 #include "gui/services/FileDialogs.h"
 #include "gui/uploadlist/MemoryGauge.h"
+#include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
 #include "gui/widgets/UploadListModel.h"
 

@@ -64,8 +64,8 @@ UploadFindings CheckUpload(const unit::UnitSnapshot& snapshot_,
     f.notEnoughMemory = f.requiredBytes > snapshot_.freeBytes;
     f.streamLimit = snapshot_.streamLimit;
     f.namesOnUnit = snapshot_.names.size();
-    f.streamLimitPassed =
-        snapshot_.streamLimit > 0 && snapshot_.names.size() + sources.size() > snapshot_.streamLimit;
+    f.streamLimitPassed = snapshot_.streamLimit > 0 &&
+                          snapshot_.names.size() + sources.size() > snapshot_.streamLimit;
     std::map<std::string, std::string> onUnit;
     for (const std::string& n : snapshot_.names) onUnit.emplace(catalogue::StemKey(n), n);
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -75,8 +75,7 @@ UploadFindings CheckUpload(const unit::UnitSnapshot& snapshot_,
     return f;
 }
 
-UploadOutcome UnitSession::Upload(const std::vector<UploadSource>& sources,
-                                  UploadDriver& driver) {
+UploadOutcome UnitSession::Upload(const std::vector<UploadSource>& sources, UploadDriver& driver) {
     UploadOutcome outcome;
     UploadEvent event;
     event.count = sources.size();
@@ -122,13 +121,14 @@ UploadOutcome UnitSession::Upload(const std::vector<UploadSource>& sources,
             fail(i, ready.status, ready.cause, ready.detail);
             break;
         }
-        link_->SetProgressHook(
-            [&driver](std::uint64_t sent, std::uint64_t total) { driver.OnBytesSent(sent, total); });
+        link_->SetProgressHook([&driver](std::uint64_t sent, std::uint64_t total) {
+            driver.OnBytesSent(sent, total);
+        });
         const unit::UnitStatus status = driver.RunTransfer([&] {
-            return ready.list ? link_->SendFileSection(ready.list,
-                                                       static_cast<std::int64_t>(s.offset),
-                                                       static_cast<std::int64_t>(s.size))
-                              : link_->SendOpenFile(ready.fd, s.size);
+            return ready.list
+                       ? link_->SendFileSection(ready.list, static_cast<std::int64_t>(s.offset),
+                                                static_cast<std::int64_t>(s.size))
+                       : link_->SendOpenFile(ready.fd, s.size);
         });
         link_->SetProgressHook({});
         if (status != unit::StatusOk) {

@@ -50,7 +50,8 @@ struct UploadFindings {
 };
 
 // The findings for `sources` against the unit as `unit` describes it.
-UploadFindings CheckUpload(const unit::UnitSnapshot& unit, const std::vector<UploadSource>& sources);
+UploadFindings CheckUpload(const unit::UnitSnapshot& unit,
+                           const std::vector<UploadSource>& sources);
 
 // One unit, as the desktop tool and the command line drive it: its link, the snapshot of its
 // state that the last refresh read, the checks of an upload against it, the send loop, and the

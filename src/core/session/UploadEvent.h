@@ -23,10 +23,10 @@ struct UploadSource {
 
 // Why a file of an upload was not sent whole.
 enum class FailureCause {
-    Unit,           // the link's status says why (the unit's code, no answer, the port)
-    AlreadyOnUnit,  // the unit listed its name stem when the upload began
-    EmptyFile,      // the file holds no bytes now
-    SourceChanged,  // the source is not what was checked; nothing of it was sent
+    Unit,              // the link's status says why (the unit's code, no answer, the port)
+    AlreadyOnUnit,     // the unit listed its name stem when the upload began
+    EmptyFile,         // the file holds no bytes now
+    SourceChanged,     // the source is not what was checked; nothing of it was sent
     ChangedWhileSent,  // the source shrank or was cut while it was sent: the unit may hold part
 };
 
@@ -41,11 +41,11 @@ enum class UploadEventKind {
 
 struct UploadEvent {
     UploadEventKind kind = UploadEventKind::FileStarted;
-    std::size_t index = 0;             // the file, counted from 0
-    std::size_t count = 0;             // files in the upload
+    std::size_t index = 0;                 // the file, counted from 0
+    std::size_t count = 0;                 // files in the upload
     const UploadSource* source = nullptr;  // the file, for the File... events
-    std::uint64_t bytesBefore = 0;     // bytes of the files sent before this one
-    std::uint64_t totalBytes = 0;      // bytes of the whole upload
+    std::uint64_t bytesBefore = 0;         // bytes of the files sent before this one
+    std::uint64_t totalBytes = 0;          // bytes of the whole upload
     // FileFailed: what the link returned (0 when the session stopped the file itself), why,
     // and a short phrase on what changed (SourceChanged, ChangedWhileSent).
     unit::UnitStatus status = unit::StatusOk;

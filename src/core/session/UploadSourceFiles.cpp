@@ -31,8 +31,7 @@ bool HoldsEntry(int fd, const UploadSource& s) {
     unsigned char record[lf::kRecordSize];
     const off_t at = static_cast<off_t>(s.offset - lf::kRecordSize);
     if (::pread(fd, record, sizeof record, at) != static_cast<ssize_t>(sizeof record)) return false;
-    const std::size_t nameLength =
-        strnlen(reinterpret_cast<const char*>(record), lf::kNameField);
+    const std::size_t nameLength = strnlen(reinterpret_cast<const char*>(record), lf::kNameField);
     return nameLength < lf::kNameField && s.name.size() == nameLength &&
            std::memcmp(record, s.name.data(), nameLength) == 0 &&
            lf::GetU32(record + lf::kLengthOffset) == s.size;

@@ -23,8 +23,8 @@ public:
     // The source of one file, ready to be sent, or why not.
     struct Ready {
         bool ok = false;
-        int fd = -1;                 // a bitstream file: open, the caller closes it with Close
-        std::FILE* list = nullptr;   // a list file: owned here
+        int fd = -1;                // a bitstream file: open, the caller closes it with Close
+        std::FILE* list = nullptr;  // a list file: owned here
         unit::UnitStatus status = unit::StatusOk;  // not ok: -3 when it cannot be opened
         FailureCause cause = FailureCause::Unit;
         std::string detail;

@@ -30,12 +30,11 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
     library_ = std::make_unique<LibraryBrowser>(*libraryModel_, services.fileDialogs, w.window,
                                                 w.curPath, w.scanning);
     library_->SetMessages(services.messages);
-    panel_ = std::make_unique<UploadListPanel>(*uploads_, library_->Index(), *unit_,
-                                               services.messages,
-                                               w.window, w.libraryList, w.loadedList, w.uploadBox,
-                                               w.gauge, w.upload, w.remove);
-    unitOps_ = std::make_unique<UnitOperations>(*uploads_, *loadedModel_, *unit_,
-                                                services.messages, w.window);
+    panel_ = std::make_unique<UploadListPanel>(
+        *uploads_, library_->Index(), *unit_, services.messages, w.window, w.libraryList,
+        w.loadedList, w.uploadBox, w.gauge, w.upload, w.remove);
+    unitOps_ = std::make_unique<UnitOperations>(*uploads_, *loadedModel_, *unit_, services.messages,
+                                                w.window);
     documents_ = std::make_unique<DocumentCommands>(*uploads_, *unit_, services.messages,
                                                     services.fileDialogs, w.window);
 

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "core/session/UnitSession.h"
-#include "core/unit/LineSettings.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/session/UnitSession.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
 #include "core/unit/UnitStatusLine.h"

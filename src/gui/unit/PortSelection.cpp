@@ -3,11 +3,11 @@
 #include <QDialog>
 #include <cstdio>
 
-#include "core/unit/LineSettings.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"

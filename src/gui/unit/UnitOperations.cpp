@@ -185,8 +185,8 @@ public:
             // Stopped by Escape: what went and what stays, so the user can go on from there.
             messages->DoMessageBox(
                 res::sid::kUploadStopped,
-                res::FormatMessage(res::LoadString(res::sid::kUploadStopped),
-                                   JoinNames(sentNames_), std::to_string(uploads_.list().Count())),
+                res::FormatMessage(res::LoadString(res::sid::kUploadStopped), JoinNames(sentNames_),
+                                   std::to_string(uploads_.list().Count())),
                 msgbox::MB_OK | msgbox::MB_ICONINFORMATION);
         }
     }
@@ -310,13 +310,12 @@ int UnitOperations::Refresh(bool quiet) {
             messages_->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
                                     msgbox::MB_OK);
         if (report.streamLimitPassed)
-            messages_->DoMessageBox(0, WithNumber(kStreamLimit, report.streamLimit),
-                                    msgbox::MB_OK);
+            messages_->DoMessageBox(0, WithNumber(kStreamLimit, report.streamLimit), msgbox::MB_OK);
     }
     if (report.status != unit::StatusOk && !quiet && messages_) {
-        messages_->DoMessageBox(
-            kNoUnit, WithReason(res::LoadString(kNoUnit), report.status, unit_.Link()),
-            msgbox::MB_OK);
+        messages_->DoMessageBox(kNoUnit,
+                                WithReason(res::LoadString(kNoUnit), report.status, unit_.Link()),
+                                msgbox::MB_OK);
     }
     emit Refreshed(report.status);
     return report.status;
@@ -365,11 +364,10 @@ void UnitOperations::RequeueUnlisted(const std::vector<catalogue::BitstreamEntry
                 }
     });
     if (messages_)
-        messages_->DoMessageBox(
-            res::sid::kSentNotListed,
-            Composed(res::sid::kSentNotListed, session::JoinNames(missing)) + "\r\n" +
-                res::LoadString(res::sid::kSentNotListedRequeued),
-            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        messages_->DoMessageBox(res::sid::kSentNotListed,
+                                Composed(res::sid::kSentNotListed, session::JoinNames(missing)) +
+                                    "\r\n" + res::LoadString(res::sid::kSentNotListedRequeued),
+                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
 }
 
 void UnitOperations::OnEraseAll() {
@@ -396,8 +394,7 @@ void UnitOperations::OnEraseAll() {
             });
     }
     if (status != unit::StatusOk) {
-        messages->DoMessageBox(kNoUnit,
-                               WithReason(res::LoadString(kNoUnit), status, unit_.Link()),
+        messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, unit_.Link()),
                                msgbox::MB_OK);
     } else {
         Refresh(false);

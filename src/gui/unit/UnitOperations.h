@@ -28,9 +28,8 @@ class UploadListModel;
 class UnitOperations : public QObject {
     Q_OBJECT
 public:
-    UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
-                   session::UnitSession& unit, msgbox::MessageHook* messages, QWidget* window,
-                   QObject* parent = nullptr);
+    UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded, session::UnitSession& unit,
+                   msgbox::MessageHook* messages, QWidget* window, QObject* parent = nullptr);
 
     // Returns the unit status of the exchange; `quiet` leaves out the message for a unit that
     // does not answer.

@@ -7,11 +7,11 @@
 #include <QWidget>
 #include <string>
 
-#include "core/session/UnitSession.h"
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/session/UnitSession.h"
 #include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/ListFileReader.h"
 #include "core/uploadlist/ListFileWriter.h"

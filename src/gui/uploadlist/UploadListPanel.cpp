@@ -17,11 +17,11 @@
 namespace zr415::gui {
 
 UploadListPanel::UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
-                                 const session::UnitSession& unit,
-                                 msgbox::MessageHook* messages, QWidget* window,
-                                 BitstreamListView* libraryList, BitstreamListView* loadedList,
-                                 QListWidget* box, MemoryGauge* gauge, QPushButton* upload,
-                                 QPushButton* remove, QObject* parent)
+                                 const session::UnitSession& unit, msgbox::MessageHook* messages,
+                                 QWidget* window, BitstreamListView* libraryList,
+                                 BitstreamListView* loadedList, QListWidget* box,
+                                 MemoryGauge* gauge, QPushButton* upload, QPushButton* remove,
+                                 QObject* parent)
     : QObject(parent),
       uploads_(uploads),
       index_(index),

@@ -33,10 +33,10 @@ public:
     // names additions are checked against; the lists are read for their selections, the other
     // controls belong to the panel.
     UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
-                    const session::UnitSession& unit,
-                    msgbox::MessageHook* messages, QWidget* window, BitstreamListView* libraryList,
-                    BitstreamListView* loadedList, QListWidget* box, MemoryGauge* gauge,
-                    QPushButton* upload, QPushButton* remove, QObject* parent = nullptr);
+                    const session::UnitSession& unit, msgbox::MessageHook* messages,
+                    QWidget* window, BitstreamListView* libraryList, BitstreamListView* loadedList,
+                    QListWidget* box, MemoryGauge* gauge, QPushButton* upload, QPushButton* remove,
+                    QObject* parent = nullptr);
 
     void AddLibrarySelection();
     void AddLoadedSelection();
