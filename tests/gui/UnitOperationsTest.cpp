@@ -377,6 +377,9 @@ TEST_F(UnitOperationsTest, SourceCutWhileSentNamesThePartialCopy) {
     for (const bool inListFile : {false, true}) {
         SCOPED_TRACE(inListFile ? "list file" : "bitstream file");
         messages_.asked.clear();
+        // The link of the case before lets go of its port (and its lock) first.
+        features_.reset();
+        link_.reset();
         sim_ = std::make_unique<SimProcess>(std::vector<std::string>{});
         ASSERT_TRUE(sim_->Started());
         // The second block of file data is held until the test has cut the source.
