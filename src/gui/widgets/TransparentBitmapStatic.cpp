@@ -47,7 +47,7 @@ QByteArray TransparentBitmapStatic::ArtForPalette(const QByteArray& art, const Q
     static const QRegularExpression onWindow(
         QStringLiteral(R"(<text\b[^>]*\bclass="on-window"[^>]*>)"));
     static const QRegularExpression fill(QStringLiteral(R"re(\bfill="(#[0-9A-Fa-f]{6})")re"));
-    QString svg = QString::fromUtf8(art);
+    const QString svg = QString::fromUtf8(art);
     QString out;
     qsizetype from = 0;
     for (auto it = onWindow.globalMatch(svg); it.hasNext();) {
