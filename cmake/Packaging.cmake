@@ -29,6 +29,11 @@ endif()
 
 # The command-line tool's manual page installs with the tool (src/cli).
 
+# The documentation, where an installed desktop tool's first run points its "Help Directory"
+# (<prefix>/share/doc/zr415, see core/settings/FirstRunFolders).
+file(GLOB ZR415_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ZR415_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(ZR415_PACKAGE_CONTACT "Varnel Labs <packages@varnel-labs.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 

@@ -53,6 +53,10 @@ if [[ -x $usr/bin/zr415-ozevez ]]; then
   [[ -f $usr/share/icons/hicolor/scalable/apps/zr415-ozevez.svg ]] || fail "no scalable icon"
 fi
 
+# The documentation sits where an installed first run points the help folder.
+[[ -f $usr/share/doc/zr415/README.md && -f $usr/share/doc/zr415/settings.md ]] ||
+  fail "the documentation is not in /usr/share/doc/zr415"
+
 if [[ -f $src/docs/man/zr415.1 ]]; then
   [[ -f $usr/share/man/man1/zr415.1 ]] || fail "the manual page is not installed"
 fi
