@@ -6,6 +6,8 @@ namespace {
 
 // The group to join when the device names none: the one serial ports belong to on Debian.
 constexpr const char* kDefaultSerialGroup = "dialout";
+// The desktop tool's program name, as a port's lock file names its holder.
+constexpr const char* kDesktopTool = "zr415-ozevez";
 
 std::string Sentence(std::string text) {
     if (text.empty()) return text;
@@ -29,6 +31,10 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
             if (!e.owner.empty() || e.ownerPid > 0) {
                 std::string who = e.owner.empty() ? "another program" : e.owner;
                 if (e.ownerPid > 0) who += " (process " + std::to_string(e.ownerPid) + ")";
+                // The desktop tool holds its port for its whole run; it lets go on request.
+                if (e.owner == kDesktopTool)
+                    return dev + " is in use by " + who + ". Choose Settings > Release Port in " +
+                           kDesktopTool + ", then try again.";
                 return dev + " is in use by " + who + ". Close that program, then try again.";
             }
             return dev +

@@ -106,12 +106,14 @@ UnitStatus UnitLink::OpenPort() {
         return StatusPortError;
     }
     isOpen_ = true;
+    openDevice_ = DevicePath();
     return StatusOk;
 }
 
 UnitStatus UnitLink::ClosePort() {
     if (isOpen_) port_->Close();
     isOpen_ = false;
+    openDevice_.clear();
     return StatusOk;
 }
 

@@ -103,6 +103,9 @@ public:
     int PortNumber() const { return portNumber_; }
     // The device the current port maps to (through the resolver).
     std::string DevicePath() const;
+    // The device the open port was opened on (the mapping may have changed since); empty while
+    // the link is closed.
+    const std::string& OpenDevice() const { return openDevice_; }
     // Why the last OpenPort failed; reason None after a success.
     const OpenError& LastOpenError() const { return lastOpenError_; }
 
@@ -140,6 +143,7 @@ private:
     std::string portName_ = "COM1";
     std::string lineSettings_;
     bool isOpen_ = false;
+    std::string openDevice_;
     OpenError lastOpenError_;
 };
 

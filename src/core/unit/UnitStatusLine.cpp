@@ -10,9 +10,12 @@ namespace zr415::unit {
 std::string UnitStatusLine(const UnitStatusReport& r) {
     std::string line = r.portName;
     if (!r.device.empty()) line += " (" + r.device + ")";
-    if (!r.asked) return line + ": not asked yet";
     char at[16];
     std::snprintf(at, sizeof at, "%02d:%02d:%02d", r.hour % 100, r.minute % 100, r.second % 100);
+    if (r.released)
+        return line + ": released at " + at +
+               " for other programs; Refresh, Upload or Erase All opens it again";
+    if (!r.asked) return line + ": not asked yet";
     if (r.status == StatusOk) {
         return line + ": answered at " + at + ", " + uploadlist::FormatBytes(r.freeBytes) +
                " free of " + uploadlist::FormatBytes(r.totalBytes);

@@ -10,9 +10,10 @@ namespace zr415::unit {
 
 // What the tool last heard from the unit, for the window's status line.
 struct UnitStatusReport {
-    std::string portName;  // "COM1"
-    std::string device;    // the device the port maps to
-    bool asked = false;    // false until the first exchange with the unit
+    std::string portName;   // "COM1"
+    std::string device;     // the device the port maps to
+    bool asked = false;     // false until the first exchange with the unit
+    bool released = false;  // the port was closed on request (at the time below)
     UnitStatus status = StatusOk;
     OpenError openError;                   // explains a -5
     int hour = 0, minute = 0, second = 0;  // local time of the answer (or of the failure)
@@ -22,7 +23,8 @@ struct UnitStatusReport {
 
 // "COM1 (/dev/ttyUSB0): answered at 21:03:05, 15.8 MB free of 16.0 MB", or "COM1 (...): not
 // answering at 21:03:05. " followed by why, in the words of LinkFailureText, so a dead port
-// never reads like an empty unit.
+// never reads like an empty unit. A released port says so, and that it opens again when next
+// used.
 std::string UnitStatusLine(const UnitStatusReport& report);
 
 }  // namespace zr415::unit

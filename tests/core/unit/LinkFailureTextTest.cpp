@@ -19,6 +19,9 @@ TEST(LinkFailureText, NamesTheDeviceTheReasonAndWhatToCheck) {
     OpenError held = Error(OpenFailure::Busy);
     held.owner = "minicom";
     held.ownerPid = 4242;
+    OpenError heldByDesktop = Error(OpenFailure::Busy);
+    heldByDesktop.owner = "zr415-ozevez";
+    heldByDesktop.ownerPid = 777;
     OpenError heldUnknown = Error(OpenFailure::Busy);
     OpenError noAccess = Error(OpenFailure::Permission);
     noAccess.group = "uucp";
@@ -37,6 +40,9 @@ TEST(LinkFailureText, NamesTheDeviceTheReasonAndWhatToCheck) {
          "serial cable or adapter is plugged in and that the port names the right device."},
         {"held by a named program", StatusPortError, held, "",
          "/dev/ttyUSB0 is in use by minicom (process 4242). Close that program, then try again."},
+        {"held by the desktop tool", StatusPortError, heldByDesktop, "",
+         "/dev/ttyUSB0 is in use by zr415-ozevez (process 777). Choose Settings > Release Port "
+         "in zr415-ozevez, then try again."},
         {"held by an unknown program", StatusPortError, heldUnknown, "",
          "/dev/ttyUSB0 is in use by another program. Close the program that uses it, then try "
          "again."},

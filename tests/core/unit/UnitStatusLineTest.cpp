@@ -33,6 +33,12 @@ TEST(UnitStatusLine, SaysWhetherAndWhenTheUnitAnswered) {
 
     r.status = StatusTimeout;
     EXPECT_NE(UnitStatusLine(r).find("stopped answering"), std::string::npos);
+
+    // Released on request: no figures and no failure, and how it comes back.
+    r.released = true;
+    EXPECT_EQ(UnitStatusLine(r),
+              "COM2 (/dev/ttyUSB0): released at 09:03:05 for other programs; Refresh, Upload or "
+              "Erase All opens it again");
 }
 
 }  // namespace
