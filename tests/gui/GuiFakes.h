@@ -33,6 +33,8 @@ public:
         ++pings;
         return openPort ? 0 : -5;
     }
+    bool IsOpenOn(int port) const override { return openPort != 0 && openPort == port; }
+    void ReleasePort() override { openPort = 0; }
     std::string DevicePath(int port) const override {
         return "/dev/ttyS" + std::to_string(port - 1);
     }

@@ -12,8 +12,10 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/RegistryStore.h"
+#include "gui/app/DesktopFeatures.h"
 #include "gui/app/LoaderApp.h"
 #include "gui/app/MainDialog.h"
+#include "gui/catalogue/LibraryBrowser.h"
 #include "gui/services/AppShellSettings.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/version/AboutDialog.h"
@@ -56,7 +58,7 @@ TEST_F(LoaderAppTest, FirstRunWithoutPortsStillOpensTheMainWindow) {
     EXPECT_EQ(messages.asked[0].text,
               "No COM port has been selected. Are you sure you want to continue?");
     EXPECT_EQ(messages.asked[1].text, "No COM ports are available on this computer");
-    EXPECT_EQ(app.Ports().selectedPortIndex, -1);
+    EXPECT_EQ(app.Ports().CurrentPortIndex(), -1);
     std::vector<int> checks;
     EXPECT_TRUE(RunMainWindowOnce(&checks));
     EXPECT_EQ(checks, std::vector<int>(4, 0));
@@ -77,39 +79,75 @@ TEST_F(LoaderAppTest, StartsInTheStoredLibraryFolderWhenItExists) {
     EXPECT_TRUE(messages.asked.empty());
 }
 
-// A stored library folder that is gone falls back alone, and the user is told which.
-TEST(LoaderAppStart, MissingStoredFolderIsNamedAndOnlyItFallsBack) {
-    zr415::test::TempDir config, library;
+// A stored library folder that is gone (a drive unplugged, the unit's disc not inserted) is
+// replaced for this run only: the current folder by the start folder, with a message; the root
+// by no walk at all, said on the scan line. The settings keep both.
+TEST(LoaderAppStart, MissingStoredFoldersAreKeptWhileTheRunUsesFallBacks) {
+    zr415::test::TempDir config, library, root;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = xdg ? xdg : "";
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     const QString startFolder = QDir::currentPath();
-    const std::string gone = library.File("unplugged");
-    {
-        settings::AppSettings s;
-        s.Load();
-        s.SetLibraryRootDirectory(gone);
-        s.SetCurrentLibraryDirectory(library.path());
+    struct Case {
+        bool rootThere;
+        bool currentThere;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(std::string("root ") + (c.rootThere ? "there" : "gone") + ", current " +
+                     (c.currentThere ? "there" : "gone"));
+        const std::string storedRoot = c.rootThere ? root.path() : root.File("unplugged");
+        const std::string storedCurrent = c.currentThere ? library.path() : library.File("gone");
+        {
+            settings::AppSettings s;
+            s.Load();
+            s.SetLibraryRootDirectory(storedRoot);
+            s.SetCurrentLibraryDirectory(storedCurrent);
+        }
+        FakeLink link;
+        AppShellSettings settings;
+        ScriptedResponder messages;
+        NoFileDialogs files;
+        LoaderApp app{link, settings, files};
+        app.SetMessageResponder(&messages);
+        app.StartUp();
+        std::vector<std::string> told;
+        for (const auto& m : messages.asked)
+            if (m.id == 1111u) told.push_back(m.text);
+        const std::string runFolder = c.currentThere ? library.path() : startFolder.toStdString();
+        if (c.currentThere) {
+            EXPECT_TRUE(told.empty());
+        } else {
+            EXPECT_EQ(told,
+                      std::vector<std::string>{"The Current Library Directory " + storedCurrent +
+                                               " was not found. " + runFolder +
+                                               " is used for this run, and the setting "
+                                               "is kept."});
+        }
+        EXPECT_EQ(QDir::current().canonicalPath(),
+                  QDir(QString::fromStdString(runFolder)).canonicalPath());
+
+        std::string missingRoot;
+        QString scanLine;
+        bool scanLineShown = false;
+        app.RunMainWindow([&](MainDialog& d) {
+            missingRoot = d.Features().library().MissingRoot();
+            auto* line = FindControl<QLabel>(&d, 1050);
+            scanLine = line->text();
+            scanLineShown = line->isVisible();
+            d.OnCommand(32778);  // File > Exit
+        });
+        EXPECT_EQ(missingRoot, c.rootThere ? "" : storedRoot);
+        if (!c.rootThere) {
+            EXPECT_EQ(scanLine, "Library root not found: not indexed");
+            EXPECT_TRUE(scanLineShown);
+        }
+
+        settings::AppSettings after;
+        after.Load();
+        EXPECT_EQ(after.libraryRootDirectory, storedRoot);
+        EXPECT_EQ(after.currentLibraryDirectory, storedCurrent);
+        QDir::setCurrent(startFolder);
     }
-    FakeLink link;
-    AppShellSettings settings;
-    ScriptedResponder messages;
-    NoFileDialogs files;
-    LoaderApp app{link, settings, files};
-    app.SetMessageResponder(&messages);
-    app.StartUp();
-    const std::string exeFolder = settings::AppSettings::ExecutableFolder();
-    std::vector<std::string> texts;
-    for (const auto& m : messages.asked)
-        if (m.id == 1111u) texts.push_back(m.text);
-    EXPECT_EQ(texts,
-              std::vector<std::string>{"The Library Root Directory " + gone + " was not found. " +
-                                       exeFolder + " is used instead."});
-    settings::AppSettings after;
-    after.Load();
-    EXPECT_EQ(after.libraryRootDirectory, exeFolder);
-    EXPECT_EQ(after.currentLibraryDirectory, library.path());
-    QDir::setCurrent(startFolder);
     if (xdg) {
         setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     } else {

@@ -11,6 +11,7 @@
 #include "GuiFakes.h"
 #include "gui/app/CommandIds.h"
 #include "gui/app/MainDialog.h"
+#include "gui/unit/PortChoice.h"
 #include "gui/widgets/ControlId.h"
 #include "gui/widgets/EmptyTextListView.h"
 
@@ -23,6 +24,7 @@ struct MainDialogTest : ::testing::Test {
     ScriptedResponder messages;
     NoFileDialogs files;
     int available[4] = {1, 0, 1, 1};
+    std::vector<std::unique_ptr<PortChoice>> choices;  // one per window
 
     std::unique_ptr<MainDialog> Make(int currentPort) {
         MainDialogContext c;
@@ -30,8 +32,10 @@ struct MainDialogTest : ::testing::Test {
         c.link = &link;
         c.settings = &settings;
         c.fileDialogs = &files;
-        c.portAvailable = available;
-        c.currentPortIndex = currentPort;
+        choices.push_back(std::make_unique<PortChoice>(link, settings, messages));
+        c.ports = choices.back().get();
+        c.ports->State().selectedPortIndex = currentPort;
+        for (int i = 0; i < 4; ++i) c.ports->State().portAvailable[i] = available[i];
         return std::make_unique<MainDialog>(c);
     }
 

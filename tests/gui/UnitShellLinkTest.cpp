@@ -7,7 +7,7 @@
 #include "gui/app/CommandIds.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
-#include "gui/unit/PortSelection.h"
+#include "gui/unit/PortChoice.h"
 #include "gui/unit/PortState.h"
 #include "gui/unit/UnitOperations.h"
 #include "gui/unit/UnitShellLink.h"
@@ -45,16 +45,19 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     FakeSettings settings;
     settings.portIndex = 1;
     ScriptedResponder messages;
-    PortState ports;
-    PortSelection(ports, shell, settings, messages).ValidatePortSelection();
+    PortChoice choice(shell, settings, messages);
+    choice.ValidatePortSelection();
+    const PortState& ports = choice.State();
 
     EXPECT_EQ((std::vector<int>(ports.portAvailable, ports.portAvailable + 4)),
               (std::vector<int>{1, 0, 1, 0}));
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(
-        messages.asked[0].text,
-        "The previously selected COM2 port is no longer\r\navailable.  Changed selection to COM1");
-    EXPECT_EQ(settings.portIndex, 0);
+    EXPECT_EQ(messages.asked[0].text,
+              "The previously selected COM2 port is no longer\r\navailable.  Changed selection to "
+              "COM1\r\n" +
+                  shell.OpenProblem(2) + "\r\nCOM2 stays the stored choice for the next start.");
+    EXPECT_NE(shell.OpenProblem(2).find(missing), std::string::npos);
+    EXPECT_EQ(settings.portIndex, 1);  // kept: the device may be back next time
     EXPECT_TRUE(link.IsOpen());
     EXPECT_EQ(link.PortName(), "COM1");
     EXPECT_EQ(shell.DevicePath(2), missing);
@@ -79,14 +82,15 @@ TEST(UnitShellLink, FailedPortSwitchKeepsTheOldPortWorking) {
     FakeSettings settings;
     ScriptedResponder messages;
     NoFileDialogs files;
-    int available[4] = {1, 1, 0, 0};
+    PortChoice choice(shell, settings, messages);
+    choice.State().selectedPortIndex = 0;
+    choice.State().portAvailable[0] = choice.State().portAvailable[1] = 1;
     MainDialogContext c;
     c.messages = &messages;
     c.link = &shell;
     c.settings = &settings;
     c.fileDialogs = &files;
-    c.portAvailable = available;
-    c.currentPortIndex = 0;
+    c.ports = &choice;
     MainDialog d(c);
 
     d.CommandAction(cmd::kCom2)->trigger();

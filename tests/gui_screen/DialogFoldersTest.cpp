@@ -47,7 +47,6 @@ TEST_F(ScreenFixture, OpenAndSaveAsStartBesideTheListElseInTheLibrary) {
     c.link = &link;
     c.settings = &settings;
     c.fileDialogs = &dialogs;
-    c.portAvailable = available;
     auto d = std::make_unique<MainDialog>(c);
     d->OnCommand(cmd::kFileOpen);    // no list yet: the library folder
     d->OnCommand(cmd::kFileSaveAs);  // the list just opened: its folder

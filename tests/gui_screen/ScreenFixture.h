@@ -10,6 +10,7 @@
 
 #include "GuiFakes.h"
 #include "gui/app/MainDialog.h"
+#include "gui/unit/PortChoice.h"
 
 namespace zr415::gui::test {
 
@@ -43,6 +44,7 @@ struct ScreenFixture : ::testing::Test {
     ScriptedResponder messages;
     NoFileDialogs files;
     int available[4] = {1, 0, 0, 0};
+    std::vector<std::unique_ptr<PortChoice>> choices;  // one per window, on its link
 
     std::unique_ptr<MainDialog> Make(ShellLink* shellLink = nullptr) {
         MainDialogContext c;
@@ -50,8 +52,10 @@ struct ScreenFixture : ::testing::Test {
         c.link = shellLink ? shellLink : &link;
         c.settings = &settings;
         c.fileDialogs = &files;
-        c.portAvailable = available;
-        c.currentPortIndex = 0;
+        choices.push_back(std::make_unique<PortChoice>(*c.link, settings, messages));
+        c.ports = choices.back().get();
+        c.ports->State().selectedPortIndex = 0;
+        for (int i = 0; i < 4; ++i) c.ports->State().portAvailable[i] = available[i];
         return std::make_unique<MainDialog>(c);
     }
     static void ShowOn(MainDialog& d, const char* screen) {

@@ -31,11 +31,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     gui::InitGuiResources();
     NoMessages messages;
-    int available[4] = {1, 0, 0, 0};
     gui::MainDialogContext context;
     context.messages = &messages;
-    context.portAvailable = available;
-    context.currentPortIndex = 0;
     gui::MainDialog main(context);
     main.show();
     QApplication::processEvents();

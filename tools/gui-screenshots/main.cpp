@@ -24,6 +24,7 @@
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/ComPortDialog.h"
+#include "gui/unit/PortChoice.h"
 #include "gui/unit/PortState.h"
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/version/AboutDialog.h"
@@ -40,6 +41,8 @@ class DemoLink : public gui::ShellLink {
 public:
     int SelectPort(int port, int) override { return port == 1 || port == 3 ? 0 : -5; }
     int Ping() override { return 0; }
+    bool IsOpenOn(int port) const override { return port == 1; }
+    void ReleasePort() override {}
     std::string DevicePath(int port) const override {
         return port == 4 ? "/dev/ttyS3" : "/dev/ttyUSB" + std::to_string(port - 1);
     }
@@ -139,8 +142,10 @@ int main(int argc, char** argv) {
     NoMessages messages;
     bool ok = true;
 
-    int available[4] = {1, 0, 1, 0};
-    gui::MainDialogContext context{&messages, &link, &settings, nullptr, available, 0};
+    gui::PortChoice portChoice(link, settings, messages);
+    portChoice.State().selectedPortIndex = 0;
+    portChoice.State().portAvailable[0] = portChoice.State().portAvailable[2] = 1;
+    gui::MainDialogContext context{&messages, &link, &settings, nullptr, &portChoice};
     QTemporaryDir library;
 
     if (QApplication::primaryScreen()->devicePixelRatio() >= 2) {

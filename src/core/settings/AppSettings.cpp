@@ -114,23 +114,23 @@ void AppSettings::CreateDefaults() {
     portIndex = 0;
 }
 
-std::vector<AppSettings::FolderFallback> AppSettings::FallBackMissingFolders() {
-    std::vector<FolderFallback> changed;
-    if (!OpenKey()) return changed;
+std::vector<AppSettings::FolderFallback> AppSettings::FallBackMissingFolders(
+    const std::string& startFolder) {
+    std::vector<FolderFallback> replaced;
     struct {
         const char* name;
         std::string* field;
-    } folders[] = {{"Library Root Directory", &libraryRootDirectory},
-                   {"Current Library Directory", &currentLibraryDirectory}};
+        std::string standIn;
+    } folders[] = {{"Library Root Directory", &libraryRootDirectory, std::string()},
+                   {"Current Library Directory", &currentLibraryDirectory, startFolder}};
     for (auto& f : folders) {
         struct stat st;
         if (f.field->empty() || (::stat(f.field->c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
             continue;
-        changed.push_back({f.name, *f.field, exeFolder_});
-        *f.field = exeFolder_;
-        store_.WriteString(kSettingsKey, f.name, exeFolder_);
+        replaced.push_back({f.name, *f.field, f.standIn});
+        *f.field = f.standIn;
     }
-    return changed;
+    return replaced;
 }
 
 void AppSettings::SetPortIndex(int index) {

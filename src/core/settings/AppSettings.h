@@ -24,16 +24,17 @@ public:
     bool Load();
     void CreateDefaults();
 
-    // A stored folder that is no longer there, and the first-run value it went back to.
+    // A stored folder that is no longer there, and what this run uses instead.
     struct FolderFallback {
         std::string valueName;    // "Library Root Directory" or "Current Library Directory"
-        std::string missing;      // the folder that was stored
-        std::string replacement;  // the executable's folder, now stored instead
+        std::string missing;      // the folder that is stored
+        std::string replacement;  // the start folder; empty for the library root: no walk
     };
-    // After Load: each library folder that no longer exists goes back to its first-run value
-    // (and is stored so), leaving the other one alone, so one unplugged drive does not cost the
-    // user both choices. Returns what was changed, for telling the user.
-    std::vector<FolderFallback> FallBackMissingFolders();
+    // After Load: each library folder that does not exist now takes its stand-in for this run
+    // in this object (the current folder: `startFolder`; the root: none, so nothing is walked).
+    // Nothing is stored: a drive unplugged or a disc not inserted today is back another day,
+    // and only the user's own choice replaces a stored folder. Returns the folders replaced.
+    std::vector<FolderFallback> FallBackMissingFolders(const std::string& startFolder);
     void SetPortIndex(int index);
     void SetCurrentLibraryDirectory(const std::string& folder);
     void SetLibraryRootDirectory(const std::string& folder);

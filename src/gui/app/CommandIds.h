@@ -15,6 +15,8 @@ inline constexpr int kCom4 = 32776;
 inline constexpr int kLibraryRoot = 32786;
 // Settings > Communication Setup > Devices...: the COM port dialog, to map ports to devices.
 inline constexpr int kPortDevices = 32790;
+// Settings > Release Port: closes the port so another program can use the unit.
+inline constexpr int kReleasePort = 32791;
 inline constexpr int kAbout = 57664;
 inline constexpr int kSelectAll = 57642;
 inline constexpr int kAltF4 = 32785;  // in the accelerator table; nothing handles it

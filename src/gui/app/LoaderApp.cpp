@@ -13,13 +13,12 @@
 #include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
-#include "gui/unit/PortSelection.h"
 #include "gui/uploadlist/DocumentCommands.h"
 
 namespace zr415::gui {
 
 LoaderApp::LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& fileDialogs)
-    : link_(link), settings_(settings), fileDialogs_(fileDialogs) {
+    : link_(link), settings_(settings), fileDialogs_(fileDialogs), ports_(link, settings, *this) {
     // Any use of the settings may find the file unusable; the user hears of it once, after
     // the use is over (it may be in the middle of building a window).
     settings::RegistryStore::SetKeptAsideNotice([this](const settings::KeptAsideSettings& aside) {
@@ -54,22 +53,26 @@ int LoaderApp::InitInstance() {
 }
 
 void LoaderApp::StartUp() {
-    ports_ = PortState{};
-    PortSelection selection(ports_, link_, settings_, *this);
+    ports_.State() = PortState{};
     if (settings_.LoadIsFirstRun()) {
-        selection.FirstRunPortSetup();
+        ports_.FirstRunPortSetup();
     } else {
-        selection.ValidatePortSelection();
+        ports_.ValidatePortSelection();
     }
-    // A folder that is gone (an unplugged drive) costs only its own value, and the user is told.
-    for (const auto& f : settings_.FallBackMissingFolders()) {
+    // A folder that is gone (an unplugged drive, a disc not inserted) is replaced for this run
+    // only, so it is there again once the drive is back; the user is told. The library root's
+    // absence shows on the main window's scan line instead.
+    const std::string start = QDir::currentPath().toStdString();
+    std::string folder = settings_.CurrentLibraryDirectory();
+    for (const auto& f : settings_.FallBackMissingFolders(start)) {
+        if (f.replacement.empty()) continue;
+        if (f.valueName == "Current Library Directory") folder = f.replacement;
         DoMessageBox(res::sid::kStoredFolderNotFound,
                      res::FormatMessage(res::LoadString(res::sid::kStoredFolderNotFound),
                                         {f.valueName, f.missing, f.replacement}),
                      msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
-    const std::string folder = settings_.CurrentLibraryDirectory();
-    // A folder that is gone leaves the start folder current.
+    // A folder that cannot be made current leaves the start folder current.
     if (!folder.empty()) QDir::setCurrent(QString::fromStdString(folder));
 }
 
@@ -79,8 +82,7 @@ int LoaderApp::RunMainWindow(const std::function<void(MainDialog&)>& onShown) {
     context.link = &link_;
     context.settings = &settings_;
     context.fileDialogs = &fileDialogs_;
-    context.portAvailable = ports_.portAvailable;
-    context.currentPortIndex = ports_.selectedPortIndex;
+    context.ports = &ports_;
     MainDialog dialog(context);
     mainWindow_ = &dialog;
     if (onShown) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/msgbox/MessageHook.h"
-#include "gui/unit/PortState.h"
+#include "gui/unit/PortChoice.h"
 
 class QWidget;
 
@@ -44,7 +44,7 @@ public:
     // Tests: answer every message with a scripted responder instead of a dialog.
     void SetMessageResponder(msgbox::MessageHook* responder) { responder_ = responder; }
 
-    PortState& Ports() { return ports_; }
+    PortChoice& Ports() { return ports_; }
     ShellLink& Link() { return link_; }
     MainDialog* MainWindow() const;
 
@@ -54,7 +54,7 @@ private:
     ShellLink& link_;
     ShellSettings& settings_;
     FileDialogs& fileDialogs_;
-    PortState ports_;
+    PortChoice ports_;
     msgbox::MessageHook* responder_ = nullptr;
     QPointer<MainDialog> mainWindow_;
     // Queued notices (a settings file kept aside) are dropped when the application goes.

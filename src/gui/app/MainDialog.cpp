@@ -35,8 +35,7 @@
 #include "gui/app/MenuResource.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
-#include "gui/unit/ComPortDialog.h"
-#include "gui/unit/PortState.h"
+#include "gui/unit/PortChoice.h"
 #include "gui/unit/UnitOperations.h"
 #include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/MemoryGauge.h"
@@ -55,12 +54,6 @@ namespace {
 
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
-constexpr int kBaud = unit::kUnitBaud;
-
-// The text of message `id` with %1, %2, ... replaced by the inserts in order.
-std::string ComposeMessage(std::uint32_t id, const std::vector<std::string>& inserts) {
-    return res::FormatMessage(res::LoadString(id), inserts);
-}
 const char* const kTimerMissing =
     "Timer is not available, real time progress will not be reported.";
 
@@ -76,8 +69,7 @@ QFrame* MakeFrame(QWidget* parent, QFrame::Shape shape, QFrame::Shadow shadow) {
 MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
     : TemplateDialog(parent, QString::fromStdString(res::LoadString(res::sid::kAppTitle)),
                      kClientWidthUnits, kClientHeightUnits, WithCloseBox),
-      context_(context),
-      currentPortIndex_(context.currentPortIndex) {
+      context_(context) {
     // A resizable window with minimise and maximise boxes: the template's size is the default.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -207,38 +199,22 @@ QAction* MainDialog::CommandAction(int command) const {
     return it == actions_.end() ? nullptr : it->second;
 }
 
+int MainDialog::CurrentPortIndex() const {
+    return context_.ports ? context_.ports->CurrentPortIndex() : -1;
+}
+
 void MainDialog::Initialise() {
     // Commands that have a handler in this window; the others are dispatched and ignored until
     // their feature is wired.
-    for (int c = cmd::kCom1; c <= cmd::kCom4; ++c) {
-        handlers_[c] = [this, c] { OnSelectComPort(c); };
-    }
     handlers_[cmd::kAbout] = [this] { OnAbout(); };
     handlers_[cmd::kFileExit] = [this] { FileExit(); };
 
     const QIcon icon = ApplicationIcon();
     setWindowIcon(icon);
     CreateMenu();
-    if (QAction* com1 = CommandAction(cmd::kCom1)) {
-        if (auto* ports = qobject_cast<QMenu*>(com1->parent())) {
-            connect(ports, &QMenu::aboutToShow, this, [this] { RefreshPortMenu(true); });
-            ports->addSeparator();
-            QAction* devices = ports->addAction(QStringLiteral("&Devices..."));
-            actions_[cmd::kPortDevices] = devices;
-            handlers_[cmd::kPortDevices] = [this] { OnPortDevices(); };
-            connect(devices, &QAction::triggered, this, [this] { OnCommand(cmd::kPortDevices); });
-        }
-    }
+    PlacePortMenu();
     SetUpResizing();
 
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = CommandAction(cmd::kCom1 + i);
-        a->setCheckable(true);
-        available_[i] = context_.portAvailable && context_.portAvailable[i] != 0 ? 1 : 0;
-        a->setEnabled(available_[i] != 0);
-    }
-    SyncPortChecks();
-    RefreshPortMenu(false);
     widgets_.remove->setEnabled(false);
     widgets_.upload->setEnabled(false);
 
@@ -261,13 +237,39 @@ void MainDialog::Initialise() {
 
     connect(&features_->unitOps(), &UnitOperations::Refreshed, this, &MainDialog::ShowUnitStatus);
     unitStatus_->setText(QString::fromStdString(unit::UnitStatusLine(PortReport())));
+    if (context_.ports) {
+        // Whatever the window shows of the unit is read again from the port now in use.
+        connect(context_.ports, &PortChoice::PortChanged, this,
+                [this] { features_->unitOps().Refresh(true); });
+        connect(context_.ports, &PortChoice::PortReleased, this, &MainDialog::ShowPortReleased);
+    }
+}
+
+void MainDialog::PlacePortMenu() {
+    QAction* com[4] = {};
+    for (int i = 0; i < 4; ++i) com[i] = CommandAction(cmd::kCom1 + i);
+    QAction* release = CommandAction(cmd::kReleasePort);
+    auto* ports = com[0] ? qobject_cast<QMenu*>(com[0]->parent()) : nullptr;
+    if (!context_.ports || !ports) {
+        for (QAction* a : com)
+            if (a) a->setEnabled(false);
+        if (release) release->setEnabled(false);
+        return;
+    }
+    PortChoice* choice = context_.ports;
+    for (int i = 0; i < 4; ++i) handlers_[cmd::kCom1 + i] = [choice, i] { choice->ChoosePort(i); };
+    QAction* devices = choice->AttachMenu(ports, com);
+    actions_[cmd::kPortDevices] = devices;
+    handlers_[cmd::kPortDevices] = [this, choice] { choice->OpenDevicesDialog(this); };
+    connect(devices, &QAction::triggered, this, [this] { OnCommand(cmd::kPortDevices); });
+    handlers_[cmd::kReleasePort] = [choice] { choice->ReleasePort(); };
 }
 
 unit::UnitStatusReport MainDialog::PortReport() const {
     // The port the link names: after a failed choice or a probe that is not the checked one,
     // and it is the one the next exchange uses.
     unit::UnitLink* link = context_.link ? context_.link->Unit() : nullptr;
-    const int port = link ? link->PortNumber() : currentPortIndex_ + 1;
+    const int port = link ? link->PortNumber() : CurrentPortIndex() + 1;
     unit::UnitStatusReport report;
     if (port < 1) {
         report.portName = "No COM port chosen";
@@ -406,6 +408,18 @@ void MainDialog::ShowUnitStatus(int status) {
     unitStatus_->setToolTip(text);
 }
 
+void MainDialog::ShowPortReleased() {
+    unit::UnitStatusReport report = PortReport();
+    report.released = true;
+    const QTime now = QTime::currentTime();
+    report.hour = now.hour();
+    report.minute = now.minute();
+    report.second = now.second();
+    const QString text = QString::fromStdString(unit::UnitStatusLine(report));
+    unitStatus_->setText(text);
+    unitStatus_->setToolTip(text);
+}
+
 void MainDialog::paintEvent(QPaintEvent* event) {
     TemplateDialog::paintEvent(event);
     // The unit is asked only once the window has been drawn, so a missing or slow unit never
@@ -502,78 +516,6 @@ void MainDialog::FileExit() {
 void MainDialog::OnAbout() {
     AboutDialog about(this);
     about.exec();
-}
-
-void MainDialog::OnSelectComPort(int command) {
-    const int index = command - cmd::kCom1;
-    // A checkable item flips its own mark when chosen; the mark follows the current port only.
-    SyncPortChecks();
-    if (index == currentPortIndex_) return;
-    const int status =
-        context_.link ? context_.link->SelectPort(index + 1, kBaud) : unit::StatusPortError;
-    if (status != unit::StatusOk) {
-        const std::string reason =
-            context_.link ? context_.link->OpenProblem(index + 1) : std::string();
-        // The switch closed the port in use: open it again, so a failed choice leaves the tool
-        // working on the port it had. The failed item stays enabled for a later try.
-        std::string text;
-        std::uint32_t id = res::sid::kPortFailed;
-        if (currentPortIndex_ < 0) {
-            text = ComposeMessage(res::sid::kPortFailed, {std::to_string(index + 1), reason});
-        } else if (context_.link->SelectPort(currentPortIndex_ + 1, kBaud) == unit::StatusOk) {
-            id = res::sid::kPortFailedOldKept;
-            text = ComposeMessage(
-                id, {std::to_string(index + 1), reason, std::to_string(currentPortIndex_ + 1)});
-        } else {
-            id = res::sid::kPortFailedOldLost;
-            text = ComposeMessage(
-                id, {std::to_string(index + 1), reason, std::to_string(currentPortIndex_ + 1),
-                     context_.link->OpenProblem(currentPortIndex_ + 1)});
-            currentPortIndex_ = -1;
-            SyncPortChecks();
-        }
-        if (context_.messages) context_.messages->DoMessageBox(id, text, msgbox::MB_OK);
-        return;
-    }
-    currentPortIndex_ = index;
-    SyncPortChecks();
-    if (context_.settings) context_.settings->StorePortIndex(index);
-}
-
-void MainDialog::RefreshPortMenu(bool probe) {
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = CommandAction(cmd::kCom1 + i);
-        if (!a) continue;
-        if (probe && context_.link) {
-            const int status = context_.link->ProbePort(i + 1);
-            if (status != ShellLink::kNotProbed) available_[i] = status == unit::StatusOk ? 1 : 0;
-        }
-        a->setEnabled(available_[i] != 0);
-        // The device shows where menus show keys.
-        const QString device =
-            context_.link ? QString::fromStdString(context_.link->DevicePath(i + 1)) : QString();
-        a->setText(QStringLiteral("COM %1").arg(i + 1) +
-                   (device.isEmpty() ? QString() : QStringLiteral("\t") + device));
-    }
-}
-
-void MainDialog::OnPortDevices() {
-    if (!context_.link || !context_.settings || !context_.messages) return;
-    PortState ports;
-    ports.selectedPortIndex = currentPortIndex_;
-    for (int i = 0; i < 4; ++i) ports.portAvailable[i] = available_[i];
-    ComPortDialog dialog(ports, *context_.link, *context_.settings, *context_.messages, this);
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    for (int i = 0; i < 4; ++i) available_[i] = ports.portAvailable[i];
-    if (ok && dialog.PortSelected()) currentPortIndex_ = ports.selectedPortIndex;
-    SyncPortChecks();
-    RefreshPortMenu(false);
-}
-
-void MainDialog::SyncPortChecks() {
-    for (int i = 0; i < 4; ++i) {
-        if (QAction* a = CommandAction(cmd::kCom1 + i)) a->setChecked(i == currentPortIndex_);
-    }
 }
 
 }  // namespace zr415::gui

@@ -29,6 +29,7 @@ namespace zr415::gui {
 class EmptyTextListView;
 class FileDialogs;
 class MainWindowLayout;
+class PortChoice;
 class ShellLink;
 class ShellSettings;
 
@@ -38,8 +39,8 @@ struct MainDialogContext {
     ShellLink* link = nullptr;
     ShellSettings* settings = nullptr;
     FileDialogs* fileDialogs = nullptr;
-    const int* portAvailable = nullptr;  // four flags from the last probe
-    int currentPortIndex = -1;
+    // The port choice the start-up made; it runs the port menu. None: the menu has no ports.
+    PortChoice* ports = nullptr;
 };
 
 // The program's one main window (template 102): controls at their dialog-unit rectangles,
@@ -53,7 +54,7 @@ public:
     // Dispatches a command number or control id as a menu item, button or key would.
     void OnCommand(int id);
 
-    int CurrentPortIndex() const { return currentPortIndex_; }
+    int CurrentPortIndex() const;
     QAction* CommandAction(int command) const;
     QMenuBar* MenuBar() const { return menuBar_; }
     QWidget* Client() const { return host_; }
@@ -90,8 +91,6 @@ private:
     void CreateMenu();
     void Initialise();
     void RunStartupWork();
-    void OnSelectComPort(int command);
-    void SyncPortChecks();
     void OnDefaultAction();
     void OnAbout();
     void FileExit();
@@ -103,16 +102,13 @@ private:
     // The first show: the remembered size, or the template's, fitted to the screen.
     void PlaceOnScreen();
     void ShowUnitStatus(int status);
+    void ShowPortReleased();
     // The port and device the status line names, with why the port last failed to open.
     unit::UnitStatusReport PortReport() const;
-    // Probes COM1..COM4 again and shows each item's device and availability.
-    void RefreshPortMenu(bool probe);
-    void OnPortDevices();
+    // Hands the Communication Setup items to the port choice and wires its commands.
+    void PlacePortMenu();
 
     MainDialogContext context_;
-    int currentPortIndex_;
-    // Which ports opened, first from the start-up probe, then from each menu opening.
-    int available_[4] = {0, 0, 0, 0};
     QMenuBar* menuBar_ = nullptr;
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> handlers_;

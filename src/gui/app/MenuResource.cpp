@@ -28,6 +28,7 @@ const std::vector<MenuItemResource>& MainMenuResource() {
                   {"COM 3", cmd::kCom3, {}},
                   {"COM 4", cmd::kCom4, {}},
               }},
+             {"&Release Port", cmd::kReleasePort, {}},
              {"&Library Root...", cmd::kLibraryRoot, {}},
          }},
         {"&Help", 0, {{"&About...", cmd::kAbout, {}}}},

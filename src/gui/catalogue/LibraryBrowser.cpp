@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <cstdio>
 
@@ -111,17 +112,44 @@ void LibraryBrowser::ChooseLibraryRoot() {
             scanner_.SetRoot(root.toStdString());
             settings::AppSettings store;
             store.SetLibraryRootDirectory(root.toStdString());
+            missingRoot_.clear();
+        } else if (!missingRoot_.empty() &&
+                   QFileInfo(QString::fromStdString(missingRoot_)).isDir()) {
+            scanner_.SetRoot(missingRoot_);  // the stored root is back
+            missingRoot_.clear();
         }
     }
+    if (!missingRoot_.empty()) return;  // still nothing to walk
+    if (scanning_) scanning_->setToolTip(QString());
     // Chosen or cancelled, the walk starts again.
+    scanner_.Start();
     scanner_.RequestWalk();
 }
 
 void LibraryBrowser::StartScanner() {
     settings::AppSettings settings;
     settings.Load();
+    missingRoot_.clear();
+    for (const auto& f : settings.FallBackMissingFolders(QDir::currentPath().toStdString()))
+        if (f.replacement.empty()) missingRoot_ = f.missing;
+    if (!missingRoot_.empty()) {
+        // Typically the unit's disc not inserted: nothing to walk this run, and the stored root
+        // stays for the next. Choosing a root, or cancelling once it is back, walks it.
+        ShowMissingRoot();
+        return;
+    }
     scanner_.SetRoot(settings.libraryRootDirectory);
     scanner_.Start();
+}
+
+void LibraryBrowser::ShowMissingRoot() {
+    if (!scanning_) return;
+    scanning_->setText(QStringLiteral("Library root not found: not indexed"));
+    scanning_->setToolTip(QString::fromStdString(
+        "The Library Root Directory " + missingRoot_ +
+        " was not found, so the library is not indexed this run. The setting is kept. "
+        "Settings > Library Root... chooses a folder and indexes it."));
+    scanning_->show();
 }
 
 void LibraryBrowser::StopScanning() { scanner_.Stop(); }
@@ -134,6 +162,7 @@ void LibraryBrowser::StopScanner() {
 void LibraryBrowser::OnStatusTimer() {
     QLabel* line = scanning_;
     if (!line) return;
+    if (!missingRoot_.empty()) return;  // the line says the root is missing
     if (scanner_.Walking()) {
         char text[64];
         std::snprintf(text, sizeof text, "Scanning library...found %d files",

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <string>
 
 #include "core/catalogue/LibraryIndex.h"
 #include "core/catalogue/LibraryScanner.h"
@@ -36,7 +37,8 @@ public:
     void ScanFolder(const QString& folder);
     void BrowseForLibraryFolder();
     void ChooseLibraryRoot();
-    // Takes the root from the settings and starts the scanner with a walk requested.
+    // Takes the root from the settings and starts the scanner with a walk requested; a stored
+    // root that is not there is not walked, and the scan line says so.
     void StartScanner();
     // Tells the scanner to stop; StopScanner also waits for it.
     void StopScanning();
@@ -50,11 +52,15 @@ public:
     catalogue::LibraryScanner& Scanner() { return scanner_; }
     // Escape polls made by the last ScanFolder.
     std::size_t LastScanPolls() const { return lastScanPolls_; }
+    // The stored library root that was not found at start-up and is not walked; empty when the
+    // root is walked.
+    const std::string& MissingRoot() const { return missingRoot_; }
 
 private:
     // True, after saying so, when `folder` or a bitstream path in it is longer than a record
     // holds; such a folder is not taken.
     bool RefuseLongFolder(const QString& folder);
+    void ShowMissingRoot();
 
     BitstreamListModel& library_;
     msgbox::MessageHook* messages_ = nullptr;
@@ -66,6 +72,7 @@ private:
     catalogue::LibraryIndex index_;
     catalogue::LibraryScanner scanner_{index_};
     std::size_t lastScanPolls_ = 0;
+    std::string missingRoot_;
 };
 
 }  // namespace zr415::gui

@@ -29,10 +29,11 @@ std::string AppShellSettings::CurrentLibraryDirectory() {
     return s.currentLibraryDirectory;
 }
 
-std::vector<settings::AppSettings::FolderFallback> AppShellSettings::FallBackMissingFolders() {
+std::vector<settings::AppSettings::FolderFallback> AppShellSettings::FallBackMissingFolders(
+    const std::string& startFolder) {
     settings::AppSettings s;
     s.Load();
-    return s.FallBackMissingFolders();
+    return s.FallBackMissingFolders(startFolder);
 }
 
 namespace {

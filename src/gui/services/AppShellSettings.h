@@ -11,7 +11,8 @@ public:
     int StoredPortIndex() override;
     void StorePortIndex(int index) override;
     std::string CurrentLibraryDirectory() override;
-    std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders() override;
+    std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders(
+        const std::string& startFolder) override;
     bool StoredWindowSize(int* width, int* height) override;
     void StoreWindowSize(int width, int height) override;
     bool StorePortDevice(int port, const std::string& device) override;

@@ -11,14 +11,18 @@ class UnitLink;
 
 namespace zr415::gui {
 
-// What the desktop shell asks of the link to the unit: choosing the port, the start-up ping,
-// and why a port is unavailable (shown beside the port in the COM port dialog).
+// What the desktop shell asks of the link to the unit: choosing and releasing the port, the
+// start-up ping, and why a port is unavailable (shown beside the port in the COM port dialog).
 class ShellLink {
 public:
     virtual ~ShellLink() = default;
     // Closes the open port and opens COM`port`; 0 on success, a unit status code otherwise.
     virtual int SelectPort(int port, int baud) = 0;
     virtual int Ping() = 0;
+    // True when the link holds COM`port` open on the device the port maps to now.
+    virtual bool IsOpenOn(int port) const = 0;
+    // Closes the port, keeping its name: the next exchange opens it again.
+    virtual void ReleasePort() = 0;
     // The device COM`port` maps to, e.g. "/dev/ttyS0".
     virtual std::string DevicePath(int port) const = 0;
     // Why the last attempt to open COM`port` failed, in a sentence; empty when it opened or

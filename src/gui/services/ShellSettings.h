@@ -17,8 +17,10 @@ public:
     virtual int StoredPortIndex() = 0;
     virtual void StorePortIndex(int index) = 0;
     virtual std::string CurrentLibraryDirectory() = 0;
-    // Stored library folders that are gone go back to their first-run value; returns which.
-    virtual std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders() {
+    // Stored library folders that are gone, and what this run uses instead; nothing is stored.
+    virtual std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders(
+        const std::string& startFolder) {
+        (void)startFolder;
         return {};
     }
     // The main window's size when it last closed, in pixels; false when none was kept.

@@ -142,10 +142,11 @@ void ComPortDialog::ShowProbeResults() {
         if (ports_.portAvailable[i] != 0 && !firstAvailable) firstAvailable = radios_[i];
     }
     // The selected port's button is checked even when that port did not open.
+    picked_ = ports_.selectedPortIndex;
     for (int i = 0; i < 4; ++i) {
         // An exclusive button refuses to be unchecked, which an index of -1 needs.
         radios_[i]->setAutoExclusive(false);
-        radios_[i]->setChecked(i == ports_.selectedPortIndex);
+        radios_[i]->setChecked(i == picked_);
         radios_[i]->setAutoExclusive(true);
     }
     if (firstAvailable) firstAvailable->setFocus();
@@ -196,15 +197,22 @@ void ComPortDialog::keyPressEvent(QKeyEvent* event) {
 void ComPortDialog::OnPortRadio(QRadioButton* focused) {
     for (int i = 0; i < 4; ++i) {
         if (radios_[i] != focused) continue;
-        if (i != ports_.selectedPortIndex) ports_.selectedPortIndex = i;
+        if (i != picked_) picked_ = i;
         for (int j = 0; j < 4; ++j) radios_[j]->setChecked(j == i);
     }
 }
 
 void ComPortDialog::OnOk() {
-    selected_ = link_.SelectPort(ports_.selectedPortIndex + 1, kBaud) == unit::StatusOk;
+    if (chooser_) {
+        selected_ = chooser_(picked_);
+        accept();
+        return;
+    }
+    // The link names the picked port whether or not it opened, and so does the selection.
+    ports_.selectedPortIndex = picked_;
+    selected_ = link_.SelectPort(picked_ + 1, kBaud) == unit::StatusOk;
     if (selected_) {
-        settings_.StorePortIndex(ports_.selectedPortIndex);
+        settings_.StorePortIndex(picked_);
     } else {
         messages_.DoMessageBox(res::sid::kPortNotSelected,
                                res::LoadString(res::sid::kPortNotSelected), msgbox::MB_OK);

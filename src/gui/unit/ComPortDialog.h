@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "gui/widgets/TemplateDialog.h"
 
 class QComboBox;
@@ -35,6 +37,11 @@ public:
     void ChooseDevice(int index, const QString& device);
     // True when OK opened the chosen port.
     bool PortSelected() const { return selected_; }
+    // What OK does with the port picked (its index, -1 for none): true when it opened. Without
+    // one, OK opens it, stores it and makes it the selected port, or says it could not.
+    void SetChooser(std::function<bool(int index)> chooser) { chooser_ = std::move(chooser); }
+    // The port the radio buttons show as picked.
+    int PickedIndex() const { return picked_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +61,9 @@ private:
     QLabel* reasons_[4] = {};
     QComboBox* devices_[4] = {};
     bool selected_ = false;
+    // The pick stays the dialog's until OK: the port in use changes only when the pick opens.
+    int picked_ = -1;
+    std::function<bool(int)> chooser_;
 };
 
 }  // namespace zr415::gui

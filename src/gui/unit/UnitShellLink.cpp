@@ -16,7 +16,6 @@ void UnitShellLink::SetPortResolver(unit::PortResolver resolver) {
 
 int UnitShellLink::SelectPort(int port, int baud) {
     const int status = link_.SelectPort(port, baud);
-    openDevice_ = status == unit::StatusOk && resolver_ ? resolver_(port) : std::string();
     if (port >= 1 && port <= 4) {
         problems_[port] =
             status == unit::StatusOk
@@ -29,6 +28,13 @@ int UnitShellLink::SelectPort(int port, int baud) {
 }
 
 int UnitShellLink::Ping() { return link_.Ping(); }
+
+bool UnitShellLink::IsOpenOn(int port) const {
+    return link_.IsOpen() && link_.PortNumber() == port &&
+           link_.OpenDevice() == (resolver_ ? resolver_(port) : std::string());
+}
+
+void UnitShellLink::ReleasePort() { link_.ClosePort(); }
 
 std::string UnitShellLink::DevicePath(int port) const {
     const std::string device = resolver_ ? resolver_(port) : std::string();
@@ -48,7 +54,7 @@ int UnitShellLink::ProbePort(int port) {
     const std::string device = resolver_ ? resolver_(port) : std::string();
     // The device the link holds open is in use by us: it is available, and a second open of it
     // would only fail.
-    if (link_.IsOpen() && link_.PortNumber() == port && device == openDevice_) {
+    if (IsOpenOn(port)) {
         problems_[port].clear();
         briefs_[port].clear();
         return unit::StatusOk;

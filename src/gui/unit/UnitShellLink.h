@@ -20,6 +20,8 @@ public:
 
     int SelectPort(int port, int baud) override;
     int Ping() override;
+    bool IsOpenOn(int port) const override;
+    void ReleasePort() override;
     std::string DevicePath(int port) const override;
     std::string OpenProblem(int port) const override;
     std::string OpenProblemBrief(int port) const override;
@@ -34,7 +36,6 @@ private:
     unit::PortResolver resolver_;
     std::array<std::string, 5> problems_;  // by port number 1..4
     std::array<std::string, 5> briefs_;
-    std::string openDevice_;  // what the link opened at the last successful SelectPort
 };
 
 }  // namespace zr415::gui

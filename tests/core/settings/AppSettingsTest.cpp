@@ -140,28 +140,43 @@ TEST_F(AppSettingsTest, FoldersUpToARecordsPathAreReadBack) {
     }
 }
 
-// Only the folder that is gone falls back to its first-run value, and that is stored.
-TEST_F(AppSettingsTest, MissingStoredFolderAloneFallsBack) {
+// A folder that is gone is replaced in this object only, for this run: the current folder by
+// the start folder, the root by none. The store keeps both.
+TEST_F(AppSettingsTest, MissingStoredFoldersFallBackForThisRunOnly) {
     const std::string there = dir.File("library");
     ASSERT_EQ(mkdir(there.c_str(), 0755), 0);
     const std::string gone = dir.File("unplugged-drive");
-    AppSettings first = Make();
-    first.Load();
-    first.SetCurrentLibraryDirectory(there);
-    first.SetLibraryRootDirectory(gone);
-    AppSettings s = Make();
-    s.Load();
-    const auto changed = s.FallBackMissingFolders();
-    ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].valueName, "Library Root Directory");
-    EXPECT_EQ(changed[0].missing, gone);
-    EXPECT_EQ(changed[0].replacement, "/home/u/zr415/build");
-    EXPECT_EQ(s.libraryRootDirectory, "/home/u/zr415/build");
-    EXPECT_EQ(s.currentLibraryDirectory, there);
-    AppSettings again = Make();
-    again.Load();
-    EXPECT_EQ(again.libraryRootDirectory, "/home/u/zr415/build");
-    EXPECT_EQ(again.currentLibraryDirectory, there);
+    struct Case {
+        std::string root, current;
+        std::vector<std::string> replaced;  // value names, in order
+        std::string runRoot, runCurrent;
+    } cases[] = {
+        {gone, there, {"Library Root Directory"}, "", there},
+        {there, gone, {"Current Library Directory"}, there, "/start"},
+        {gone, gone, {"Library Root Directory", "Current Library Directory"}, "", "/start"},
+        {there, there, {}, there, there},
+    };
+    for (const Case& c : cases) {
+        AppSettings first = Make();
+        first.Load();
+        first.SetLibraryRootDirectory(c.root);
+        first.SetCurrentLibraryDirectory(c.current);
+        AppSettings s = Make();
+        s.Load();
+        std::vector<std::string> names;
+        for (const auto& f : s.FallBackMissingFolders("/start")) {
+            names.push_back(f.valueName);
+            EXPECT_EQ(f.missing, gone);
+            EXPECT_EQ(f.replacement, f.valueName == "Library Root Directory" ? "" : "/start");
+        }
+        EXPECT_EQ(names, c.replaced);
+        EXPECT_EQ(s.libraryRootDirectory, c.runRoot);
+        EXPECT_EQ(s.currentLibraryDirectory, c.runCurrent);
+        AppSettings again = Make();
+        again.Load();
+        EXPECT_EQ(again.libraryRootDirectory, c.root);
+        EXPECT_EQ(again.currentLibraryDirectory, c.current);
+    }
 }
 
 // Installed by a package or in a folder the user cannot write, the first run offers the home

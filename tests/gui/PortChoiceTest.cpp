@@ -7,7 +7,7 @@
 #include "GuiFakes.h"
 #include "core/msgbox/MessageStyle.h"
 #include "gui/unit/ComPortDialog.h"
-#include "gui/unit/PortSelection.h"
+#include "gui/unit/PortChoice.h"
 #include "gui/unit/PortState.h"
 
 namespace zr415::gui::test {
@@ -20,8 +20,8 @@ struct PortSelectionTest : ::testing::Test {
     FakeLink link;
     FakeSettings settings;
     ScriptedResponder messages;
-    PortState ports;
-    PortSelection selection{ports, link, settings, messages};
+    PortChoice selection{link, settings, messages};
+    PortState& ports = selection.State();
 
     std::vector<std::uint32_t> MessageIds() const {
         std::vector<std::uint32_t> ids;
@@ -81,7 +81,8 @@ TEST_F(PortSelectionTest, DeclineThenOkTakesFirstFreePortWithoutChangedMessage) 
     selection.FirstRunPortSetup();
 
     EXPECT_EQ(MessageIds(), std::vector<std::uint32_t>{121});
-    EXPECT_EQ(settings.stores, (std::vector<int>{-1, 1}));
+    // "None chosen" stays stored: the first free port is this run's, not the user's pick.
+    EXPECT_EQ(settings.stores, (std::vector<int>{-1}));
     EXPECT_EQ(ports.selectedPortIndex, 1);
     EXPECT_EQ(link.openPort, 2);
 }
@@ -94,43 +95,63 @@ TEST_F(PortSelectionTest, OkOnAPortThatFailsReportsAndStoresNothing) {
     EXPECT_TRUE(settings.stores.empty());
 }
 
-TEST_F(PortSelectionTest, ValidationRepairsAStoredPortThatNoLongerOpens) {
+// A stored port whose device is away is replaced for this run only, with the reason; a stored
+// value that names no port is repaired in the store.
+TEST_F(PortSelectionTest, ValidationReplacesAStoredPortThatNoLongerOpensForThisRun) {
     struct Case {
         int stored;
         std::vector<int> free;  // port numbers that open
         const char* expectedText;
         int expectedIndex;
+        int expectedStored;
     };
     const Case cases[] = {
         {1,
          {1, 3},
-         "The previously selected COM2 port is no longer\r\navailable.  Changed selection to COM1",
-         0},
+         "The previously selected COM2 port is no longer\r\navailable.  Changed selection to "
+         "COM1\r\nThe device does not exist.\r\nCOM2 stays the stored choice for the next start.",
+         0, 1},
+        {3,
+         {2},
+         "The previously selected COM4 port is no longer\r\navailable.  Changed selection to "
+         "COM2\r\nThe device does not exist.\r\nCOM4 stays the stored choice for the next start.",
+         1, 3},
         {7,
          {3},
          "The previously selected COM8 port is no longer\r\navailable.  Changed selection to COM3",
-         2},
+         2, 2},
         {2147483647,
          {4},
          "The previously selected COM2147483648 port is no longer\r\navailable.  Changed selection "
          "to COM4",
-         3},
+         3, 3},
     };
     for (const Case& c : cases) {
         FakeLink l;
         FakeSettings s;
         ScriptedResponder m;
-        PortState p;
         for (int port : c.free) l.opens[port] = true;
         s.portIndex = c.stored;
-        PortSelection(p, l, s, m).ValidatePortSelection();
+        PortChoice choice(l, s, m);
+        choice.ValidatePortSelection();
         ASSERT_EQ(m.asked.size(), 1u) << c.stored;
         EXPECT_EQ(m.asked[0].id, 0u);
         EXPECT_EQ(m.asked[0].text, c.expectedText);
-        EXPECT_EQ(s.portIndex, c.expectedIndex);
-        EXPECT_EQ(p.selectedPortIndex, c.expectedIndex);
+        EXPECT_EQ(s.portIndex, c.expectedStored) << c.stored;
+        EXPECT_EQ(choice.CurrentPortIndex(), c.expectedIndex);
         EXPECT_EQ(l.openPort, c.expectedIndex + 1);
     }
+}
+
+// With no port at all, the link names the stored port rather than the last one probed, so the
+// window speaks of the checked port.
+TEST_F(PortSelectionTest, ValidationWithoutPortsLeavesTheLinkOnTheStoredPort) {
+    settings.portIndex = 1;
+    selection.ValidatePortSelection();
+    EXPECT_EQ(MessageIds(), std::vector<std::uint32_t>{57603});
+    EXPECT_EQ(link.selected, (std::vector<int>{1, 2, 3, 4, 2}));
+    EXPECT_EQ(selection.CurrentPortIndex(), 1);
+    EXPECT_TRUE(settings.stores.empty());
 }
 
 TEST_F(PortSelectionTest, ValidationKeepsAWorkingPortAndCountsAvailablePorts) {
@@ -154,7 +175,7 @@ TEST_F(PortSelectionTest, EnterOnARadioChoosesThatPortWithoutClosing) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(dialog.Radio(1), &enter);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(ports.selectedPortIndex, 1);
+    EXPECT_EQ(dialog.PickedIndex(), 1);
     EXPECT_TRUE(dialog.Radio(1)->isChecked());
     EXPECT_NE(dialog.Radio(0)->toolTip().indexOf("/dev/ttyS0"), -1);
     EXPECT_NE(dialog.Radio(0)->toolTip().indexOf("does not exist"), -1);
