@@ -2,8 +2,9 @@
 # Drives the built desktop tool with real X input on a virtual display, against zr415-sim:
 # open a library folder, drag two bitstreams to the upload list, upload, refresh, save the
 # list as a .bsl, start a new list and reopen the saved one, erase the unit (its window drawn
-# while the unit takes its time), and stop an upload with Escape during its first file. A
-# screenshot of each step goes to docs/screenshots/features/.
+# while the unit takes its time), stop an upload with Escape during its first file, switch to a
+# second unit on COM2 from the menu, and release the port for the command line. A screenshot of
+# each step goes to docs/screenshots/features/.
 #   scripts/desktop-e2e.sh [BUILD_DIR]        (needs xvfb-run, xdotool, imagemagick)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,17 +12,20 @@ build=${1:-build}
 app="$PWD/$build/src/gui/zr415-ozevez"
 geometry="$PWD/$build/src/gui/zr415-feature-geometry"
 sim="$PWD/$build/src/sim/zr415-sim"
+cli="$PWD/$build/src/cli/zr415"
 # The geometry tool is left out of the default build: build what this script runs.
-cmake --build "$build" --target zr415-ozevez zr415-feature-geometry zr415-sim >/dev/null
+cmake --build "$build" --target zr415-ozevez zr415-feature-geometry zr415-sim zr415 >/dev/null
 out="$PWD/docs/screenshots/features"
 work=$(mktemp -d /tmp/zr415-e2e-XXXXXX)
 sim_pid=""
+sim2_pid=""
 
 cleanup() {
-  if [[ -n "$sim_pid" ]]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
+  for pid in "$sim_pid" "$sim2_pid"; do
+    [[ -n "$pid" ]] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,13 +48,18 @@ done
 "$sim" --link "$work/tty" --names "E2.0____F24A_1k_:9000" --pace --erase-ms 4000 \
   >"$work/sim.out" 2>&1 &
 sim_pid=$!
-for _ in $(seq 100); do [[ -e "$work/tty" ]] && break; sleep 0.05; done
+# A second unit, on COM2: half the memory, other bitstreams.
+"$sim" --link "$work/tty2" --total 8M --names "D1_0__96___B____:7000,DP1_0_384__B_1k_:5000" \
+  >"$work/sim2.out" 2>&1 &
+sim2_pid=$!
+for _ in $(seq 100); do [[ -e "$work/tty" && -e "$work/tty2" ]] && break; sleep 0.05; done
 
 cat >"$work/config/zr415/registry.reg" <<REG
 REGEDIT4
 
 [HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Ports]
 "COM1"="$work/tty"
+"COM2"="$work/tty2"
 
 [HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Settings]
 "First Run"=dword:00000000
@@ -61,9 +70,9 @@ REGEDIT4
 REG
 export XDG_CONFIG_HOME="$work/config"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$app" "$geometry" "$work" "$out" <<'DRIVE'
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$app" "$geometry" "$work" "$out" "$cli" <<'DRIVE'
 set -euo pipefail
-app=$1 geometry=$2 work=$3 out=$4
+app=$1 geometry=$2 work=$3 out=$4 cli=$5
 "$app" & app_pid=$!
 trap 'kill $app_pid 2>/dev/null || true' EXIT
 wid=$(xdotool search --sync --onlyvisible --name "ZR415 Zidavuzuz Ozevez" | head -1)
@@ -156,5 +165,29 @@ shot 16-stopped
 xdotool key Return
 sleep 1
 shot 17-after-stop
+# Settings > Communication Setup > COM 2 with the keyboard: the window then shows the unit on
+# COM2 (its two bitstreams, its 8 MB) and the status line names COM2. Without a window manager
+# the keyboard focus went with the message box just closed: give it back to the window.
+xdotool windowfocus "$wid"; sleep 0.5
+xdotool key alt+s; sleep 0.5; xdotool key c; sleep 0.8
+shot 18-port-menu
+xdotool key Down Return
+sleep 2
+shot 19-port-changed
+# The tool holds COM2: the command line is refused and told how to release it ...
+if "$cli" --port 2 info >"$work/held.out" 2>&1; then
+  echo "zr415 info succeeded while the desktop tool held the port" >&2; exit 1
+fi
+cat "$work/held.out"
+if grep -q "zr415-ozevez" "$work/held.out" && ! grep -q "Release Port" "$work/held.out"; then
+  echo "the in-use message does not say how to release the port" >&2; exit 1
+fi
+# ... Settings > Release Port lets it in, and Refresh takes the port back.
+xdotool windowfocus "$wid"; sleep 0.3
+xdotool key alt+s; sleep 0.5; xdotool key r; sleep 1
+shot 20-port-released
+"$cli" --port 2 info
+click refresh 2
+shot 21-port-taken-back
 xdotool key alt+f; sleep 0.5; xdotool key x; sleep 1
 DRIVE
