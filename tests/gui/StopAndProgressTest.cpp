@@ -126,6 +126,44 @@ TEST_F(UploadCancelTest, CancelStopsAfterTheCurrentFile) {
               "Upload stopped.\r\nSent: file1.bin, file2.bin\r\nFiles still in the upload list: 1");
 }
 
+// At a known point of a paced upload of files of 1,000, 1,000 and 5,000 bytes the bar shows
+// the share of all the bytes sent: with 170 bytes of the third file out, 31 % (where counting
+// files would show 2 of 3 files and a bit). To be enabled once the upload window's bar is fed
+// with SetTotalBytes and SetBytesDone by the upload.
+TEST_F(UploadCancelTest, DISABLED_BarCountsTheWholeUploadsBytesAtAKnownPoint) {
+    zr415::test::SimProcess sim(std::vector<std::string>{"--pace"});
+    ASSERT_TRUE(sim.Started());
+    Build(sim.DevicePath());
+    const std::uint32_t sizes[] = {1000, 1000, 5000};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "file" + std::to_string(i + 1) + ".bin";
+        catalogue::BitstreamEntry e{};
+        catalogue::SetText(e.fileName, name);
+        catalogue::SetText(e.filePath, MakeBitstream(files_.File(name), sizes[i]));
+        e.fileSize = sizes[i];
+        EditUploads([&](uploadlist::UploadList& l) { l.AppendFromListFile(e); });
+    }
+    int checked = 0;
+    features_->unitOps().SetFileObserver(
+        [&](const std::string& name, std::uint64_t sent, std::uint64_t total) {
+            if (name != "file3.bin" || total == 0 || sent < 170 || sent >= total) return;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* p = qobject_cast<UploadProgressWindow*>(top);
+                if (!p) continue;
+                auto* bar = p->findChild<QProgressBar*>();
+                const double shown = static_cast<double>(bar->value() - bar->minimum()) /
+                                     (bar->maximum() - bar->minimum());
+                const double bytes = static_cast<double>(2000 + sent) / 7000;
+                EXPECT_NEAR(shown, bytes, 0.01) << sent << " bytes of file3.bin";
+                ++checked;
+            }
+        });
+    w_.upload->setEnabled(true);
+    features_->unitOps().Upload();
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
 // The erase window keeps its text and shows that it works: a busy bar and the seconds gone.
 TEST(EraseProgressWindow, ShowsABusyBarAndTheSecondsGone) {
     EraseProgressWindow w(nullptr);
