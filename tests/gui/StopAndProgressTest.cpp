@@ -126,15 +126,15 @@ TEST_F(UploadCancelTest, CancelStopsAfterTheCurrentFile) {
               "Upload stopped.\r\nSent: file1.bin, file2.bin\r\nFiles still in the upload list: 1");
 }
 
-// At a known point of a paced upload of files of 1,000, 1,000 and 5,000 bytes the bar shows
-// the share of all the bytes sent: with 170 bytes of the third file out, 31 % (where counting
-// files would show 2 of 3 files and a bit). To be enabled once the upload window's bar is fed
-// with SetTotalBytes and SetBytesDone by the upload.
+// While the third of three files of 4,000, 4,000 and 20,000 bytes goes out on a paced line, the
+// bar shows the share of all the bytes sent: from 29 % (8,000 of 28,000) up, where counting
+// files would show 67 % and more. To be enabled once the upload feeds the window's bar with
+// SetTotalBytes and SetBytesDone.
 TEST_F(UploadCancelTest, DISABLED_BarCountsTheWholeUploadsBytesAtAKnownPoint) {
     zr415::test::SimProcess sim(std::vector<std::string>{"--pace"});
     ASSERT_TRUE(sim.Started());
     Build(sim.DevicePath());
-    const std::uint32_t sizes[] = {1000, 1000, 5000};
+    const std::uint32_t sizes[] = {4000, 4000, 20000};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "file" + std::to_string(i + 1) + ".bin";
         catalogue::BitstreamEntry e{};
@@ -146,14 +146,14 @@ TEST_F(UploadCancelTest, DISABLED_BarCountsTheWholeUploadsBytesAtAKnownPoint) {
     int checked = 0;
     features_->unitOps().SetFileObserver(
         [&](const std::string& name, std::uint64_t sent, std::uint64_t total) {
-            if (name != "file3.bin" || total == 0 || sent < 170 || sent >= total) return;
+            if (name != "file3.bin" || sent == 0 || sent >= total) return;
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 auto* p = qobject_cast<UploadProgressWindow*>(top);
                 if (!p) continue;
                 auto* bar = p->findChild<QProgressBar*>();
                 const double shown = static_cast<double>(bar->value() - bar->minimum()) /
                                      (bar->maximum() - bar->minimum());
-                const double bytes = static_cast<double>(2000 + sent) / 7000;
+                const double bytes = static_cast<double>(8000 + sent) / 28000;
                 EXPECT_NEAR(shown, bytes, 0.01) << sent << " bytes of file3.bin";
                 ++checked;
             }
