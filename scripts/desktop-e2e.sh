@@ -2,9 +2,10 @@
 # Drives the built desktop tool with real X input on a virtual display, against zr415-sim:
 # open a library folder, drag two bitstreams to the upload list, upload, refresh, save the
 # list as a .bsl, start a new list and reopen the saved one, erase the unit (its window drawn
-# while the unit takes its time), stop an upload with Escape during its first file, switch to a
-# second unit on COM2 from the menu, and release the port for the command line. A screenshot of
-# each step goes to docs/screenshots/features/.
+# while the unit takes its time), stop an upload with Escape during its first file, queue a
+# file by double-click and stop the next upload with the progress window's Cancel button,
+# switch to a second unit on COM2 from the menu, and release the port for the command line. A
+# screenshot of each step goes to docs/screenshots/features/.
 #   scripts/desktop-e2e.sh [BUILD_DIR]        (needs xvfb-run, xdotool, imagemagick)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -165,15 +166,33 @@ shot 16-stopped
 xdotool key Return
 sleep 1
 shot 17-after-stop
+# Queueing by double-click: the third long file joins the one still queued.
+xdotool mousemove $(centre row2) sleep 0.2 click --repeat 2 --delay 80 1
+sleep 1
+shot 18-double-click-queued
+# Cancel with the mouse during the first of the two: the same stop as Escape.
+click upload 2
+pwid=$(xdotool search --onlyvisible --name "Uploading Bitstreams" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$pwid")"
+# The Cancel button sits centred, 104 of the window's 116 dialog units down.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 104 / 116)) sleep 0.2 click 1
+sleep 0.5
+import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/19-cancel-pressed.png"
+echo "$out/19-cancel-pressed.png"
+sleep 6
+shot 20-cancel-stopped
+xdotool key Return
+sleep 1
+shot 21-after-cancel
 # Settings > Communication Setup > COM 2 with the keyboard: the window then shows the unit on
 # COM2 (its two bitstreams, its 8 MB) and the status line names COM2. Without a window manager
 # the keyboard focus went with the message box just closed: give it back to the window.
 xdotool windowfocus "$wid"; sleep 0.5
 xdotool key alt+s; sleep 0.5; xdotool key c; sleep 0.8
-shot 18-port-menu
+shot 22-port-menu
 xdotool key Down Return
 sleep 2
-shot 19-port-changed
+shot 23-port-changed
 # The tool holds COM2: the command line is refused and told how to release it ...
 if "$cli" --port 2 info >"$work/held.out" 2>&1; then
   echo "zr415 info succeeded while the desktop tool held the port" >&2; exit 1
@@ -185,9 +204,9 @@ fi
 # ... Settings > Release Port lets it in, and Refresh takes the port back.
 xdotool windowfocus "$wid"; sleep 0.3
 xdotool key alt+s; sleep 0.5; xdotool key r; sleep 1
-shot 20-port-released
+shot 24-port-released
 "$cli" --port 2 info
 click refresh 2
-shot 21-port-taken-back
+shot 25-port-taken-back
 xdotool key alt+f; sleep 0.5; xdotool key x; sleep 1
 DRIVE

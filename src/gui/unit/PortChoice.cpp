@@ -180,19 +180,10 @@ bool PortChoice::ChoosePort(int index) {
 }
 
 void PortChoice::OpenDevicesDialog(QWidget* parent) {
-    const int current = state_.selectedPortIndex;
-    const bool wasOpen = IsPortIndex(current) && link_.IsOpenOn(current + 1);
-    bool chose = false;
     ComPortDialog dialog(state_, link_, settings_, messages_, parent);
-    dialog.SetChooser([this, &chose](int index) {
-        chose = true;
-        return ChoosePort(index);
-    });
+    // OK stores the devices first, so a port in use mapped anew is opened again by its choice.
+    dialog.SetChooser([this](int index) { return ChoosePort(index); });
     dialog.exec();
-    // The port in use mapped to another device and not chosen again: the link still holds the
-    // device the port no longer names, so it opens the new one now.
-    if (!chose && wasOpen && state_.selectedPortIndex == current && !link_.IsOpenOn(current + 1))
-        ChoosePort(current);
     SyncChecks();
     UpdateMenu(false);
 }
