@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -207,13 +208,15 @@ TEST_F(PortChangeTest, CheckedItemOpensItsPortOnceItsDeviceAppears) {
     EXPECT_TRUE(messages.asked.empty()) << Asked();
     EXPECT_TRUE(shell.IsOpenOn(4));
     EXPECT_EQ(Checks(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(startSettings.stores.empty());  // the stored port, opened again: no new choice
     EXPECT_EQ(Rows(), std::vector<std::string>{"D"});
     EXPECT_EQ(StatusLine().rfind(Prefix(4) + "answered at ", 0), 0u) << StatusLine();
 
-    // Open on it now: choosing it again neither closes nor asks anything.
-    const std::size_t stores = startSettings.stores.size();
+    // Open on it now: choosing it again neither closes it nor asks the unit anything.
+    QSignalSpy refreshed(&Ops(), &UnitOperations::Refreshed);
     window->CommandAction(cmd::kCom4)->trigger();
-    EXPECT_EQ(startSettings.stores.size(), stores);
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_TRUE(messages.asked.empty()) << Asked();
     EXPECT_TRUE(shell.IsOpenOn(4));
     EXPECT_TRUE(window->CommandAction(cmd::kCom4)->isChecked());
 }

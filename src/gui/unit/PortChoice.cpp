@@ -148,7 +148,9 @@ bool PortChoice::ChoosePort(int index) {
         state_.selectedPortIndex = index;
         state_.portAvailable[index] = 1;
         SyncChecks();
-        settings_.StorePortIndex(index);
+        // Opening the checked port again is no new choice: a stored port that is away today
+        // stays stored while this run uses another.
+        if (index != current) settings_.StorePortIndex(index);
         emit PortChanged();
         return true;
     }
