@@ -57,7 +57,11 @@ bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std:
     uploadlist::ListFileReadInfo& found = info ? *info : unusedInfo;
     // The reader opens regular files only, without blocking; its cause says why not.
     if (uploadlist::ReadListFile(list, path, {}, hook, &found)) return true;
-    if (found.openError != 0)
+    if (found.openError == io::kPathTooLong)
+        // The entries name the file by its full path, which may be long for a short name.
+        *why = "its full path is " + std::to_string(uploadlist::AbsolutePath(path).size()) +
+               " characters, longer than the 259 a list's entries can name";
+    else if (found.openError != 0)
         *why = io::ErrorText(found.openError);
     else
         *why = hook.count > 0 ? "is not a bitstream list file"
