@@ -383,6 +383,9 @@ TEST(ListFileCli, PathsThatAreNotRegularFilesEndAtOnceWithAMessage) {
          1,
          dir.File("fifo.bsl") + ": exists and is not a bitstream list file"},
         {{"bsl", "show", socketPath}, 1, socketPath + ": is not a regular file"},
+        {{"bsl", "create", dir.File(std::string(300, 'n') + ".bsl"), bitstream},
+         1,
+         ": the name is too long for the file system"},
         {{"upload", longPath},
          2,
          longPath + ": its full path is " + std::to_string(longPath.size()) +
