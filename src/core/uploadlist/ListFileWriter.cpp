@@ -225,14 +225,11 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     if (targetExists) {
         // Only a list replaces a list: anything else there is the user's and stays.
         int examineError = 0;
+        // A file that cannot be read cannot be shown to be a list: it stays too.
         if (!HasListFileHeader(path, &examineError)) {
-            if (examineError != 0 && examineError != EACCES)
-                return failed(SaveStep::Target, examineError, target);
-            if (examineError == 0) {
-                result.error = kNotAListFileError;
-                return refuse(SaveStep::Target,
-                              res::FormatMessage(messages::kNotListTarget, target));
-            }
+            if (examineError != 0) return failed(SaveStep::Target, examineError, target);
+            result.error = kNotAListFileError;
+            return refuse(SaveStep::Target, res::FormatMessage(messages::kNotListTarget, target));
         }
         if (!options.replaceExisting) return failed(SaveStep::Exists, EEXIST, target);
     }
