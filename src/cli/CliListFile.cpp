@@ -69,16 +69,4 @@ bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std:
     return false;
 }
 
-bool LoadListFile(uploadlist::UploadList& list, const std::string& path, const std::string& who) {
-    std::string why;
-    uploadlist::ListFileReadInfo info;
-    const bool read = ReadListFileFor(list, path, &why, &info);
-    // What was read is offered, but never as if it were the whole list.
-    if (read && info.Truncated()) why = TruncationNote(info);
-    if (!why.empty())
-        std::fprintf(stderr, "%s: %s: %s\n", who.c_str(), io::PrintableText(path).c_str(),
-                     why.c_str());
-    return read;
-}
-
 }  // namespace zr415::cli
