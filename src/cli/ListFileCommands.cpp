@@ -21,6 +21,7 @@
 #include "TerminalMessageHook.h"
 #include "UploadBatch.h"
 #include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/NameStem.h"
 #include "core/io/OpenInput.h"
 #include "core/io/PrintableText.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
@@ -35,11 +36,6 @@ using catalogue::BitstreamEntry;
 using catalogue::TextOf;
 using io::PrintableText;
 using uploadlist::UploadList;
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Everything that keeps a new list file from being one `upload` accepts, or that would be
 // lost by writing it, each offender named: the inputs get the checks an upload makes (a name
@@ -70,10 +66,11 @@ std::vector<std::string> CreateProblems(const std::string& out,
             continue;
         }
         const std::string name = uploadlist::FileNamePart(path);
-        const auto [at, added] = byStem.emplace(Lower(NameStem(name)), path);
+        const auto [at, added] = byStem.emplace(catalogue::StemKey(name), path);
         if (!added)
-            problems.push_back(path + ": has the name stem " + NameStem(name) + " of " +
-                               at->second + "; the unit would hold that name twice");
+            problems.push_back(path + ": has the name stem " +
+                               std::string(catalogue::NameStem(name)) + " of " + at->second +
+                               "; the unit would hold that name twice");
     }
     return problems;
 }
