@@ -56,7 +56,8 @@ bool CliUnitSession::Open() {
 }
 
 std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) const {
-    std::string text = LinkFailureText(status, link_.LastOpenError(), device_, file);
+    std::string text =
+        LinkFailureText(status, link_.LastOpenError(), device_, file, link_.LastListReplyEnd());
     // Only the command line has these options to name the port by.
     if (status == StatusPortError && (link_.LastOpenError().reason == OpenFailure::Missing ||
                                       link_.LastOpenError().reason == OpenFailure::NotSerial))
@@ -70,7 +71,8 @@ void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,
     const std::string advice =
         IsUnitErrorCode(status) && !refusalAdvice.empty() ? refusalAdvice : Advice(status, file);
     std::fprintf(stderr, "zr415: cannot %s: %s (status %d).\n%s\n", what.c_str(),
-                 UnitStatusText(status).c_str(), static_cast<int>(status), advice.c_str());
+                 UnitStatusText(status, link_.LastListReplyEnd()).c_str(), static_cast<int>(status),
+                 advice.c_str());
 }
 
 }  // namespace zr415::cli

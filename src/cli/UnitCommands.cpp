@@ -133,14 +133,15 @@ const CliRegistrar kErase({"erase",
                            "zr415 erase --yes",
                            0,
                            0});
-const CliRegistrar kUpload({"upload",
-                            "FILE|LIST.bsl...",
-                            "check, then send bitstream files (or a list file's)",
-                            RunUpload,
-                            {{"--dry-run", "-n", nullptr,
-                              "make every check and the refresh; send nothing"}},
-                            "zr415 upload --dry-run D3_2L448___K_1k_.bin tests.bsl",
-                            1});
+const CliRegistrar kUpload(
+    {"upload",
+     "FILE|LIST.bsl...",
+     "check, then send bitstream files (or a list file's)",
+     RunUpload,
+     {{"--dry-run", "-n", nullptr, "make every check and the refresh; send nothing"},
+      {"--accept-truncated", nullptr, nullptr, "send what a list file cut short holds"}},
+     "zr415 upload --dry-run D3_2L448___K_1k_.bin tests.bsl",
+     1});
 
 }  // namespace
 }  // namespace zr415::cli

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/unit/ListReply.h"
 #include "core/unit/SerialPort.h"
 #include "core/unit/UnitStatus.h"
 
@@ -16,6 +17,7 @@ struct UnitStatusReport {
     bool released = false;  // the port was closed on request (at the time below)
     UnitStatus status = StatusOk;
     OpenError openError;                   // explains a -5
+    ListReplyEnd listReplyEnd;             // the unit's byte behind a failed list reply
     int hour = 0, minute = 0, second = 0;  // local time of the answer (or of the failure)
     std::uint32_t freeBytes = 0;
     std::uint32_t totalBytes = 0;
