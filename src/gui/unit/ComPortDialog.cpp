@@ -85,6 +85,15 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
     ShowProbeResults();
 }
 
+ComPortDialog::~ComPortDialog() {
+    for (QComboBox* box : devices_) {
+        box->removeEventFilter(this);
+        box->lineEdit()->removeEventFilter(this);
+        box->lineEdit()->disconnect(this);
+        box->disconnect(this);
+    }
+}
+
 void ComPortDialog::showEvent(QShowEvent* event) {
     // Probed again on every opening: a port plugged in since start-up is available now.
     bool probed = false;

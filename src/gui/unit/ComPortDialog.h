@@ -30,6 +30,8 @@ class ComPortDialog : public TemplateDialog {
 public:
     ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& settings,
                   msgbox::MessageHook& messages, QWidget* parent = nullptr);
+    // The device boxes go after this object: a box losing its focus then must not call back.
+    ~ComPortDialog() override;
 
     QRadioButton* Radio(int index) const { return radios_[index]; }
     QComboBox* Device(int index) const { return devices_[index]; }
