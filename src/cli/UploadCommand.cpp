@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CliPlural.h"
-#include "CliProgressBar.h"
 #include "CliUnitSession.h"
+#include "CliUploadReporter.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
 #include "core/io/PrintableText.h"
@@ -94,20 +94,24 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         return kExitOk;
     }
 
-    CliProgressBar bar;
+    CliUploadReporter bar(args.Flag("--quiet")     ? ProgressDetail::Quiet
+                          : args.Flag("--verbose") ? ProgressDetail::Verbose
+                                                   : ProgressDetail::Normal);
     link.SetProgressHook(
-        [&bar](std::uint64_t sent, std::uint64_t total) { bar.Update(sent, total); });
+        [&bar](std::uint64_t sent, std::uint64_t total) { bar.BytesSent(sent, total); });
     std::size_t sentCount = 0;
     for (const auto& item : items) {
         if (interrupt.StopRequested()) break;
-        bar.Start(PrintableText(item.name));
+        bar.FileStarted(PrintableText(item.name), item.size, sentCount + 1, items.size());
+        bar.Step("ping, then " + Counted(item.size, "byte") + ", then the unit's acknowledgement");
         session.Trace().Note(PrintableText("upload " + item.name +
                                            (item.offset ? " from " + item.path : std::string())));
         interrupt.Sending(PrintableText(item.name));
         const UnitStatus s = SendItem(link, item);
         interrupt.Sent();
-        bar.Finish();
         if (s != StatusOk) {
+            bar.FileFailed();
+            bar.Summary(items.size());
             session.ReportFailure("upload " + PrintableText(item.name), s,
                                   PrintableText(item.path));
             const std::size_t after = items.size() - sentCount - 1;
@@ -118,11 +122,14 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
             return kExitFailed;
         }
         ++sentCount;
+        bar.FileDone();
         std::printf("Uploaded %s (%s)\n", PrintableText(item.name).c_str(),
                     Counted(item.size, "byte").c_str());
         std::fflush(stdout);
     }
+    bar.Summary(items.size());
     if (interrupt.StopRequested()) {
+        bar.Stopped();
         std::fprintf(stderr, "zr415: stopped after %zu of %s.", sentCount,
                      Counted(items.size(), "file").c_str());
         if (sentCount > 0)
