@@ -74,7 +74,7 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
         if (!added)
             batch.problems.push_back(item.path + (item.offset ? ": " + item.name : std::string()) +
                                      ": has the name stem " + NameStem(item.name) + " of " +
-                                     at->second->name + ", sent earlier in this upload");
+                                     at->second->name + ", also in this upload");
     }
     for (const UploadItem& item : batch.items)
         batch.requiredBytes += uploadlist::StoredCost(item.size);

@@ -61,7 +61,8 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
 }  // namespace
 
 std::string LinkFailureText(UnitStatus status, const OpenError& openError,
-                            const std::string& device, const std::string& file) {
+                            const std::string& device, const std::string& file,
+                            bool answeredBefore) {
     const std::string dev = device.empty() ? openError.device : device;
     const std::string on = dev.empty() ? std::string() : " on " + dev;
     switch (status) {
@@ -71,7 +72,8 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
             return OpenFailureText(openError, device);
         case StatusTimeout:
             return "The ZR415" + on +
-                   " stopped answering. Check that it is connected, switched on, and in the "
+                   (answeredBefore ? " stopped answering." : " is not answering.") +
+                   " Check that it is connected, switched on, and in the "
                    "Firmware Upgrade mode.";
         case StatusBadReply:
             return "The ZR415" + on +

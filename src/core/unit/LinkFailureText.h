@@ -11,8 +11,11 @@ namespace zr415::unit {
 // the file, for -3), then what to check. Both front ends show it under their own first line,
 // so a port that is missing, held by another program, not permitted, or that hung up reads
 // the same everywhere. `openError` is the link's LastOpenError(); it explains a -5.
+// `answeredBefore` is the link's HasAnswered(): a time-out from a unit that never spoke is
+// "not answering", not "stopped answering".
 std::string LinkFailureText(UnitStatus status, const OpenError& openError,
-                            const std::string& device, const std::string& file = {});
+                            const std::string& device, const std::string& file = {},
+                            bool answeredBefore = true);
 
 // The same for a port that did not open, in a few words for a list of ports
 // ("in use by minicom", "no permission (group dialout)"). Empty when it opened.

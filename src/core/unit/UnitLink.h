@@ -101,6 +101,9 @@ public:
     std::string DevicePath() const;
     // Why the last OpenPort failed; reason None after a success.
     const OpenError& LastOpenError() const { return lastOpenError_; }
+    // True once the unit sent any byte since the port was opened: a unit that went quiet
+    // "stopped answering", one that never spoke "is not answering".
+    bool HasAnswered() const { return answered_; }
 
     void SetPortResolver(PortResolver resolver);
     void SetTraceHook(TraceHook hook) { trace_ = std::move(hook); }
@@ -134,6 +137,7 @@ private:
     std::string portName_ = "COM1";
     std::string lineSettings_;
     bool isOpen_ = false;
+    bool answered_ = false;
     OpenError lastOpenError_;
 };
 
