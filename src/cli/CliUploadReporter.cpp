@@ -67,7 +67,10 @@ void CliUploadReporter::BytesSent(std::uint64_t sent, std::uint64_t total) {
         barDrawn_ = true;
         return;
     }
-    if (now - lastShown_ < kLogInterval) return;
+    // The last byte of a long file gets its line at once: the unit's acknowledgement may take
+    // seconds more, and the log must not fall silent for them on top of the interval.
+    const bool lastOfLong = sent == total && now - fileStart_ >= kLogInterval;
+    if (now - lastShown_ < kLogInterval && !lastOfLong) return;
     lastShown_ = now;
     const uploadlist::TransferProgress p{sent, total, elapsed};
     const unsigned percent = total ? static_cast<unsigned>(sent * 100 / total) : 100;

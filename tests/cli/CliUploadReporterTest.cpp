@@ -80,6 +80,22 @@ TEST(CliUploadReporter, LogGetsLinesDuringALongFile) {
                 HasSubstr("D3_2L448___K_1k_.bin: 16% 56.2 KB of 337.5 KB, 11.2 KB/s, 0:25 left"));
 }
 
+// The last byte of a long file is logged at once, so the wait for the unit's acknowledgement
+// does not add to the interval; a short file gets no progress lines at all.
+TEST(CliUploadReporter, LogMarksTheLastByteOfALongFile) {
+    Capture c(ProgressDetail::Normal, false);
+    c.SendFile("D3_2L448___K_1k_.bin", 11520 * 7, 1, 2);  // 7 s: a line at 5 s and at the end
+    c.SendFile("DP2_0__96__Z____.bin", 11520 * 4, 2, 2);  // 4 s: started and sent only
+    const std::string err = c.Err();
+    EXPECT_THAT(err,
+                HasSubstr("D3_2L448___K_1k_.bin: 71% 56.2 KB of 78.8 KB, 11.2 KB/s, 0:02 left\n"));
+    EXPECT_THAT(err,
+                HasSubstr("D3_2L448___K_1k_.bin: 100% 78.8 KB of 78.8 KB, 11.2 KB/s, waiting for "
+                          "the unit\nzr415 upload: sent D3_2L448___K_1k_.bin"));
+    EXPECT_EQ(Count(err, "% "), 2u) << err;  // the two progress lines of the long file
+    EXPECT_EQ(Count(err, "\n"), 6u) << err;
+}
+
 // On a terminal the bar is redrawn in place and wiped at the end; the log lines stay out.
 TEST(CliUploadReporter, TerminalRedrawsOneLine) {
     Capture c(ProgressDetail::Normal, true);
