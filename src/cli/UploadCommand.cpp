@@ -70,6 +70,10 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
     UnitLink& link = session.Link();
+    CliUploadReporter bar(args.Flag("--quiet")     ? ProgressDetail::Quiet
+                          : args.Flag("--verbose") ? ProgressDetail::Verbose
+                                                   : ProgressDetail::Normal);
+    bar.Step("refresh: the unit's memory figures, stream limit and names");
     const UnitSnapshot unit = RefreshUnit(link);
     if (!unit.ok()) {
         session.ReportFailure(
@@ -94,9 +98,6 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         return kExitOk;
     }
 
-    CliUploadReporter bar(args.Flag("--quiet")     ? ProgressDetail::Quiet
-                          : args.Flag("--verbose") ? ProgressDetail::Verbose
-                                                   : ProgressDetail::Normal);
     link.SetProgressHook(
         [&bar](std::uint64_t sent, std::uint64_t total) { bar.BytesSent(sent, total); });
     std::size_t sentCount = 0;

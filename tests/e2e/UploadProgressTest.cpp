@@ -95,5 +95,28 @@ TEST(UploadProgress, PipedStderrShowsLinesWithinTenSeconds) {
                           "bytes) in "));
 }
 
+// -q leaves standard error to the messages; -v adds the protocol's steps; the summary is on
+// standard output either way.
+TEST(UploadProgress, QuietAndVerbose) {
+    TempDir dir;
+    SimProcess sim;
+    ASSERT_TRUE(sim.Started());
+    const std::string a = MakeBitstream(dir, "D3_2L448___K_1k_", 3000);
+    const std::string b = MakeBitstream(dir, "DP2_0__96__Z____", 70);
+    const ProgramResult quiet = RunCli(sim.DevicePath(), {"upload", "-q", a});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_THAT(quiet.out, HasSubstr("Sent 1 file (3000 bytes) in "));
+    const ProgramResult verbose = RunCli(sim.DevicePath(), {"upload", "--verbose", b});
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_THAT(verbose.err,
+                HasSubstr("zr415 upload: refresh: the unit's memory figures, stream limit and "
+                          "names\n"));
+    EXPECT_THAT(verbose.err, HasSubstr("zr415 upload: sending DP2_0__96__Z____.bin (70 bytes), "
+                                       "file 1 of 1\nzr415 upload: ping, then 70 bytes, then the "
+                                       "unit's acknowledgement\n"));
+    EXPECT_THAT(verbose.out, HasSubstr("Sent 1 file (70 bytes) in "));
+}
+
 }  // namespace
 }  // namespace zr415::test
