@@ -32,6 +32,12 @@ endif()
 # (no name or time stamp inside, so two builds of one tree give the same package).
 set(ZR415_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 set(ZR415_DEBIAN_RELEASE 1)
+
+# The documentation, where an installed desktop tool's first run points its "Help Directory"
+# (<prefix>/share/doc/zr415, see core/settings/FirstRunFolders).
+file(GLOB ZR415_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ZR415_DOCS} DESTINATION ${ZR415_DOC_DIR})
+
 set(ZR415_PACKAGE_CONTACT "Varnel Labs <packages@varnel-labs.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 find_program(ZR415_GZIP gzip REQUIRED)

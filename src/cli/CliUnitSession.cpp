@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "core/settings/SettingsPortResolver.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/LinkFailureText.h"
 
 namespace zr415::cli {
 using namespace zr415::unit;
 
 namespace {
-constexpr int kBaud = 115200;
+constexpr int kBaud = unit::kUnitBaud;
 }
 
 // --port N opens COMN through the user's Ports map, as the desktop tool does.

@@ -5,6 +5,7 @@
 
 #include "CliCommand.h"
 #include "CliTrace.h"
+#include "core/session/UnitSession.h"
 #include "core/unit/PortResolver.h"
 #include "core/unit/UnitLink.h"
 
@@ -19,6 +20,8 @@ public:
     // Opens the trace file and the port. On failure prints why and returns false.
     bool Open();
     unit::UnitLink& Link() { return link_; }
+    // The unit on that link: refresh, checks, upload, erase.
+    session::UnitSession& Unit() { return unit_; }
     const std::string& Device() const { return device_; }
     CliTrace& Trace() { return trace_; }
 
@@ -34,6 +37,7 @@ public:
 private:
     GlobalOptions options_;
     unit::UnitLink link_;
+    session::UnitSession unit_{&link_};
     CliTrace trace_;
     std::string device_;
     int port_ = 1;

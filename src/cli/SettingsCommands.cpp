@@ -16,6 +16,7 @@
 #include "core/settings/SerialDeviceScan.h"
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/LinkFailureText.h"
+#include "core/unit/PortProbe.h"
 #include "core/unit/UnitLink.h"
 
 namespace zr415::cli {
@@ -102,8 +103,6 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         return 0;
     }
 
-    unit::UnitLink link;
-    link.SetPortResolver(settings::SettingsPortResolver(store));
     struct Row {
         int port;
         std::string device;
@@ -113,10 +112,9 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
     std::vector<Row> rows;
     for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port) {
         Row r{port, map.DevicePath(port), map.IsMapped(port), {}};
-        if (link.SelectPort(port, 115200) != 0) r.error = link.LastOpenError();
+        r.error = unit::ProbeDevice(r.device);
         rows.push_back(r);
     }
-    link.ClosePort();
     const auto devices = settings::SerialDeviceScan().Scan();
 
     if (json) {

@@ -33,7 +33,8 @@ const char* RefreshWhat(RefreshStep step) {
 
 // Runs the refresh both front ends share; on failure prints why and returns false.
 bool Refresh(CliUnitSession& session, UnitSnapshot* snapshot) {
-    *snapshot = RefreshUnit(session.Link());
+    session.Unit().Refresh();
+    *snapshot = session.Unit().Snapshot();
     if (snapshot->ok()) return true;
     session.ReportFailure(RefreshWhat(snapshot->failedStep), snapshot->status, {},
                           "Check that the ZR415 is in the Firmware Upgrade mode and try again.");
@@ -102,7 +103,7 @@ int RunErase(const GlobalOptions& g, const ParsedArgs& args) {
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
     std::fprintf(stderr, "Erasing the ZR415's flash memory, please wait...\n");
-    UnitStatus s = session.Link().EraseAll();
+    UnitStatus s = session.Unit().EraseAll();
     if (s != StatusOk) {
         session.ReportFailure("erase the unit", s);
         return kExitFailed;

@@ -7,19 +7,14 @@
 #include "CliPlural.h"
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/NameStem.h"
+#include "core/session/UnitSession.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
 #include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/UploadList.h"
 
 namespace zr415::cli {
 namespace {
-
-constexpr std::size_t kNameStemLength = 16;
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 void AddListFile(const std::string& path, UploadBatch& batch) {
     uploadlist::UploadList list;
@@ -43,14 +38,16 @@ void AddListFile(const std::string& path, UploadBatch& batch) {
         } else if (!catalogue::IsBitstreamFileName(name)) {
             batch.problems.push_back(where + ": is not a bitstream file name");
         }
-        batch.items.push_back(
-            {std::string(catalogue::TextOf(e.containerPath)), name, e.fileSize, e.dataOffset});
+        UploadItem item;
+        item.name = name;
+        item.path = std::string(catalogue::TextOf(e.containerPath));
+        item.size = e.fileSize;
+        item.offset = e.dataOffset;
+        batch.items.push_back(std::move(item));
     }
 }
 
 }  // namespace
-
-std::string NameStem(const std::string& fileName) { return fileName.substr(0, kNameStemLength); }
 
 UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
     UploadBatch batch;
@@ -64,16 +61,23 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
             batch.problems.push_back(path + ": " + c.reason);
             continue;
         }
-        batch.items.push_back({path, uploadlist::FileNamePart(path), c.size, 0});
+        UploadItem item;
+        item.name = uploadlist::FileNamePart(path);
+        item.path = path;
+        item.size = c.size;
+        item.device = c.device;
+        item.inode = c.inode;
+        batch.items.push_back(std::move(item));
     }
     // The unit keeps bitstreams by name stem, so two of one stem would leave it holding one name
     // twice.
     std::map<std::string, const UploadItem*> byStem;
     for (const UploadItem& item : batch.items) {
-        const auto [at, added] = byStem.emplace(Lower(NameStem(item.name)), &item);
+        const auto [at, added] = byStem.emplace(catalogue::StemKey(item.name), &item);
         if (!added)
             batch.problems.push_back(item.path + (item.offset ? ": " + item.name : std::string()) +
-                                     ": has the name stem " + NameStem(item.name) + " of " +
+                                     ": has the name stem " +
+                                     std::string(catalogue::NameStem(item.name)) + " of " +
                                      at->second->name + ", also in this upload");
     }
     for (const UploadItem& item : batch.items)
@@ -84,17 +88,14 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
 std::vector<std::string> CheckAgainstUnit(const UploadBatch& batch,
                                           const unit::UnitSnapshot& unit) {
     std::vector<std::string> problems;
-    std::map<std::string, std::string> onUnit;
-    for (const std::string& n : unit.names) onUnit.emplace(Lower(n), n);
-    for (const UploadItem& item : batch.items) {
-        const auto found = onUnit.find(Lower(NameStem(item.name)));
-        if (found != onUnit.end())
-            problems.push_back(item.name + ": is already on the ZR415 (as " + found->second + ")");
-    }
-    if (batch.requiredBytes > unit.freeBytes)
-        problems.push_back("the files need " + Counted(batch.requiredBytes, "byte") +
-                           " but the ZR415 has " + Counted(unit.freeBytes, "byte") + " free");
-    if (unit.streamLimit > 0 && unit.names.size() + batch.items.size() > unit.streamLimit)
+    const session::UploadFindings f = session::CheckUpload(unit, batch.items);
+    for (const auto& [index, onUnit] : f.alreadyOnUnit)
+        problems.push_back(batch.items[index].name + ": is already on the ZR415 (as " + onUnit +
+                           ")");
+    if (f.notEnoughMemory)
+        problems.push_back("the files need " + Counted(f.requiredBytes, "byte") +
+                           " but the ZR415 has " + Counted(f.freeBytes, "byte") + " free");
+    if (f.streamLimitPassed)
         problems.push_back("the ZR415 holds at most " + Counted(unit.streamLimit, "bitstream") +
                            " and has " + std::to_string(unit.names.size()) + "; " +
                            Counted(batch.items.size(), "file") + " more would pass that");

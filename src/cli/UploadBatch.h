@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/session/UploadEvent.h"
 #include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
 
 // One bitstream an upload sends: a whole file, or a section of a list file.
-struct UploadItem {
-    std::string path;  // the file the bytes are read from
-    std::string name;  // the bitstream's file name, without folder
-    std::uint64_t size = 0;
-    std::uint64_t offset = 0;  // not 0: the bytes lie at this offset of the list file at `path`
-};
+using UploadItem = session::UploadSource;
 
 // The files of one upload and every reason not to send them, found before any byte is sent.
 struct UploadBatch {
@@ -31,8 +27,5 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands);
 // What keeps the batch off the unit as the refresh found it: names it holds already (ignoring
 // case), free memory, and its stream limit, each counted over the whole batch.
 std::vector<std::string> CheckAgainstUnit(const UploadBatch& batch, const unit::UnitSnapshot& unit);
-
-// The first 16 characters of a bitstream's name: what the unit calls it.
-std::string NameStem(const std::string& fileName);
 
 }  // namespace zr415::cli

@@ -10,6 +10,9 @@
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
 #include "core/io/PrintableText.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
+#include "core/session/UnitSession.h"
 #include "core/unit/UnitRefresh.h"
 
 namespace zr415::cli {
@@ -37,14 +40,102 @@ std::string EraseCommand(const GlobalOptions& g) {
     return c + " erase";
 }
 
-UnitStatus SendItem(UnitLink& link, const UploadItem& item) {
-    if (item.offset == 0) return link.SendFile(item.path);
-    std::FILE* in = std::fopen(item.path.c_str(), "rb");
-    if (in == nullptr) return StatusFileError;
-    const UnitStatus s = link.SendFileSection(in, static_cast<std::int64_t>(item.offset),
-                                              static_cast<std::int64_t>(item.size));
-    std::fclose(in);
-    return s;
+// Shows an upload's events on the terminal: the bar on stderr, one line on stdout a file sent,
+// the reason on stderr for a file that failed. Ctrl+C is the stop request.
+class CliUploadDriver : public session::UploadDriver {
+public:
+    CliUploadDriver(const GlobalOptions& g, CliUnitSession& session, UploadInterrupt& interrupt,
+                    CliUploadReporter& bar)
+        : g_(g), session_(session), interrupt_(interrupt), bar_(bar) {}
+
+    bool StopRequested() override { return interrupt_.StopRequested(); }
+    void OnBytesSent(std::uint64_t sent, std::uint64_t total) override {
+        bar_.BytesSent(sent, total);
+    }
+    void OnEvent(const session::UploadEvent& e) override {
+        using Kind = session::UploadEventKind;
+        const session::UploadSource* s = e.source;
+        switch (e.kind) {
+            case Kind::FileStarted:
+                bar_.FileStarted(PrintableText(s->name), s->size, e.index + 1, e.count);
+                bar_.Step("ping, then " + Counted(s->size, "byte") +
+                          ", then the unit's acknowledgement");
+                session_.Trace().Note(PrintableText(
+                    "upload " + s->name + (s->offset ? " from " + s->path : std::string())));
+                interrupt_.Sending(PrintableText(s->name));
+                break;
+            case Kind::FileDone:
+                interrupt_.Sent();
+                bar_.FileDone();
+                std::printf("Uploaded %s (%s)\n", PrintableText(s->name).c_str(),
+                            Counted(s->size, "byte").c_str());
+                std::fflush(stdout);
+                break;
+            case Kind::FileFailed:
+                interrupt_.Sent();
+                bar_.FileFailed();
+                ReportFailure(e);
+                break;
+            case Kind::Stopping:
+                bar_.Stopping();
+                break;
+            case Kind::Stopped:
+                bar_.Stopped();
+                bar_.Summary(e.count);
+                break;
+            case Kind::Finished:
+                bar_.Summary(e.count);
+                break;
+        }
+    }
+
+private:
+    void ReportFailure(const session::UploadEvent& e) const {
+        const session::UploadSource& s = *e.source;
+        const std::string what = "upload " + PrintableText(s.name);
+        switch (e.cause) {
+            case session::FailureCause::Unit:
+                session_.ReportFailure(what, e.status, PrintableText(s.path));
+                break;
+            case session::FailureCause::AlreadyOnUnit:
+                std::fprintf(stderr, "zr415: cannot %s: it is already on the ZR415.\n",
+                             what.c_str());
+                break;
+            case session::FailureCause::EmptyFile:
+                std::fprintf(stderr, "zr415: cannot %s: %s is empty (0 bytes) now.\n", what.c_str(),
+                             PrintableText(s.path).c_str());
+                break;
+            case session::FailureCause::SourceChanged:
+            case session::FailureCause::ChangedWhileSent:
+                std::fprintf(stderr, "zr415: cannot %s: %s\n", what.c_str(),
+                             PrintableText(session::SourceChangeText(e, EraseCommand(g_))).c_str());
+                break;
+        }
+    }
+
+    const GlobalOptions& g_;
+    CliUnitSession& session_;
+    UploadInterrupt& interrupt_;
+    CliUploadReporter& bar_;
+};
+
+// Reads the unit's list again and names every sent file it does not list. False when one is
+// missing; a list that cannot be read is only pointed out.
+bool CheckSentFilesListed(CliUnitSession& session) {
+    session::UnitSession& unit = session.Unit();
+    if (unit.Refresh().status != StatusOk) {
+        std::fprintf(stderr,
+                     "zr415 upload: the unit's list could not be read after the upload, so the "
+                     "sent files were not checked against it.\n");
+        return true;
+    }
+    const std::vector<session::UploadSource> missing = unit.SentButNotListed();
+    if (missing.empty()) return true;
+    std::fprintf(stderr, "zr415 upload: %s\n",
+                 PrintableText(res::FormatMessage(res::LoadString(res::sid::kSentNotListed),
+                                                  session::JoinNames(missing)))
+                     .c_str());
+    return false;
 }
 
 }  // namespace
@@ -69,19 +160,18 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
 
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
-    UnitLink& link = session.Link();
+    session::UnitSession& unit = session.Unit();
     CliUploadReporter bar(args.Flag("--quiet")     ? ProgressDetail::Quiet
                           : args.Flag("--verbose") ? ProgressDetail::Verbose
                                                    : ProgressDetail::Normal);
     bar.Step("refresh: the unit's memory figures, stream limit and names");
-    const UnitSnapshot unit = RefreshUnit(link);
-    if (!unit.ok()) {
+    if (const auto r = unit.Refresh(); r.status != StatusOk) {
         session.ReportFailure(
-            "read the unit's contents before uploading", unit.status, {},
+            "read the unit's contents before uploading", r.status, {},
             "Check that the ZR415 is in the Firmware Upgrade mode and try again.");
         return kExitFailed;
     }
-    const std::vector<std::string> unitProblems = CheckAgainstUnit(batch, unit);
+    const std::vector<std::string> unitProblems = CheckAgainstUnit(batch, unit.Snapshot());
     if (!unitProblems.empty()) {
         PrintProblems("the ZR415 cannot take these files", unitProblems);
         std::fprintf(stderr, "Upload fewer files, or erase the unit first.\n");
@@ -93,54 +183,37 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
                         Counted(item.size, "byte").c_str());
         std::printf(
             "Dry run: all checks passed; the ZR415 on %s has %s free for %s. Nothing was sent.\n",
-            session.Device().c_str(), Counted(unit.freeBytes, "byte").c_str(),
+            session.Device().c_str(), Counted(unit.Snapshot().freeBytes, "byte").c_str(),
             Counted(batch.requiredBytes, "byte").c_str());
         return kExitOk;
     }
 
-    link.SetProgressHook(
-        [&bar](std::uint64_t sent, std::uint64_t total) { bar.BytesSent(sent, total); });
-    std::size_t sentCount = 0;
-    for (const auto& item : items) {
-        if (interrupt.StopRequested()) break;
-        bar.FileStarted(PrintableText(item.name), item.size, sentCount + 1, items.size());
-        bar.Step("ping, then " + Counted(item.size, "byte") + ", then the unit's acknowledgement");
-        session.Trace().Note(PrintableText("upload " + item.name +
-                                           (item.offset ? " from " + item.path : std::string())));
-        interrupt.Sending(PrintableText(item.name));
-        const UnitStatus s = SendItem(link, item);
-        interrupt.Sent();
-        if (s != StatusOk) {
-            bar.FileFailed();
-            bar.Summary(items.size());
-            session.ReportFailure("upload " + PrintableText(item.name), s,
-                                  PrintableText(item.path));
-            const std::size_t after = items.size() - sentCount - 1;
-            if (after > 0)
-                std::fprintf(stderr, "%s after it %s not sent: %s\n",
-                             Counted(after, "file").c_str(), after == 1 ? "was" : "were",
-                             NameList(items, sentCount + 1, items.size()).c_str());
-            return kExitFailed;
+    CliUploadDriver driver(g, session, interrupt, bar);
+    const session::UploadOutcome outcome = unit.Upload(items, driver);
+    if (outcome.failed) {
+        if (outcome.notSent.size() > 1) {
+            const std::size_t after = outcome.notSent.size() - 1;
+            std::fprintf(stderr, "%s after it %s not sent: %s\n", Counted(after, "file").c_str(),
+                         after == 1 ? "was" : "were",
+                         NameList(outcome.notSent, 1, outcome.notSent.size()).c_str());
         }
-        ++sentCount;
-        bar.FileDone();
-        std::printf("Uploaded %s (%s)\n", PrintableText(item.name).c_str(),
-                    Counted(item.size, "byte").c_str());
-        std::fflush(stdout);
+        return kExitFailed;
     }
-    bar.Summary(items.size());
-    if (interrupt.StopRequested()) {
-        bar.Stopped();
+    const bool allListed = CheckSentFilesListed(session);
+    if (outcome.stopped || interrupt.StopRequested()) {
+        const std::size_t sentCount = outcome.sent.size();
         std::fprintf(stderr, "zr415: stopped after %zu of %s.", sentCount,
                      Counted(items.size(), "file").c_str());
         if (sentCount > 0)
-            std::fprintf(stderr, " Sent: %s.", NameList(items, 0, sentCount).c_str());
-        if (sentCount < items.size())
+            std::fprintf(stderr, " Sent: %s.",
+                         NameList(outcome.sent, 0, outcome.sent.size()).c_str());
+        if (!outcome.notSent.empty())
             std::fprintf(stderr, " Not sent: %s.",
-                         NameList(items, sentCount, items.size()).c_str());
+                         NameList(outcome.notSent, 0, outcome.notSent.size()).c_str());
         std::fprintf(stderr, "\n");
         return kExitInterrupted;
     }
+    if (!allListed) return kExitFailed;
     return kExitOk;
 }
 

@@ -4,9 +4,12 @@
 #include <span>
 #include <string>
 
+#include "core/catalogue/NameStem.h"
+
 namespace zr415::sim {
 
-inline constexpr std::size_t kNameStemLength = 16;
+// The unit names a stream by its first bytes, as the tool names a file by its name stem.
+using catalogue::kNameStemLength;
 
 // True when the first 16 bytes of a bitstream can stand as its name on the unit: printable
 // characters (a name travels in a line-feed separated list) in a layout the tool decodes.

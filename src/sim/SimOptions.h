@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/unit/LineSettings.h"
+
 namespace zr415::sim {
 
 // The kinds of exchange a client can start; faults are aimed at them.
@@ -61,8 +63,7 @@ struct SimOptions {
     FaultPlan fault;
 };
 
-// Bytes per second of 115200 baud with 8 data bits, no parity, 1 stop bit (10 bits a byte).
-inline constexpr unsigned kLineBytesPerSecond = 11520;
+using unit::kLineBytesPerSecond;
 
 enum class ParseOutcome { Run, Help, Version, Error };
 

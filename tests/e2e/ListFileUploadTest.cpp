@@ -1,11 +1,14 @@
 // Uploading a bitstream list file: each entry is sent from its place in the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimProcess.h"
@@ -46,6 +49,50 @@ TEST(ListFileUpload, SendsEveryEntryFromTheListFile) {
     auto again = Zr415({"--device", sim.DevicePath(), "upload", dir.File("l.bsl")});
     EXPECT_NE(again.exitCode, 0);
     EXPECT_THAT(again.err, HasSubstr("already on the ZR415"));
+}
+
+// A list file replaced or swapped for a FIFO while its upload runs: every entry still comes
+// from the file that was checked, and nothing hangs.
+TEST(ListFileUpload, ListFileChangedDuringTheUploadLendsNoBytes) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "swapped for a FIFO" : "replaced by a list of other bytes");
+        TempDir dir, store, other;
+        const std::string log = dir.File("sim.log");
+        SimProcess sim({"--store", store.path(), "--pace", "--log", log});
+        ASSERT_TRUE(sim.Started());
+        const std::string a = MakeBitstream(dir, "D3_2L448___K_1k_", 6000);
+        const std::string b = MakeBitstream(dir, "E5.1+2__P20C_400", 3000);
+        const std::string bytesA = ReadFile(a), bytesB = ReadFile(b);
+        ASSERT_EQ(Zr415({"bsl", "create", dir.File("l.bsl"), a, b}).exitCode, 0);
+        // The same names and sizes with other bytes: a colleague's re-save.
+        std::string otherA = bytesA, otherB = bytesB;
+        otherA.replace(16, std::string::npos, otherA.size() - 16, 'N');
+        otherB.replace(16, std::string::npos, otherB.size() - 16, 'N');
+        const std::string oa = other.File("D3_2L448___K_1k_.bin"),
+                          ob = other.File("E5.1+2__P20C_400.bin");
+        std::ofstream(oa, std::ios::binary) << otherA;
+        std::ofstream(ob, std::ios::binary) << otherB;
+        ASSERT_EQ(Zr415({"bsl", "create", other.File("l.bsl"), oa, ob}).exitCode, 0);
+
+        ProgramResult up;
+        std::thread run([&] {
+            up = Zr415({"--device", sim.DevicePath(), "upload", dir.File("l.bsl")});
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ReadFile(log).find("bitstream transfer started") == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fifo) {
+            ::mkfifo(dir.File("fifo").c_str(), 0600);
+            std::rename(dir.File("fifo").c_str(), dir.File("l.bsl").c_str());
+        } else {
+            std::rename(other.File("l.bsl").c_str(), dir.File("l.bsl").c_str());
+        }
+        run.join();
+        EXPECT_EQ(up.exitCode, 0) << up.err;
+        EXPECT_EQ(ReadFile(store.File("000001-D3_2L448___K_1k_.bin")), bytesA);
+        EXPECT_EQ(ReadFile(store.File("000002-E5.1+2__P20C_400.bin")), bytesB);
+    }
 }
 
 TEST(ListFileUpload, RefusesForeignAndEmptyListFiles) {

@@ -78,7 +78,8 @@ TEST_F(BitstreamListTest, ColumnWidthsComeFromTheSettingsAndGoBackOnShutdown) {
         s.WriteColumnWidth(2, 7, 77);
     }
     features_->Start();
-    // Stored widths are in the original font's pixels and are shown scaled to the list's font.
+    // Stored widths are pixels of the 8-point font the defaults are measured in, shown scaled
+    // to the list's font.
     const int baseX = DialogUnits(w_.libraryList->font()).baseUnitX();
     auto shown = [&](int stored) {
         return DialogUnits::MulDiv(stored, baseX, kStoredWidthBaseUnitX);

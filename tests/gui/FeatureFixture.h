@@ -17,10 +17,12 @@
 
 #include "GuiFakes.h"
 #include "TestPaths.h"
+#include "core/session/UnitSession.h"
 #include "core/unit/UnitLink.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/services/FileDialogs.h"
 #include "gui/uploadlist/MemoryGauge.h"
+#include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
 #include "gui/widgets/UploadListModel.h"
 
@@ -125,6 +127,14 @@ protected:
     // The upload list as the features see it; changes go through EditUploads, which announces
     // them as the features' own changes are.
     const uploadlist::UploadList& Uploads() const { return features_->uploadList().list(); }
+    // The unit lists these rows: the session's snapshot and the Loaded Bitstreams list.
+    void SetUnitRows(std::vector<catalogue::BitstreamEntry> rows) {
+        unit::UnitSnapshot s = features_->unit().Snapshot();
+        s.names.clear();
+        for (const auto& r : rows) s.names.emplace_back(catalogue::TextOf(r.fileName));
+        features_->unit().SetSnapshot(std::move(s));
+        features_->loadedModel().SetRows(std::move(rows));
+    }
     template <class Edit>
     void EditUploads(Edit&& edit) {
         features_->uploadList().Change(std::forward<Edit>(edit));

@@ -1,8 +1,12 @@
+#include <gmock/gmock.h>
+#include <unistd.h>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <chrono>
+#include <fstream>
 #include <functional>
 
 #include "FeatureFixture.h"
@@ -365,6 +369,66 @@ TEST_F(UnitOperationsTest, FileEmptiedAfterQueueingIsNotSent) {
     EXPECT_EQ(messages_.asked[0].id, 1113u);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"b.bin"});
     EXPECT_EQ(OnUnit().size(), 1u);
+}
+
+// A source that shrinks while it is sent stops the upload with the partial-copy risk named, for a
+// bitstream file and for an entry of a list file alike; nothing after it is sent.
+TEST_F(UnitOperationsTest, SourceCutWhileSentNamesThePartialCopy) {
+    using zr415::test::GatedPort;
+    for (const bool inListFile : {false, true}) {
+        SCOPED_TRACE(inListFile ? "list file" : "bitstream file");
+        messages_.asked.clear();
+        // The link of the case before lets go of its port (and its lock) first.
+        features_.reset();
+        link_.reset();
+        sim_ = std::make_unique<SimProcess>(std::vector<std::string>{});
+        ASSERT_TRUE(sim_->Started());
+        // The second block of file data is held until the test has cut the source.
+        int dataWrites = 0;
+        auto gated = std::make_unique<GatedPort>(
+            std::make_unique<unit::PosixSerialPort>(), [&](GatedPort::Call call, std::size_t n) {
+                return call == GatedPort::Call::Write && n != unit::kPacketSize &&
+                       ++dataWrites == 2;
+            });
+        gated->SetSafety(std::chrono::seconds(20));
+        GatedPort& port = *gated;
+        Build(sim_->DevicePath(), std::move(gated));
+        const std::string path = MakeBitstream(files_.File("big.bin"), 12000, "E5.1+2__P20C_400");
+        catalogue::BitstreamEntry e{};
+        catalogue::SetText(e.fileName, "big.bin");
+        e.fileSize = 12000;
+        std::string cut = path;
+        std::size_t cutTo = 5000;
+        if (inListFile) {
+            // The bytes sit after a made-up record of the right name and length.
+            std::string record(264, '\0');
+            record.replace(0, 7, "big.bin");
+            record[260] = static_cast<char>(12000 & 0xFF);
+            record[261] = static_cast<char>(12000 >> 8);
+            cut = files_.File("l.bsl");
+            std::ofstream(cut, std::ios::binary)
+                << std::string(288, 'h') << record << zr415::test::ReadFile(path) << "00EF00FF";
+            catalogue::SetText(e.containerPath, cut);
+            e.dataOffset = 288 + 264;
+            cutTo += e.dataOffset;
+        } else {
+            catalogue::SetText(e.filePath, path);
+        }
+        EditUploads([&](uploadlist::UploadList& l) { l.AppendFromListFile(e); });
+        QueueFile("after.bin", 300);
+        ops().SetFileObserver([&](const std::string&, std::uint64_t, std::uint64_t) {
+            if (!port.Held()) return;
+            ::truncate(cut.c_str(), static_cast<off_t>(cutTo));
+            port.Release();
+        });
+        ops().Upload();
+        EXPECT_FALSE(port.TimedOut());
+        ASSERT_EQ(Texts().size(), 1u) << ::testing::PrintToString(Texts());
+        EXPECT_THAT(Texts()[0], ::testing::HasSubstr("Failed to load file big.bin onto the ZR415"));
+        EXPECT_THAT(Texts()[0], ::testing::HasSubstr("may now hold a partial copy of big.bin. "
+                                                     "Erase All removes it."));
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"big.bin", "after.bin"}));
+    }
 }
 
 // 102 says why the unit cannot be reached, on a line of its own, naming the device.

@@ -92,7 +92,7 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
         std::vector<BitstreamEntry> loaded;
         for (std::size_t i = 0; i < c.loaded; ++i)
             loaded.push_back(UnitRow("u" + std::to_string(i)));
-        features_->loadedModel().SetRows(loaded);
+        SetUnitRows(loaded);
         EditUploads([&](uploadlist::UploadList& l) {
             l.freeBytes = c.freeBytes;
             l.streamLimit = c.streamLimit;
@@ -118,7 +118,7 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
 }
 
 TEST_F(UploadListPanelTest, YesToAllHoldsForOneDropOnly) {
-    features_->loadedModel().SetRows({UnitRow("d3_2l448___k_1k_"), UnitRow("DP2_0__96__Z____")});
+    SetUnitRows({UnitRow("d3_2l448___k_1k_"), UnitRow("DP2_0__96__Z____")});
     features_->libraryModel().SetRows(
         {Library("D3_2L448___K_1k_.bin", 10), Library("DP2_0__96__Z____.bin", 10)});
     SelectLibrary({0, 1});
@@ -182,7 +182,7 @@ TEST_F(UploadListPanelTest, RemoveKeepsFiguresButtonsAndSelectionInStep) {
 
 TEST_F(UploadListPanelTest, LoadedBitstreamIsRequeuedFromTheIndexWhateverTheCase) {
     features_->library().Index().Append({files_.File("cd/d3_2l448___k_1k_.BIN")});
-    features_->loadedModel().SetRows({UnitRow("D3_2L448___K_1k_"), UnitRow("NOT_IN_THE_INDEX")});
+    SetUnitRows({UnitRow("D3_2L448___K_1k_"), UnitRow("NOT_IN_THE_INDEX")});
     w_.loadedList->selectAll();
     panel().AddLoadedSelection();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"D3_2L448___K_1k_.bin"});
@@ -214,7 +214,7 @@ TEST_F(UploadListPanelTest, EmptyFilesAreRefusedWhereverTheyAreQueued) {
     messages_.asked.clear();
     ::mkdir(files_.File("cd").c_str(), 0755);
     features_->library().Index().Append({MakeBitstream(files_.File("cd/D3_2L448___K_1k_.bin"), 0)});
-    features_->loadedModel().SetRows({UnitRow("D3_2L448___K_1k_")});
+    SetUnitRows({UnitRow("D3_2L448___K_1k_")});
     w_.loadedList->selectAll();
     panel().AddLoadedSelection();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});

@@ -1,3 +1,4 @@
+#include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -126,6 +127,47 @@ TEST_F(ScreenFixture, OnAScreenSmallerThanTheDefaultTheWindowFitsIt) {
     EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
     ExpectNoNewOverlap(*d, atTemplate);
+}
+
+// A 1920 x 1080 screen at 200 % leaves 960 x 540 pixels: the window opens on it without
+// scrolling, the lists having given up room while the middle row keeps its size; and its
+// minimum leaves room for a desktop's panel and the window's title bar.
+TEST_F(ScreenFixture, AtTwoHundredPercentOnFullHdTheWindowOpensWithoutScrolling) {
+    std::map<int, QRect> atTemplate;
+    {
+        auto d = Make();
+        ShowOn(*d, "desktop");
+        for (int id : {cmd::kLibraryList, cmd::kLoadedList, cmd::kUploadList, cmd::kGauge,
+                       cmd::kLogo, cmd::kBrowse})
+            atTemplate[id] = ControlRect(*d, id);
+    }
+    auto d = Make();
+    ShowOn(*d, "fullhd200");
+    ASSERT_DOUBLE_EQ(d->devicePixelRatioF(), 2.0);
+    const QRect area = Screen("fullhd200")->availableGeometry();
+    EXPECT_TRUE(area.contains(d->frameGeometry()));
+    auto* scroll = d->findChild<QScrollArea*>();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(d->Client()->size(), scroll->viewport()->size());
+    for (int list : {cmd::kLibraryList, cmd::kLoadedList}) {
+        EXPECT_LT(ControlRect(*d, list).height(), atTemplate[list].height()) << list;
+    }
+    for (int fixed : {cmd::kUploadList, cmd::kGauge, cmd::kLogo, cmd::kBrowse}) {
+        EXPECT_EQ(ControlRect(*d, fixed).size(), atTemplate[fixed].size()) << fixed;
+    }
+    const int panelAndTitleBar = 64;
+    EXPECT_LE(d->minimumHeight() + panelAndTitleBar, area.height());
+
+    // At the minimum every list still shows its header and a row.
+    d->resize(d->minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(d->Client()->size(), d->MinimumClient());
+    for (int list : {cmd::kLibraryList, cmd::kLoadedList, cmd::kUploadList}) {
+        auto* view = FindControl<QAbstractScrollArea>(d->Client(), list);
+        ASSERT_NE(view, nullptr) << list;
+        EXPECT_GE(view->viewport()->height(), view->fontMetrics().height() + 4) << list;
+    }
 }
 
 TEST_F(ScreenFixture, TheSizeIsRememberedAcrossRuns) {

@@ -90,4 +90,8 @@ if command -v lintian >/dev/null; then
 else
   fail "lintian is missing (scripts/install-deps.sh installs it)"
 fi
+
+# The documentation sits where an installed first run points the help folder.
+[[ -f $usr/share/doc/zr415/README.md && -f $usr/share/doc/zr415/settings.md ]] ||
+  fail "the documentation is not in /usr/share/doc/zr415"
 echo "package $(basename "$deb") checked"

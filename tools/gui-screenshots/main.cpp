@@ -1,8 +1,16 @@
 // Renders the desktop tool's windows to PNG files for the documentation:
 //   zr415-gui-screenshots OUTPUT_FOLDER
-// Run it under a display (xvfb-run) so the platform's own style and fonts are used.
+// Run it under a display (xvfb-run) so the platform's own style and fonts are used. Run with
+// QT_SCALE_FACTOR=2 on a 1920 x 1080 screen it renders only that screen with the main window as
+// it opens there (main-window-200.png).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -10,14 +18,17 @@
 #include "core/msgbox/MessageHook.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/uploadlist/TransferProgress.h"
+#include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/unit/PortState.h"
+#include "gui/uploadlist/UploadListPanel.h"
 #include "gui/version/AboutDialog.h"
 #include "gui/widgets/GuiResources.h"
+#include "gui/widgets/UploadListModel.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace {
@@ -70,6 +81,49 @@ bool Save(QWidget& w, const QString& path) {
     return ok;
 }
 
+// A few sample bitstreams in a temporary folder made current, so the library list has rows.
+void MakeSampleLibrary(const QTemporaryDir& dir) {
+    for (const char* stem : {"D3_2L448___K_1k_", "DP1_0_384__B_1k_", "D2_0_448___A_48k",
+                             "E_1_2___Q99Y_48k", "DP2_0__96__Z____", "E2.0____F24A_1k_"}) {
+        QFile f(dir.filePath(QString::fromLatin1(stem) + QStringLiteral(".bin")));
+        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(stem) + QByteArray(20000, '\0'));
+    }
+    QDir::setCurrent(dir.path());
+}
+
+// Shows the main window and waits for its start-up work, then gives it the figures of a unit
+// with 16 MB of which 6 MB are used.
+void ShowWithFigures(gui::MainDialog& w) {
+    w.show();
+    QElapsedTimer since;
+    since.start();
+    while (!w.StartupWorkDone() && since.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    w.Features().uploadList().Change(
+        [](uploadlist::UploadList& l) { l.SetMemoryFigures(10485760, 16777216); });
+    w.Features().panel().RedrawGauge();
+}
+
+// The dark palette desktops commonly pair with the Fusion style.
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(53, 53, 53), base(35, 35, 35), text(Qt::white);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +141,18 @@ int main(int argc, char** argv) {
 
     int available[4] = {1, 0, 1, 0};
     gui::MainDialogContext context{&messages, &link, &settings, nullptr, available, 0};
+    QTemporaryDir library;
+
+    if (QApplication::primaryScreen()->devicePixelRatio() >= 2) {
+        MakeSampleLibrary(library);
+        gui::MainDialog scaled(context);
+        ShowWithFigures(scaled);
+        QApplication::processEvents();
+        const QString path = out.filePath("main-window-200.png");
+        ok = QApplication::primaryScreen()->grabWindow(0).save(path);
+        std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+        return ok ? 0 : 1;
+    }
     gui::MainDialog main(context);
     main.show();
     // The main window with a library and a unit comes from ./run; this one shows it empty.
@@ -122,5 +188,14 @@ int main(int argc, char** argv) {
         question.EndWithAnswer(msgbox::IDCANCEL);
     });
     question.ShowModal();
+
+    // Fusion with a dark palette: the logo's texts take the palette's colour, the gauge keeps
+    // its own.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(DarkPalette());
+    MakeSampleLibrary(library);
+    gui::MainDialog dark(context);
+    ShowWithFigures(dark);
+    ok &= Save(dark, out.filePath("main-window-dark.png"));
     return ok ? 0 : 1;
 }

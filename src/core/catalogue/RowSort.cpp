@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/catalogue/NameStem.h"
 namespace zr415::catalogue {
 namespace {
 
@@ -169,10 +170,8 @@ void SortRows(std::vector<const BitstreamEntry*>& rows, SortKey key) {
 }
 
 bool IsOnUnit(const std::vector<std::string>& unitNames, std::string_view name) {
-    const std::string_view stem = name.substr(0, std::min<std::size_t>(name.size(), 16));
     for (const auto& n : unitNames)
-        if (n.size() == stem.size() && ::strncasecmp(n.data(), stem.data(), stem.size()) == 0)
-            return true;
+        if (IsStemOf(n, name)) return true;
     return false;
 }
 

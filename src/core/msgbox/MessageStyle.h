@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The message style word and result ids. The low bits keep the platform's message-box
-// flag values so stored answers and callers agree with the original tool.
+// The message style word and result ids. The low bits are the usual message-box flag values
+// (MB_OK 0, MB_YESNO 4, ...) and the results the usual ids (IDOK 1, IDYES 6, ...), so callers
+// and remembered answers mean the same by a number.
 namespace zr415::msgbox {
 
 inline constexpr std::uint32_t MB_OK = 0x0;

@@ -38,6 +38,12 @@ AppSettings::AppSettings() : AppSettings(RegistryStore::ForUser(), ExecutableFol
 AppSettings::AppSettings(RegistryStore store, std::string executableFolder)
     : store_(std::move(store)), exeFolder_(std::move(executableFolder)) {}
 
+AppSettings::AppSettings(RegistryStore store, std::string executableFolder,
+                         FirstRunFolders firstRun)
+    : store_(std::move(store)),
+      exeFolder_(std::move(executableFolder)),
+      firstRun_(std::move(firstRun)) {}
+
 std::string AppSettings::ExecutableFolder() {
     std::string buf(PATH_MAX, '\0');
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
@@ -90,7 +96,8 @@ bool AppSettings::Load() {
 }
 
 void AppSettings::CreateDefaults() {
-    const std::string folder = exeFolder_;
+    if (!firstRun_) firstRun_ = FirstRunFolders::ForExecutableFolder(exeFolder_);
+    const std::string& folder = firstRun_->library;
     // All defaults go in one write, so an interrupted first run leaves no half-written table.
     bool ok = store_.Update([&](RegistryData& d) {
         d.CreateKey(kSettingsKey);
@@ -98,7 +105,7 @@ void AppSettings::CreateDefaults() {
         d.Set(kSettingsKey, RegistryValue::Dword("GUI Serial Port Index", 0));
         d.Set(kSettingsKey, RegistryValue::String("Library Root Directory", folder));
         d.Set(kSettingsKey, RegistryValue::String("Current Library Directory", folder));
-        d.Set(kSettingsKey, RegistryValue::String("Help Directory", folder + "/Help"));
+        d.Set(kSettingsKey, RegistryValue::String("Help Directory", firstRun_->help));
         for (int c = 0; c < 8; ++c) {
             for (int list = 1; list <= 2; ++list)
                 d.Set(kSettingsKey, RegistryValue::Dword(

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/settings/FirstRunFolders.h"
 #include "core/settings/RegistryStore.h"
 
 namespace zr415::settings {
@@ -13,7 +15,9 @@ class AppSettings {
 public:
     // The user's store; the executable's folder comes from /proc/self/exe.
     AppSettings();
+    // The first-run folders follow from the executable's folder as this user sees it then.
     AppSettings(RegistryStore store, std::string executableFolder);
+    AppSettings(RegistryStore store, std::string executableFolder, FirstRunFolders firstRun);
     ~AppSettings() { CloseKey(); }
 
     // True on a first run, when the defaults have just been written. Loads once per object.
@@ -51,6 +55,7 @@ private:
 
     RegistryStore store_;
     std::string exeFolder_;
+    std::optional<FirstRunFolders> firstRun_;
     bool keyOpen_ = false;
 };
 

@@ -4,6 +4,11 @@
 
 namespace zr415::unit {
 
+// The unit's line: 115200 baud, 8 data bits, no parity, 1 stop bit, so 10 bits a byte on the
+// wire and 11,520 bytes a second at most.
+inline constexpr int kUnitBaud = 115200;
+inline constexpr unsigned kLineBytesPerSecond = kUnitBaud / 10;
+
 struct LineSettings {
     int baud = 0;
     char parity = 'N';  // 'N', 'E' or 'O'

@@ -16,7 +16,7 @@ namespace zr415::unit {
 
 namespace {
 
-constexpr int kDefaultBaud = 115200;
+constexpr int kDefaultBaud = kUnitBaud;
 constexpr std::size_t kListReadSize = 17;
 constexpr std::size_t kMemoryReplySize = 17;
 constexpr std::size_t kLimitReplySize = 9;
@@ -335,17 +335,32 @@ UnitStatus UnitLink::SendFile(const std::string& path) {
         close(fd);
         return StatusFileError;
     }
-    auto source = [fd](std::uint8_t* buf, std::size_t n) -> std::ptrdiff_t {
+    st = StreamFile(fd, static_cast<std::uint64_t>(info.st_size));
+    close(fd);
+    return st;
+}
+
+UnitStatus UnitLink::SendOpenFile(int fd, std::uint64_t size) {
+    UnitStatus st = OpenIfNeeded();
+    if (st != StatusOk) return st;
+    if ((st = Ping()) != StatusOk) return st;
+    if ((st = DrainInput()) != StatusOk) return st;
+    return StreamFile(fd, size);
+}
+
+UnitStatus UnitLink::StreamFile(int fd, std::uint64_t size) {
+    // Read by position, so the descriptor's offset (shared with its other users) is not relied on.
+    std::uint64_t at = 0;
+    auto source = [fd, &at](std::uint8_t* buf, std::size_t n) -> std::ptrdiff_t {
         for (;;) {
-            ssize_t k = read(fd, buf, n);
+            ssize_t k = pread(fd, buf, n, static_cast<off_t>(at));
             if (k < 0 && errno == EINTR) continue;
+            if (k > 0) at += static_cast<std::uint64_t>(k);
             return k;
         }
     };
     std::uint64_t sent = 0;
-    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-    st = StreamBytes(source, size, &sent);
-    close(fd);
+    const UnitStatus st = StreamBytes(source, size, &sent);
     if (st != StatusOk) return st;
     // A file that shrank or failed to read midway left the unit a truncated copy: whatever the
     // unit says about it, the upload did not succeed.

@@ -84,6 +84,10 @@ public:
     // Sends the bytes of the file at `path` after a ping and waits for the acknowledgement.
     // -3 when the file cannot be opened; -1 when the port took fewer bytes than written.
     UnitStatus SendFile(const std::string& path);
+    // The same exchange for a file the caller opened and checked: `size` bytes from its start,
+    // read through `fd` (left open), so the bytes sent are those of the file that was checked
+    // however its path changes meanwhile. -1 when the file ends before `size` bytes.
+    UnitStatus SendOpenFile(int fd, std::uint64_t size);
     // Sends `length` bytes of `file` from `offset`. -1 without waiting for the unit when there
     // is no file, the offset cannot be reached, or the file ends before `length` bytes.
     UnitStatus SendFileSection(std::FILE* file, std::int64_t offset, std::int64_t length);
@@ -117,6 +121,8 @@ private:
                         std::uint32_t* second);
     // Copies up to `length` bytes from `source` to the port in blocks; `sent` gets the count.
     // -1 (or -5 when the device failed) when the port took fewer bytes than it was given.
+    // Streams `size` bytes of `fd` from its start, then reads the unit's verdict on them.
+    UnitStatus StreamFile(int fd, std::uint64_t size);
     UnitStatus StreamBytes(const std::function<std::ptrdiff_t(std::uint8_t*, std::size_t)>& source,
                            std::uint64_t length, std::uint64_t* sent);
     // Device I/O with tracing; a device failure closes the link and yields -1.

@@ -50,7 +50,10 @@ FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead)
                        "is not a bitstream file name (16 or 20 characters containing \"bin\" or "
                        "\"dld\", as the library lists them)",
                        size);
-    return FileCheck{FileProblem::None, {}, size};
+    FileCheck ok{FileProblem::None, {}, size};
+    ok.device = static_cast<std::uint64_t>(st.st_dev);
+    ok.inode = static_cast<std::uint64_t>(st.st_ino);
+    return ok;
 }
 
 }  // namespace zr415::uploadlist

@@ -22,6 +22,7 @@ struct FileCheck {
     FileProblem problem = FileProblem::None;
     std::string reason;      // a short phrase for "PATH: reason"; empty when problem is None
     std::uint64_t size = 0;  // bytes, when the file could be examined
+    std::uint64_t device = 0, inode = 0;  // the file examined (st_dev, st_ino)
     bool ok() const { return problem == FileProblem::None; }
 };
 

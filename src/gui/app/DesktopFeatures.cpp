@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "core/res/StringIds.h"
+#include "core/session/UnitSession.h"
 #include "gui/app/CommandIds.h"
 #include "gui/catalogue/ColumnWidths.h"
 #include "gui/catalogue/LibraryBrowser.h"
@@ -23,17 +24,18 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
       widgets_(widgets),
       libraryModel_(new BitstreamListModel(this)),
       loadedModel_(new BitstreamListModel(this)),
-      uploads_(new UploadListModel(this)) {
+      uploads_(new UploadListModel(this)),
+      unit_(std::make_unique<session::UnitSession>(services.link)) {
     const FeatureWidgets& w = widgets_;
     library_ = std::make_unique<LibraryBrowser>(*libraryModel_, services.fileDialogs, w.window,
                                                 w.curPath, w.scanning);
     library_->SetMessages(services.messages);
-    panel_ = std::make_unique<UploadListPanel>(*uploads_, library_->Index(), services.messages,
-                                               w.window, w.libraryList, w.loadedList, w.uploadBox,
-                                               w.gauge, w.upload, w.remove);
-    unitOps_ = std::make_unique<UnitOperations>(*uploads_, *loadedModel_, services.messages,
-                                                services.link, w.window);
-    documents_ = std::make_unique<DocumentCommands>(*uploads_, *loadedModel_, services.messages,
+    panel_ = std::make_unique<UploadListPanel>(
+        *uploads_, library_->Index(), *unit_, services.messages, w.window, w.libraryList,
+        w.loadedList, w.uploadBox, w.gauge, w.upload, w.remove);
+    unitOps_ = std::make_unique<UnitOperations>(*uploads_, *loadedModel_, *unit_, services.messages,
+                                                w.window);
+    documents_ = std::make_unique<DocumentCommands>(*uploads_, *unit_, services.messages,
                                                     services.fileDialogs, w.window);
 
     // Who follows whom, besides the upload list's own followers (box, gauge, title): a list

@@ -16,6 +16,9 @@ class MessageHook;
 namespace zr415::unit {
 class UnitLink;
 }
+namespace zr415::session {
+class UnitSession;
+}
 
 namespace zr415::gui {
 
@@ -80,6 +83,8 @@ public:
     LibraryBrowser& library() { return *library_; }
     UploadListPanel& panel() { return *panel_; }
     UnitOperations& unitOps() { return *unitOps_; }
+    // The unit the window shows: its snapshot is what Loaded Bitstreams and the gauge show.
+    session::UnitSession& unit() { return *unit_; }
     DocumentCommands& documents() { return *documents_; }
 
 private:
@@ -91,6 +96,7 @@ private:
     UploadListModel* uploads_;
     // One sort direction for both lists and every column.
     catalogue::SortState sortState_;
+    std::unique_ptr<session::UnitSession> unit_;
     std::unique_ptr<LibraryBrowser> library_;
     std::unique_ptr<UploadListPanel> panel_;
     std::unique_ptr<UnitOperations> unitOps_;

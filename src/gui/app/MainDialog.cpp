@@ -24,6 +24,8 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/session/UnitSession.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
 #include "core/unit/UnitStatusLine.h"
@@ -53,7 +55,7 @@ namespace {
 
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
-constexpr int kBaud = 115200;
+constexpr int kBaud = unit::kUnitBaud;
 
 // The text of message `id` with %1, %2, ... replaced by the inserts in order.
 std::string ComposeMessage(std::uint32_t id, const std::vector<std::string>& inserts) {
@@ -397,8 +399,8 @@ void MainDialog::ShowUnitStatus(int status) {
     report.hour = now.hour();
     report.minute = now.minute();
     report.second = now.second();
-    report.freeBytes = features_->uploadList().list().freeBytes;
-    report.totalBytes = features_->uploadList().list().totalBytes;
+    report.freeBytes = features_->unit().Snapshot().freeBytes;
+    report.totalBytes = features_->unit().Snapshot().totalBytes;
     const QString text = QString::fromStdString(unit::UnitStatusLine(report));
     unitStatus_->setText(text);
     unitStatus_->setToolTip(text);

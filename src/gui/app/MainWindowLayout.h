@@ -13,8 +13,9 @@ namespace zr415::gui {
 // How the main window's controls follow its size. Every control keeps its template rectangle
 // at the template's size; a larger client area goes to the three lists and the upload box
 // (library list 2/5 of the extra height, upload box 1/5, Loaded Bitstreams 2/5), a smaller one
-// down to the minimum is taken from the library and Loaded Bitstreams lists alone. The rest
-// keeps its place in its row; the memory gauge stays at the upload box's right edge.
+// down to the minimum is taken from the library and Loaded Bitstreams lists first, then from the
+// empty band under the last frame. The rest keeps its place in its row; the memory gauge stays
+// at the upload box's right edge.
 class MainWindowLayout {
 public:
     enum class Role {
@@ -36,11 +37,15 @@ public:
     void Apply(QSize client) const;
 
     // The template's client area, and the smallest one at which every control still fits
-    // and every list shows a few rows.
+    // and every list shows its header and a row.
     QSize TemplateClient() const;
     QSize MinimumClient() const;
 
 private:
+    // Pixels each large list can give below the template before it is at its least.
+    int LibraryListRoom() const;
+    int LoadedListRoom() const;
+
     struct Item {
         QWidget* widget;
         QRect base;

@@ -4,8 +4,8 @@ class QTreeView;
 
 namespace zr415::gui {
 
-// Stored widths are pixels of the original 8-point dialog font, whose dialog base unit is 6
-// pixels wide. The lists show them scaled to their own font, so the texts that fitted a
+// Stored widths (and their defaults) are pixels of an 8-point dialog font whose dialog base unit
+// is 6 pixels wide. The lists show them scaled to their own font, so the texts that fitted a
 // column still fit on a desktop with a larger font, and the settings stay interchangeable.
 inline constexpr int kStoredWidthBaseUnitX = 6;
 

@@ -12,6 +12,7 @@
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/settings/PortMap.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
@@ -22,7 +23,7 @@
 namespace zr415::gui {
 
 namespace {
-constexpr int kBaud = 115200;
+constexpr int kBaud = unit::kUnitBaud;
 constexpr int kFirstRadio = 1053;
 // Template 145 is 160 units wide; the device boxes and their states need the rest.
 constexpr int kWidthUnits = 300;

@@ -7,6 +7,7 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
@@ -16,7 +17,7 @@
 namespace zr415::gui {
 
 namespace {
-constexpr int kBaud = 115200;
+constexpr int kBaud = unit::kUnitBaud;
 using res::sid::kConfirmNoPort;
 using res::sid::kNoPorts;
 }  // namespace

@@ -18,11 +18,10 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/session/UnitSession.h"
 #include "core/unit/LinkFailureText.h"
 #include "core/unit/UnitLink.h"
-#include "core/unit/UnitRefresh.h"
 #include "core/unit/UnitStatus.h"
-#include "core/uploadlist/BitstreamFileCheck.h"
 #include "core/uploadlist/TransferProgress.h"
 #include "core/uploadlist/UploadChecks.h"
 #include "gui/widgets/BitstreamListModel.h"
@@ -94,31 +93,190 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return out;
 }
 
+// The upload window's side of an upload: the session's events shown in the progress window, the
+// Escape handling as the stop request, the transfer run on a worker while the windows are served.
+class WindowUploadDriver : public session::UploadDriver {
+public:
+    using FileObserver = UnitOperations::FileObserver;
+
+    WindowUploadDriver(UploadProgressWindow& progress, QWidget* window, UploadListModel& uploads,
+                       unit::UnitLink* link, const FileObserver& observer)
+        : progress_(progress),
+          bar_(progress.findChild<QProgressBar*>()),
+          window_(window),
+          uploads_(uploads),
+          link_(link),
+          observer_(observer),
+          allBytes_(uploads.list().requiredBytes()),
+          count_(static_cast<int>(uploads.list().Count())),
+          started_(std::chrono::steady_clock::now()) {
+        if (bar_) bar_->setRange(0, count_ * kStepsPerFile);
+        ShowFigures(0);  // the figures are there from the window's first paint
+    }
+
+    // An Escape between two files stops before the next one starts.
+    bool StopRequested() override {
+        if (operation_->PollEscape()) NoticeStop();
+        return abort_;
+    }
+    // Bytes of the current file sent so far, written by the link on the sending thread.
+    void OnBytesSent(std::uint64_t sent, std::uint64_t total) override {
+        fileTotal_.store(total);
+        fileDone_.store(sent);
+    }
+    // The file goes out on a worker while this thread keeps both windows drawn and the bar
+    // moving, through the unit's acknowledgement wait too. An Escape meanwhile is taken at once
+    // and shown; the file in flight is still sent whole (a cut one would stay on the unit
+    // truncated), and the upload stops after it.
+    unit::UnitStatus RunTransfer(const std::function<unit::UnitStatus()>& transfer) override {
+        fileDone_.store(0);
+        fileTotal_.store(0);
+        return RunServed(
+            *operation_, [&] { return static_cast<int>(transfer()); },
+            [&] {
+                if (operation_->TakeEscape()) NoticeStop();
+                const std::uint64_t done = fileDone_.load(), total = fileTotal_.load();
+                if (bar_ && total > 0) {
+                    const auto within =
+                        static_cast<int>(std::min(done, total) * kStepsPerFile / total);
+                    bar_->setValue(sent_ * kStepsPerFile + within);
+                }
+                if (total > 0) ShowFigures(std::min(done, total));
+                progress_.repaint();
+                if (observer_) observer_(name_, done, total);
+            });
+    }
+    void OnEvent(const session::UploadEvent& e) override {
+        using Kind = session::UploadEventKind;
+        switch (e.kind) {
+            case Kind::FileStarted:
+                name_ = e.source->name;
+                bytesBefore_ = e.bytesBefore;
+                progress_.SetFile(QString::fromStdString(name_), sent_);
+                if (bar_) bar_->setValue(sent_ * kStepsPerFile);
+                ShowFigures(0);
+                progress_.repaint();
+                if (window_) window_->repaint();
+                break;
+            case Kind::FileDone:
+                // The box drops the sent entry as it follows the list.
+                uploads_.Change([](uploadlist::UploadList& l) { l.RemoveFirstUploaded(); });
+                ++sent_;
+                sentNames_.push_back(e.source->name);
+                if (operation_->TakeEscape()) NoticeStop();
+                break;
+            case Kind::FileFailed:
+                Failed(e);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Input flows again: the failure or the stop, once, in a message box.
+    void Report(msgbox::MessageHook* messages) {
+        operation_.reset();
+        if (!messages) return;
+        if (failureId_ != 0) {
+            // 110 and 57602 are composed texts, shown as such.
+            const bool composed = failureId_ == kSendFailed || failureId_ == kAlreadyOnUnit;
+            messages->DoMessageBox(composed ? 0 : failureId_, failure_, msgbox::MB_OK);
+        } else if (abort_) {
+            // Stopped by Escape: what went and what stays, so the user can go on from there.
+            messages->DoMessageBox(
+                res::sid::kUploadStopped,
+                res::FormatMessage(res::LoadString(res::sid::kUploadStopped), JoinNames(sentNames_),
+                                   std::to_string(uploads_.list().Count())),
+                msgbox::MB_OK | msgbox::MB_ICONINFORMATION);
+        }
+    }
+
+private:
+    void NoticeStop() {
+        if (abort_) return;
+        abort_ = true;
+        progress_.ShowStopping(QString::fromStdString(res::LoadString(res::sid::kUploadStopping)));
+    }
+    void ShowFigures(std::uint64_t fileBytes) {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        progress_.SetProgress(sent_ + 1, count_, {bytesBefore_ + fileBytes, allBytes_, elapsed});
+    }
+    void Failed(const session::UploadEvent& e) {
+        const std::string& name = e.source->name;
+        switch (e.cause) {
+            case session::FailureCause::AlreadyOnUnit:
+                failureId_ = kAlreadyOnUnit;
+                failure_ = Composed(kAlreadyOnUnit, name);
+                return;
+            case session::FailureCause::EmptyFile:
+                // A file that became empty since it was queued would leave the unit waiting.
+                failureId_ = res::sid::kEmptyFileNotSent;
+                failure_ = Composed(res::sid::kEmptyFileNotSent, name);
+                return;
+            case session::FailureCause::SourceChanged:
+            case session::FailureCause::ChangedWhileSent:
+                failureId_ = kSendFailed;
+                failure_ = Composed(kSendFailed, name, std::to_string(e.status)) + "\r\n" +
+                           session::SourceChangeText(e, kEraseHow);
+                return;
+            case session::FailureCause::Unit:
+                failureId_ = kSendFailed;
+                failure_ = WithReason(Composed(kSendFailed, name, std::to_string(e.status)),
+                                      e.status, link_, e.source->path);
+                return;
+        }
+    }
+
+    static constexpr const char* kEraseHow = "Erase All";
+    UploadProgressWindow& progress_;
+    QProgressBar* bar_;
+    QWidget* window_;
+    UploadListModel& uploads_;
+    unit::UnitLink* link_;
+    const FileObserver& observer_;
+    std::optional<InlineOperation> operation_{std::in_place};
+    const std::uint64_t allBytes_;  // the whole upload's, for the figures under the bar
+    const int count_;
+    const std::chrono::steady_clock::time_point started_;
+    std::uint64_t bytesBefore_ = 0;  // of the files already sent
+    int sent_ = 0;
+    std::string name_;
+    std::vector<std::string> sentNames_;
+    bool abort_ = false;
+    std::string failure_;  // a message to show once input flows again
+    std::uint32_t failureId_ = 0;
+    std::atomic<std::uint64_t> fileDone_{0}, fileTotal_{0};
+};
+
+// The upload list's entries as the session sends them.
+std::vector<session::UploadSource> SourcesOf(const uploadlist::UploadList& list) {
+    std::vector<session::UploadSource> sources;
+    for (const catalogue::BitstreamEntry& e : list.entries()) {
+        session::UploadSource s;
+        s.name = std::string(catalogue::TextOf(e.fileName));
+        s.path = std::string(catalogue::TextOf(e.dataOffset == 0 ? e.filePath : e.containerPath));
+        s.size = e.fileSize;
+        s.offset = e.dataOffset;
+        sources.push_back(std::move(s));
+    }
+    return sources;
+}
+
 }  // namespace
 
 UnitOperations::UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
-                               msgbox::MessageHook* messages, unit::UnitLink* link, QWidget* window,
-                               QObject* parent)
+                               session::UnitSession& unit, msgbox::MessageHook* messages,
+                               QWidget* window, QObject* parent)
     : QObject(parent),
       uploads_(uploads),
       loaded_(loaded),
+      unit_(unit),
       messages_(messages),
-      link_(link),
       window_(window) {}
 
-int UnitOperations::Refresh(bool quiet) {
-    // The unit is asked first and the upload list changed once with what it said, so the
-    // gauge, the box and the title follow one change, not one per answer. The refresh is the
-    // command line's too: one rule for the room kept for names, one clamp of the used share.
-    unit::UnitSnapshot unit;
-    if (link_) {
-        unit = unit::RefreshUnit(*link_);
-    } else {
-        unit.status = unit::StatusPortError;
-        unit.failedStep = unit::RefreshStep::Memory;
-    }
-    const int status = unit.status;
-    const bool memoryKnown = unit.memoryRead;
+void UnitOperations::ShowUnit() {
+    const unit::UnitSnapshot& unit = unit_.Snapshot();
     if (unit.ok()) {
         std::vector<catalogue::BitstreamEntry> rows;
         rows.reserve(unit.names.size());
@@ -130,55 +288,44 @@ int UnitOperations::Refresh(bool quiet) {
             rows.push_back(e);
         }
         loaded_.SetRows(std::move(rows));
+    } else {
+        loaded_.Clear();
     }
+    // One change, so the gauge, the box and the title follow it once.
     uploads_.Change([&](uploadlist::UploadList& list) {
-        if (!memoryKnown) {
-            list.totalBytes = 0;
-            list.freeBytes = 0;
-            list.streamLimit = 0;
-            return;
-        }
         list.freeBytes = unit.freeBytes;
         list.totalBytes = unit.totalBytes;
         list.usedPercent = unit.usedPercent;
-        // A failed limit query leaves the previous limit for the warnings below.
-        if (unit.limitRead) list.streamLimit = unit.streamLimit;
+        list.streamLimit = unit.streamLimit;
     });
-    if (memoryKnown && messages_) {
+}
+
+int UnitOperations::Refresh(bool quiet) {
+    const uploadlist::UploadList& list = uploads_.list();
+    const session::RefreshReport report = unit_.Refresh({list.requiredBytes(), list.Count()});
+    ShowUnit();
+    if (report.memoryRead && messages_) {
         // The unit's answers may leave the queued list too large; it is only pointed out.
-        const uploadlist::UploadList& list = uploads_.list();
-        if (uploadlist::ExceedsFreeMemory(list)) {
+        if (report.notEnoughMemory)
             messages_->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
                                     msgbox::MB_OK);
-        }
-        if (uploadlist::ExceedsStreamLimit(list, static_cast<std::size_t>(loaded_.rowCount()))) {
-            messages_->DoMessageBox(0, WithNumber(kStreamLimit, list.streamLimit), msgbox::MB_OK);
-        }
+        if (report.streamLimitPassed)
+            messages_->DoMessageBox(0, WithNumber(kStreamLimit, report.streamLimit), msgbox::MB_OK);
     }
-    if (status != unit::StatusOk) {
-        if (!quiet && messages_) {
-            messages_->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link_),
-                                    msgbox::MB_OK);
-        }
-        uploads_.Change([](uploadlist::UploadList& list) {
-            list.usedPercent = 0;
-            list.freeBytes = 0;
-            list.streamLimit = 0;
-        });
-        loaded_.Clear();
+    if (report.status != unit::StatusOk && !quiet && messages_) {
+        messages_->DoMessageBox(kNoUnit,
+                                WithReason(res::LoadString(kNoUnit), report.status, unit_.Link()),
+                                msgbox::MB_OK);
     }
-    emit Refreshed(status);
-    return status;
+    emit Refreshed(report.status);
+    return report.status;
 }
 
 void UnitOperations::Upload() {
     const uploadlist::UploadList& list = uploads_.list();
     msgbox::MessageHook* messages = messages_;
-    unit::UnitLink* link = link_;
-    QWidget* window = window_;
-    const int n = static_cast<int>(list.Count());
     const int refreshed = Refresh(false);
-    if (!link || !uploadlist::UploadMayStart(list, static_cast<std::size_t>(loaded_.rowCount()))) {
+    if (!unit_.Link() || !uploadlist::UploadMayStart(list, unit_.Snapshot().names.size())) {
         // A unit too full for even the first file would otherwise end the upload in silence.
         const std::string full =
             refreshed == unit::StatusOk ? uploadlist::UnitFullText(list) : std::string();
@@ -190,125 +337,37 @@ void UnitOperations::Upload() {
         return;
     }
 
-    UploadProgressWindow progress(window);
-    QProgressBar* bar = progress.findChild<QProgressBar*>();
+    // The entries as queued, to put back any that the unit does not list afterwards.
+    const std::vector<catalogue::BitstreamEntry> queued = list.entries();
+    UploadProgressWindow progress(window_);
     progress.Open();
-    if (bar) bar->setRange(0, n * kStepsPerFile);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Names on the unit as the refresh found them; files sent now are not added.
-    const std::vector<std::string> onUnit = loaded_.Names();
-    std::optional<InlineOperation> operation(std::in_place);
-    int sent = 0;
-    std::vector<std::string> sentNames;
-    // The whole upload's bytes, for the figures under the bar.
-    const std::uint64_t allBytes = list.requiredBytes();
-    std::uint64_t bytesBefore = 0;  // of the files already sent
-    const auto started = std::chrono::steady_clock::now();
-    auto showFigures = [&](std::uint64_t fileBytes) {
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        progress.SetProgress(sent + 1, n, {bytesBefore + fileBytes, allBytes, elapsed});
-    };
-    showFigures(0);  // the figures are there from the window's first paint
-    bool abort = false;
-    std::string failure;  // a message to show once input flows again
-    std::uint32_t failureId = 0;
-    auto noticeStop = [&] {
-        if (abort) return;
-        abort = true;
-        progress.ShowStopping(QString::fromStdString(res::LoadString(res::sid::kUploadStopping)));
-    };
-
-    // Bytes of the current file sent so far, written by the link on the sending thread.
-    std::atomic<std::uint64_t> fileDone{0}, fileTotal{0};
-    link->SetProgressHook([&](std::uint64_t done, std::uint64_t total) {
-        fileTotal.store(total);
-        fileDone.store(done);
-    });
-
-    while (!list.Empty()) {
-        const catalogue::BitstreamEntry entry = *list.TakeFirst();
-        const std::string name(catalogue::TextOf(entry.fileName));
-        // An Escape between two files stops before the next one starts.
-        if (operation->PollEscape()) noticeStop();
-        if (abort) break;
-        progress.SetFile(QString::fromStdString(name), sent);
-        if (bar) bar->setValue(sent * kStepsPerFile);
-        showFigures(0);
-        progress.repaint();
-        if (window) window->repaint();
-        if (catalogue::IsOnUnit(onUnit, name)) {
-            failureId = kAlreadyOnUnit;
-            failure = Composed(kAlreadyOnUnit, name);
-            break;
-        }
-        const std::string source(
-            catalogue::TextOf(entry.dataOffset == 0 ? entry.filePath : entry.containerPath));
-        // A file that became empty since it was queued would leave the unit waiting for data.
-        if (entry.dataOffset == 0 &&
-            uploadlist::CheckBitstreamFile(source).problem == uploadlist::FileProblem::Empty) {
-            failureId = res::sid::kEmptyFileNotSent;
-            failure = Composed(res::sid::kEmptyFileNotSent, name);
-            break;
-        }
-        fileDone.store(0);
-        fileTotal.store(0);
-        // The file goes out on a worker while this thread keeps both windows drawn and the bar
-        // moving, through the unit's acknowledgement wait too. An Escape meanwhile is taken at
-        // once and shown; the file in flight is still sent whole (a cut one would stay on the
-        // unit truncated), and the upload stops after it.
-        const int status = RunServed(
-            *operation,
-            [&] {
-                if (entry.dataOffset == 0) return link->SendFile(entry.filePath);
-                std::FILE* file = std::fopen(entry.containerPath, "rb");
-                if (!file) return unit::StatusFileError;
-                const int st = link->SendFileSection(file, entry.dataOffset, entry.fileSize);
-                std::fclose(file);
-                return st;
-            },
-            [&] {
-                if (operation->TakeEscape()) noticeStop();
-                const std::uint64_t done = fileDone.load(), total = fileTotal.load();
-                if (bar && total > 0) {
-                    const auto within =
-                        static_cast<int>(std::min(done, total) * kStepsPerFile / total);
-                    bar->setValue(sent * kStepsPerFile + within);
-                }
-                if (total > 0) showFigures(std::min(done, total));
-                progress.repaint();
-                if (fileObserver_) fileObserver_(name, done, total);
-            });
-        if (status != unit::StatusOk) {
-            failureId = kSendFailed;
-            failure = WithReason(Composed(kSendFailed, name, std::to_string(status)), status, link,
-                                 source);
-            break;
-        }
-        bytesBefore += entry.fileSize;
-        // The box drops the sent entry as it follows the list.
-        uploads_.Change([](uploadlist::UploadList& l) { l.RemoveFirstUploaded(); });
-        ++sent;
-        sentNames.push_back(name);
-        if (operation->TakeEscape()) noticeStop();
-    }
-    link->SetProgressHook({});
-    operation.reset();
-    if (failureId != 0 && messages) {
-        // 110 and 57602 are composed texts, shown as such.
-        const bool composed = failureId == kSendFailed || failureId == kAlreadyOnUnit;
-        messages->DoMessageBox(composed ? 0 : failureId, failure, msgbox::MB_OK);
-    } else if (abort && messages) {
-        // Stopped by Escape: what went and what stays, so the user can go on from there.
-        messages->DoMessageBox(
-            res::sid::kUploadStopped,
-            res::FormatMessage(res::LoadString(res::sid::kUploadStopped), JoinNames(sentNames),
-                               std::to_string(list.Count())),
-            msgbox::MB_OK | msgbox::MB_ICONINFORMATION);
+    {
+        WindowUploadDriver driver(progress, window_, uploads_, unit_.Link(), fileObserver_);
+        unit_.Upload(SourcesOf(list), driver);
+        driver.Report(messages);
     }
     QApplication::restoreOverrideCursor();
-    Refresh(false);
+    if (Refresh(false) == unit::StatusOk) RequeueUnlisted(queued);
     emit UploadFinished();
+}
+
+void UnitOperations::RequeueUnlisted(const std::vector<catalogue::BitstreamEntry>& queued) {
+    const std::vector<session::UploadSource> missing = unit_.SentButNotListed();
+    if (missing.empty()) return;
+    uploads_.Change([&](uploadlist::UploadList& list) {
+        for (const session::UploadSource& s : missing)
+            for (const catalogue::BitstreamEntry& e : queued)
+                if (catalogue::TextOf(e.fileName) == s.name) {
+                    list.AppendFromListFile(e);
+                    break;
+                }
+    });
+    if (messages_)
+        messages_->DoMessageBox(res::sid::kSentNotListed,
+                                Composed(res::sid::kSentNotListed, session::JoinNames(missing)) +
+                                    "\r\n" + res::LoadString(res::sid::kSentNotListedRequeued),
+                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
 }
 
 void UnitOperations::OnEraseAll() {
@@ -318,17 +377,16 @@ void UnitOperations::OnEraseAll() {
                                msgbox::MB_YESNO | msgbox::MB_DEFBUTTON2) != msgbox::IDYES) {
         return;
     }
-    unit::UnitLink* link = link_;
     EraseProgressWindow progress(window_);
     progress.Open();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The unit takes up to 30 s to erase: the erase runs on a worker while the window is served
     // and repainted, input swallowed, so the "Erasing" window is drawn the whole time.
     int status = unit::StatusPortError;
-    if (link) {
+    if (unit_.Link()) {
         InlineOperation operation;
         status = RunServed(
-            operation, [link] { return link->EraseAll(); },
+            operation, [this] { return static_cast<int>(unit_.EraseAll()); },
             [&] {
                 operation.TakeEscape();  // an erase cannot be stopped
                 progress.repaint();
@@ -336,7 +394,7 @@ void UnitOperations::OnEraseAll() {
             });
     }
     if (status != unit::StatusOk) {
-        messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, link),
+        messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, unit_.Link()),
                                msgbox::MB_OK);
     } else {
         Refresh(false);

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "core/catalogue/BitstreamEntry.h"
 
 class QWidget;
 
 namespace zr415::msgbox {
 class MessageHook;
 }
-namespace zr415::unit {
-class UnitLink;
+namespace zr415::session {
+class UnitSession;
 }
 
 namespace zr415::gui {
@@ -19,22 +22,23 @@ namespace zr415::gui {
 class BitstreamListModel;
 class UploadListModel;
 
-// Refresh, Upload and Erase All: the unit's figures into the upload list and its bitstream
-// names into the Loaded Bitstreams list, the upload list sent file by file under its progress
-// window.
+// Refresh, Upload and Erase All, driving the unit's session: the Loaded Bitstreams list and the
+// upload list's unit figures show the session's snapshot; the upload list is sent file by file
+// under its progress window.
 class UnitOperations : public QObject {
     Q_OBJECT
 public:
-    // `link` may be null: every exchange then fails as a port that cannot be opened.
-    UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
-                   msgbox::MessageHook* messages, unit::UnitLink* link, QWidget* window,
-                   QObject* parent = nullptr);
+    UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded, session::UnitSession& unit,
+                   msgbox::MessageHook* messages, QWidget* window, QObject* parent = nullptr);
 
     // Returns the unit status of the exchange; `quiet` leaves out the message for a unit that
     // does not answer.
     int Refresh(bool quiet);
     void Upload();
     void OnEraseAll();
+    // Makes the Loaded Bitstreams list and the upload list's figures show the session's
+    // snapshot, as a refresh leaves them.
+    void ShowUnit();
 
     // Called on this thread while a file is in flight, at each repaint, with its name and the
     // bytes sent so far of its total: for tests that act at a given point of a given file.
@@ -53,10 +57,13 @@ signals:
     void Refreshed(int status);
 
 private:
+    // After an upload: the sent files the unit does not list go back in the upload list.
+    void RequeueUnlisted(const std::vector<catalogue::BitstreamEntry>& queued);
+
     UploadListModel& uploads_;
     BitstreamListModel& loaded_;
+    session::UnitSession& unit_;
     msgbox::MessageHook* messages_;
-    unit::UnitLink* link_;
     QWidget* window_;
     FileObserver fileObserver_;
     std::function<void(QWidget&)> eraseObserver_;

@@ -2,7 +2,7 @@
 
 #include "core/settings/SerialDeviceScan.h"
 #include "core/unit/LinkFailureText.h"
-#include "core/unit/PosixSerialPort.h"
+#include "core/unit/PortProbe.h"
 
 namespace zr415::gui {
 
@@ -58,18 +58,8 @@ int UnitShellLink::ProbePort(int port) {
         briefs_[port] = "no device";
         return unit::StatusPortError;
     }
-    unit::PosixSerialPort probe;
-    unit::OpenError error;
-    bool opened = probe.Open(device);
-    if (!opened) {
-        error = probe.LastOpenError();
-    } else if (!probe.Configure("baud=115200 parity=N data=8 stop=1")) {
-        opened = false;
-        error.reason = unit::OpenFailure::BadSettings;
-        error.device = device;
-        error.text = device + " does not take the line settings.";
-    }
-    probe.Close();
+    const unit::OpenError error = unit::ProbeDevice(device);
+    const bool opened = error.reason == unit::OpenFailure::None;
     problems_[port] = opened ? std::string() : error.text;
     briefs_[port] = opened ? std::string() : unit::OpenFailureBrief(error);
     return opened ? unit::StatusOk : unit::StatusPortError;

@@ -11,12 +11,12 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/session/UnitSession.h"
 #include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/ListFileReader.h"
 #include "core/uploadlist/ListFileWriter.h"
 #include "core/uploadlist/UploadListMessages.h"
 #include "gui/services/FileDialogs.h"
-#include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/UploadListModel.h"
 
 namespace zr415::gui {
@@ -45,12 +45,12 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-DocumentCommands::DocumentCommands(UploadListModel& uploads, const BitstreamListModel& loaded,
+DocumentCommands::DocumentCommands(UploadListModel& uploads, const session::UnitSession& unit,
                                    msgbox::MessageHook* messages, FileDialogs* fileDialogs,
                                    QWidget* window, QObject* parent)
     : QObject(parent),
       uploads_(uploads),
-      loaded_(loaded),
+      unit_(unit),
       messages_(messages),
       fileDialogs_(fileDialogs),
       window_(window) {
@@ -104,7 +104,7 @@ void DocumentCommands::OpenPath(const std::string& path) {
         }
         return;
     }
-    const std::vector<std::string> onUnit = loaded_.Names();
+    const std::vector<std::string>& onUnit = unit_.Snapshot().names;
     uploadlist::ListFileReadInfo info;
     const bool read = messages_ && uploads_.Change([&](uploadlist::UploadList& list) {
         return uploadlist::ReadListFile(list, path, onUnit, *messages_, &info);

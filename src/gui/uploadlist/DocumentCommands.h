@@ -9,10 +9,12 @@ class QWidget;
 namespace zr415::msgbox {
 class MessageHook;
 }
+namespace zr415::session {
+class UnitSession;
+}
 
 namespace zr415::gui {
 
-class BitstreamListModel;
 class FileDialogs;
 class UploadListModel;
 
@@ -21,8 +23,8 @@ class UploadListModel;
 class DocumentCommands : public QObject {
     Q_OBJECT
 public:
-    // `loaded` is the unit's list, which a list file's entries are checked against.
-    DocumentCommands(UploadListModel& uploads, const BitstreamListModel& loaded,
+    // `unit` is the unit whose names a list file's entries are checked against.
+    DocumentCommands(UploadListModel& uploads, const session::UnitSession& unit,
                      msgbox::MessageHook* messages, FileDialogs* fileDialogs, QWidget* window,
                      QObject* parent = nullptr);
 
@@ -57,7 +59,7 @@ private:
     QString StartFolder() const;
 
     UploadListModel& uploads_;
-    const BitstreamListModel& loaded_;
+    const session::UnitSession& unit_;
     msgbox::MessageHook* messages_;
     FileDialogs* fileDialogs_;
     QWidget* window_;

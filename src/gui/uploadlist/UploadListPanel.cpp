@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/session/UnitSession.h"
 #include "core/uploadlist/DragRect.h"
 #include "gui/uploadlist/DragTracker.h"
 #include "gui/uploadlist/MemoryGauge.h"
@@ -16,13 +17,15 @@
 namespace zr415::gui {
 
 UploadListPanel::UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
-                                 msgbox::MessageHook* messages, QWidget* window,
-                                 BitstreamListView* libraryList, BitstreamListView* loadedList,
-                                 QListWidget* box, MemoryGauge* gauge, QPushButton* upload,
-                                 QPushButton* remove, QObject* parent)
+                                 const session::UnitSession& unit, msgbox::MessageHook* messages,
+                                 QWidget* window, BitstreamListView* libraryList,
+                                 BitstreamListView* loadedList, QListWidget* box,
+                                 MemoryGauge* gauge, QPushButton* upload, QPushButton* remove,
+                                 QObject* parent)
     : QObject(parent),
       uploads_(uploads),
       index_(index),
+      unit_(unit),
       messages_(messages),
       window_(window),
       libraryList_(libraryList),
@@ -74,7 +77,7 @@ void UploadListPanel::AddLibrarySelection() {
     std::vector<const catalogue::BitstreamEntry*> selected;
     for (int row : libraryList_->SelectedRows()) selected.push_back(&model.Entry(row));
     if (selected.empty() || !messages_) return;
-    const std::vector<std::string> onUnit = loadedList_->BitstreamModel()->Names();
+    const std::vector<std::string>& onUnit = unit_.Snapshot().names;
     const std::size_t added = uploads_.Change([&](uploadlist::UploadList& list) {
         return list.AddLibrarySelection(selected, onUnit, *messages_);
     });

@@ -13,6 +13,9 @@ class LibraryIndex;
 namespace zr415::msgbox {
 class MessageHook;
 }
+namespace zr415::session {
+class UnitSession;
+}
 
 namespace zr415::gui {
 
@@ -26,12 +29,14 @@ class UploadListModel;
 class UploadListPanel : public QObject {
     Q_OBJECT
 public:
-    // `index` is the library index the unit's names are looked up in; the lists are read for
-    // their selections and rows, the other controls belong to the panel.
+    // `index` is the library index the unit's names are looked up in; `unit` the unit whose
+    // names additions are checked against; the lists are read for their selections, the other
+    // controls belong to the panel.
     UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
-                    msgbox::MessageHook* messages, QWidget* window, BitstreamListView* libraryList,
-                    BitstreamListView* loadedList, QListWidget* box, MemoryGauge* gauge,
-                    QPushButton* upload, QPushButton* remove, QObject* parent = nullptr);
+                    const session::UnitSession& unit, msgbox::MessageHook* messages,
+                    QWidget* window, BitstreamListView* libraryList, BitstreamListView* loadedList,
+                    QListWidget* box, MemoryGauge* gauge, QPushButton* upload, QPushButton* remove,
+                    QObject* parent = nullptr);
 
     void AddLibrarySelection();
     void AddLoadedSelection();
@@ -55,6 +60,7 @@ private:
 
     UploadListModel& uploads_;
     const catalogue::LibraryIndex& index_;
+    const session::UnitSession& unit_;
     msgbox::MessageHook* messages_;
     QWidget* window_;
     BitstreamListView* libraryList_;

@@ -14,9 +14,16 @@ using zr415::test::TempDir;
 
 namespace {
 
+// A program run from its build folder: the first run keeps its folders beside it.
+const std::string kBuild = "/home/u/zr415/build";
+
+AppSettings FromBuild(RegistryStore store) {
+    return AppSettings(std::move(store), kBuild, FirstRunFolders::Choose(kBuild, true, "/home/u"));
+}
+
 class AppSettingsTest : public ::testing::Test {
 protected:
-    AppSettings Make() { return AppSettings(Store(), "/opt/zr415"); }
+    AppSettings Make() { return FromBuild(Store()); }
     RegistryStore Store() { return RegistryStore(dir.File("registry.reg")); }
     std::string FileText() {
         std::ifstream in(dir.File("registry.reg"));
@@ -35,9 +42,9 @@ TEST_F(AppSettingsTest, FirstRunWritesExactlyTheDefaults) {
               "[HKEY_CURRENT_USER\\SOFTWARE\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Settings]\n"
               "\"First Run\"=dword:00000000\n"
               "\"GUI Serial Port Index\"=dword:00000000\n"
-              "\"Library Root Directory\"=\"/opt/zr415\"\n"
-              "\"Current Library Directory\"=\"/opt/zr415\"\n"
-              "\"Help Directory\"=\"/opt/zr415/Help\"\n"
+              "\"Library Root Directory\"=\"/home/u/zr415/build\"\n"
+              "\"Current Library Directory\"=\"/home/u/zr415/build\"\n"
+              "\"Help Directory\"=\"/home/u/zr415/build/Help\"\n"
               "\"L1C0\"=dword:00000086\n\"L2C0\"=dword:00000086\n"
               "\"L1C1\"=dword:0000003c\n\"L2C1\"=dword:0000003c\n"
               "\"L1C2\"=dword:00000051\n\"L2C2\"=dword:00000051\n"
@@ -47,14 +54,14 @@ TEST_F(AppSettingsTest, FirstRunWritesExactlyTheDefaults) {
               "\"L1C6\"=dword:00000051\n\"L2C6\"=dword:00000051\n"
               "\"L1C7\"=dword:0000004b\n\"L2C7\"=dword:0000003b\n\n");
     EXPECT_EQ(s.portIndex, 0);
-    EXPECT_EQ(s.libraryRootDirectory, "/opt/zr415");
-    EXPECT_EQ(s.currentLibraryDirectory, "/opt/zr415");
-    EXPECT_EQ(s.helpDirectory, "/opt/zr415/Help");
+    EXPECT_EQ(s.libraryRootDirectory, "/home/u/zr415/build");
+    EXPECT_EQ(s.currentLibraryDirectory, "/home/u/zr415/build");
+    EXPECT_EQ(s.helpDirectory, "/home/u/zr415/build/Help");
     EXPECT_FALSE(s.Load());  // each object loads once
 
     AppSettings second = Make();
     EXPECT_FALSE(second.Load());
-    EXPECT_EQ(second.currentLibraryDirectory, "/opt/zr415");
+    EXPECT_EQ(second.currentLibraryDirectory, "/home/u/zr415/build");
 }
 
 TEST_F(AppSettingsTest, MissingFirstRunResetsEverything) {
@@ -75,13 +82,13 @@ TEST_F(AppSettingsTest, MissingFirstRunResetsEverything) {
         EXPECT_EQ(s.ReadColumnWidth(2, 7), 300);
     }
     TempDir other;
-    AppSettings(RegistryStore(other.File("r.reg")), "/opt/zr415").Load();
+    FromBuild(RegistryStore(other.File("r.reg"))).Load();
     const RegistryData defaults = RegistryStore(other.File("r.reg")).Read();
     ASSERT_TRUE(Store().DeleteValue(kSettingsKey, "First Run"));
     AppSettings s = Make();
     EXPECT_TRUE(s.Load());
     EXPECT_EQ(s.portIndex, 0);
-    EXPECT_EQ(s.currentLibraryDirectory, "/opt/zr415");
+    EXPECT_EQ(s.currentLibraryDirectory, "/home/u/zr415/build");
     const RegistryData now = Store().Read();
     ASSERT_EQ(now.Keys().size(), 1u);
     const auto& values = defaults.Keys().at(0).values;
@@ -148,13 +155,73 @@ TEST_F(AppSettingsTest, MissingStoredFolderAloneFallsBack) {
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].valueName, "Library Root Directory");
     EXPECT_EQ(changed[0].missing, gone);
-    EXPECT_EQ(changed[0].replacement, "/opt/zr415");
-    EXPECT_EQ(s.libraryRootDirectory, "/opt/zr415");
+    EXPECT_EQ(changed[0].replacement, "/home/u/zr415/build");
+    EXPECT_EQ(s.libraryRootDirectory, "/home/u/zr415/build");
     EXPECT_EQ(s.currentLibraryDirectory, there);
     AppSettings again = Make();
     again.Load();
-    EXPECT_EQ(again.libraryRootDirectory, "/opt/zr415");
+    EXPECT_EQ(again.libraryRootDirectory, "/home/u/zr415/build");
     EXPECT_EQ(again.currentLibraryDirectory, there);
+}
+
+// Installed by a package or in a folder the user cannot write, the first run offers the home
+// folder as the library and the installed documentation as help; from a build or unpacked
+// folder it keeps today's folders beside the program.
+TEST(FirstRunFolders, InstalledProgramsStartAtHome) {
+    struct Case {
+        const char* exeFolder;
+        bool writable;
+        const char* home;
+        const char* library;
+        const char* help;
+    } cases[] = {
+        {"/usr/bin", true, "/home/u", "/home/u", "/usr/share/doc/zr415"},
+        {"/usr/local/bin", true, "/home/u", "/home/u", "/usr/local/share/doc/zr415"},
+        {"/opt/zr415/bin", true, "/home/u", "/home/u", "/opt/zr415/share/doc/zr415"},
+        {"/opt/zr415", true, "/home/u", "/home/u", "/opt/zr415/share/doc/zr415"},
+        {"/opt", true, "/home/u", "/home/u", "/opt/share/doc/zr415"},
+        // unwritable: a shared tools folder
+        {"/srv/tools/zr415/bin", false, "/home/u", "/home/u", "/srv/tools/zr415/share/doc/zr415"},
+        {"/mnt/cdrom/zr415", false, "/home/u", "/home/u", "/mnt/cdrom/zr415/share/doc/zr415"},
+        // build or unpacked folders
+        {"/home/u/zr415/build/src/gui", true, "/home/u", "/home/u/zr415/build/src/gui",
+         "/home/u/zr415/build/src/gui/Help"},
+        {"/home/u/opt/bin", true, "/home/u", "/home/u/opt/bin", "/home/u/opt/bin/Help"},
+        {"/usrlocal/bin", true, "/home/u", "/usrlocal/bin", "/usrlocal/bin/Help"},
+        {"/optical/zr415", true, "/home/u", "/optical/zr415", "/optical/zr415/Help"},
+        // no home folder known: the program's own folder is all there is
+        {"/usr/bin", true, "", "/usr/bin", "/usr/bin/Help"},
+        {"", false, "/home/u", "/home/u", ""},
+    };
+    for (const Case& c : cases) {
+        const FirstRunFolders f = FirstRunFolders::Choose(c.exeFolder, c.writable, c.home);
+        EXPECT_EQ(f.library, c.library) << c.exeFolder << " writable " << c.writable;
+        EXPECT_EQ(f.help, c.help) << c.exeFolder << " writable " << c.writable;
+    }
+}
+
+// The rule as the first run applies it: the folder's own writability and the user's home.
+TEST_F(AppSettingsTest, FirstRunOfAnInstalledProgramStoresHomeAndDocumentation) {
+    const char* saved = std::getenv("HOME");
+    const std::string savedHome = saved ? saved : "";
+    setenv("HOME", "/home/tester", 1);
+    AppSettings installed(Store(), "/usr/bin");
+    EXPECT_TRUE(installed.Load());
+    AppSettings again(Store(), "/usr/bin");
+    EXPECT_FALSE(again.Load());
+    EXPECT_EQ(again.libraryRootDirectory, "/home/tester");
+    EXPECT_EQ(again.currentLibraryDirectory, "/home/tester");
+    EXPECT_EQ(again.helpDirectory, "/usr/share/doc/zr415");
+
+    TempDir other;  // a folder this user can write, outside /usr and /opt
+    const FirstRunFolders build = FirstRunFolders::ForExecutableFolder(other.path());
+    EXPECT_EQ(build.library, other.path());
+    EXPECT_EQ(build.help, other.File("Help"));
+    if (saved) {
+        setenv("HOME", savedHome.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
 }
 
 TEST_F(AppSettingsTest, PortIndexStaysNoneWhenUnreadable) {
