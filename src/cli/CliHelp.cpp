@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace {
 
 const OptionSpec kGlobalOptions[] = {
     {"--port", nullptr, "N", "use COMN (1 to 4) through the port mapping (default: COM1)"},
-    {"--device", nullptr, "PATH", "open this serial device directly, e.g. /dev/ttyUSB0"},
+    {"--device", nullptr, "PATH",
+     "open this serial device directly, e.g. /dev/ttyUSB0 (default: $ZR415_DEVICE when set)"},
     {"--trace", nullptr, "FILE",
      "write every byte sent and received to FILE, in hex, with times (- for standard error)"},
     {"--version", nullptr, nullptr, "print the program's version"},
@@ -22,6 +24,18 @@ const ExitStatusRow kExitStatuses[] = {
     {kExitFailed, "the operation failed, or erase was not confirmed"},
     {kExitUsage, "wrong usage, or files refused before an upload; nothing was sent"},
     {kExitInterrupted, "stopped by Ctrl+C"},
+};
+
+// What a unit operation's status code in a message means.
+const std::pair<const char*, const char*> kUnitStatuses[] = {
+    {"0", "success"},
+    {"-1", "the transfer was incomplete, or the unit's reply could not be read"},
+    {"-3", "the bitstream file cannot be opened"},
+    {"-4", "the unit answered with an unexpected byte"},
+    {"-5", "the serial port cannot be opened or set up"},
+    {"-6", "the unit did not answer in time"},
+    {"1 to 19", "the unit's own error codes"},
+    {"-128 to -1", "from a list reply that failed: its last byte, read as a signed number"},
 };
 
 constexpr const char* kUsageLines[] = {
@@ -105,6 +119,13 @@ std::string MainHelp() {
     for (const auto& c : AllCommands()) rows.emplace_back(Synopsis(c), c.summary);
     out += Columns(rows, "  ");
     out += "\nExit status:\n" + ExitTable("  ");
+    // The environment's default shows as it is now, so a user sees which unit a bare command uses.
+    const char* device = std::getenv("ZR415_DEVICE");
+    out += std::string(
+               "\nEnvironment:\n  ZR415_DEVICE  the device to use when neither --port nor "
+               "--device is given") +
+           (device && *device ? std::string(" (now: ") + device + ")" : std::string(" (not set)")) +
+           "\n";
     out += "\nRun 'zr415 help COMMAND' for a command's options and an example.\n";
     return out;
 }
@@ -167,6 +188,11 @@ std::string ManPage() {
          "needs more "
          "memory or more streams than the unit has left (exit status 1). \\fB\\-\\-dry\\-run\\fR "
          "stops there.\n.PP\n"
+         "Progress goes to standard error: a line redrawn in place on a terminal; anywhere else "
+         "whole lines, a file started, a line at least every 5 seconds and a file done with its "
+         "bytes, time and rate. \\fB\\-q\\fR leaves them out, \\fB\\-v\\fR adds the protocol's "
+         "steps. Every upload that began sending ends with a summary line on standard output: "
+         "files, bytes, time and rate.\n.PP\n"
          "The first Ctrl+C lets the file being sent finish, so the unit never keeps a cut copy, "
          "and ends "
          "with a summary of what was sent and what was not. A second Ctrl+C stops at once; the "
@@ -177,9 +203,17 @@ std::string ManPage() {
     m += ".SH EXIT STATUS\n";
     for (const auto& e : kExitStatuses)
         m += ".TP\n.B " + std::to_string(e.status) + "\n" + Roff(e.meaning) + "\n";
+    m += ".SH UNIT STATUS CODES\n"
+         "A message about a failed unit operation ends with its status code:\n";
+    for (const auto& [code, meaning] : kUnitStatuses)
+        m += ".TP\n.B " + Roff(code) + "\n" + Roff(meaning) + "\n";
+    m += ".SH ENVIRONMENT\n.TP\n.B ZR415_DEVICE\n"
+         "the serial device to use when neither \\fB\\-\\-port\\fR nor \\fB\\-\\-device\\fR is "
+         "given\n";
     m += ".SH FILES\n.TP\n.I $XDG_CONFIG_HOME/zr415/registry.reg\n"
          "(by default ~/.config/zr415/registry.reg) the settings shared with the desktop tool, "
          "among them the COM port mapping that \\fBzr415 ports\\fR sets\n";
+    m += ".SH SEE ALSO\n\\fBzr415\\-ozevez\\fR(1), \\fBzr415\\-sim\\fR(1)\n";
     return m;
 }
 

@@ -68,11 +68,21 @@ int RunZr415(const std::vector<std::string>& args) {
         std::printf("%s\n", VersionLine("zr415").c_str());
         return kExitOk;
     }
+    if (at >= args.size()) {
+        // "zr415 --device ping": the command was taken for the option's value.
+        for (const OptionSpec& o : GlobalOptionSpecs()) {
+            const std::string* v = o.valueName ? lead.Value(o.name) : nullptr;
+            if (v && FindCommand(*v)) return UsageError("zr415", NeedsValue(o), "");
+        }
+    }
     GlobalOptions global;
     if (const std::string* p = lead.Value("--port"); p && !ParsePort(*p, &global.port))
         return UsageError("zr415", "--port takes 1, 2, 3 or 4 (COM1..COM4), not '" + *p + "'", "");
     if (const std::string* d = lead.Value("--device")) global.device = *d;
     if (const std::string* t = lead.Value("--trace")) global.tracePath = *t;
+    if (const char* env = std::getenv("ZR415_DEVICE");
+        env && *env && global.port == 0 && global.device.empty())
+        global.device = env;
     if (global.port != 0 && !global.device.empty())
         return UsageError("zr415", "give either --port or --device, not both", "");
     if (at >= args.size()) {

@@ -1,12 +1,14 @@
 // zr415 ports and zr415 settings: the COM port map and the stored settings.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "CliTextFit.h"
 #include "core/io/PrintableText.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryData.h"
@@ -139,17 +141,32 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         return 0;
     }
 
+    // Within 100 columns: long device names shortened in the middle (--json has them whole),
+    // explanations wrapped under their column.
+    std::size_t deviceWidth = 24;
+    for (const Row& r : rows)
+        deviceWidth = std::max(deviceWidth, std::min<std::size_t>(r.device.size(), 40));
     for (const Row& r : rows) {
+        char left[128];
+        std::snprintf(left, sizeof left, "COM%d  %-*s %-10s ", r.port,
+                      static_cast<int>(deviceWidth), ShortenMiddle(r.device, deviceWidth).c_str(),
+                      r.mapped ? "(mapped)" : "(default)");
+        const std::string state =
+            r.error.reason == unit::OpenFailure::None ? "available" : Explain(r.error);
+        const std::size_t used = std::string(left).size();
         std::printf(
-            "COM%d  %-24s %-10s %s\n", r.port, r.device.c_str(),
-            r.mapped ? "(mapped)" : "(default)",
-            r.error.reason == unit::OpenFailure::None ? "available" : Explain(r.error).c_str());
+            "%s%s\n", left,
+            WrapText(state, kTableWidth - used, kTableWidth, std::string(used, ' ')).c_str());
     }
     std::printf("\nSerial devices present:%s\n", devices.empty() ? " none found" : "");
     for (const auto& d : devices) {
-        std::printf("  %-16s %s%s%s\n", d.devicePath.c_str(), d.stableName.c_str(),
-                    d.driver.empty() ? "" : (d.stableName.empty() ? "(" : "  ("),
-                    d.driver.empty() ? "" : (d.driver + ")").c_str());
+        const std::string driver =
+            d.driver.empty() ? "" : (d.stableName.empty() ? "(" : "  (") + d.driver + ")";
+        char path[64];
+        std::snprintf(path, sizeof path, "  %-16s ", ShortenMiddle(d.devicePath, 40).c_str());
+        const std::size_t room =
+            kTableWidth - std::min(kTableWidth - 10, std::string(path).size() + driver.size());
+        std::printf("%s%s%s\n", path, ShortenMiddle(d.stableName, room).c_str(), driver.c_str());
     }
     std::printf("\nMap a port: zr415 ports --set COM1=/dev/serial/by-id/NAME (or /dev/ttyUSB0)\n");
     return 0;

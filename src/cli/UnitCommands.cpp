@@ -60,8 +60,9 @@ int RunInfo(const GlobalOptions& g, const ParsedArgs& args) {
     if (!Refresh(session, &f)) return kExitFailed;
     if (args.Flag("--json")) {
         std::printf(
-            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
-            f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit);
+            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u, "
+            "\"bitstreams\": %zu}\n",
+            f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit, f.names.size());
     } else {
         std::printf(
             "Free memory:  %s\nTotal memory: %s\nUsed:         %d %%\nStream limit: %u%s\n"
@@ -139,7 +140,9 @@ const CliRegistrar kUpload(
      "check, then send bitstream files (or a list file's)",
      RunUpload,
      {{"--dry-run", "-n", nullptr, "make every check and the refresh; send nothing"},
-      {"--accept-truncated", nullptr, nullptr, "send what a list file cut short holds"}},
+      {"--accept-truncated", nullptr, nullptr, "send what a list file cut short holds"},
+      {"--quiet", "-q", nullptr, "no progress on standard error"},
+      {"--verbose", "-v", nullptr, "progress and the protocol's steps"}},
      "zr415 upload --dry-run D3_2L448___K_1k_.bin tests.bsl",
      1});
 

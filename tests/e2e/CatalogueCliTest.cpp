@@ -63,25 +63,49 @@ TEST(CatalogueCli, DecodeJsonCarriesFieldsAndRow) {
     EXPECT_EQ(Zr415({"decode"}).status, 2);
 }
 
-TEST(CatalogueCli, ScanSortsWithAlternatingClicks) {
+// --sort as people read it: the first key is the primary one, each ascending unless written
+// -KEY or KEY:desc, each compared as its column heading compares (format by format code:
+// --, MZ, QZ, NQ).
+TEST(CatalogueCli, ScanSortsByKeysInOrder) {
     test::TempDir dir;
-    WriteFile(dir.File("D3_2L448___K_1k_.bin"), "1234");
-    WriteFile(dir.File("DP2_0__96__Z____.bin"), "1");
-    WriteFile(dir.File("E5.1+2__P20C_400.bin"), "");
+    WriteFile(dir.File("D3_2L448___K_1k_.bin"), "1234");  // MZ
+    WriteFile(dir.File("DP2_0__96__Z____.bin"), "1");     // QZ
+    WriteFile(dir.File("E5.1+2__P20C_400.bin"), "");      // NQ
+    WriteFile(dir.File("D2_0_192___A_1k_.bin"), "");      // MZ
+    WriteFile(dir.File("AP2_0__48__Z____.bin"), "");      // --
+    WriteFile(dir.File("ZZ2_0__48__Z____.bin"), "");      // --
     WriteFile(dir.File("notes.txt"), "");
+    // The first three letters of each row's name, top to bottom.
     auto order = [&](const std::string& sort) {
-        CliRun r = Zr415({"scan", "--sort", sort, dir.path()});
+        CliRun r = Zr415({"scan", "--sort=" + sort, dir.path()});
         EXPECT_EQ(r.status, 0) << r.out;
-        return r.out;
+        std::string names;
+        std::size_t line = r.out.find('\n');  // after the heading
+        while (line != std::string::npos && line + 1 < r.out.size()) {
+            names += (names.empty() ? "" : " ") + r.out.substr(line + 1, 3);
+            line = r.out.find('\n', line + 1);
+        }
+        return names;
     };
-    auto firstOf = [](const std::string& out) {
-        std::size_t line = out.find('\n') + 1;
-        return out.substr(line, 3);
+    const struct {
+        const char* sort;
+        const char* rows;
+    } cases[] = {
+        {"format,name", "AP2 ZZ2 D2_ D3_ DP2 E5."},
+        {"1,0", "AP2 ZZ2 D2_ D3_ DP2 E5."},
+        {"name", "AP2 D2_ D3_ DP2 E5. ZZ2"},
+        {"-name", "ZZ2 E5. DP2 D3_ D2_ AP2"},
+        {"-format,name", "E5. DP2 D2_ D3_ AP2 ZZ2"},
+        {"format:desc,name:desc", "E5. DP2 D3_ D2_ ZZ2 AP2"},
+        {"format:asc,-name", "ZZ2 AP2 D3_ D2_ DP2 E5."},
+        // A key named twice sorts the same way both times: no click alternates it.
+        {"format,format,name", "AP2 ZZ2 D2_ D3_ DP2 E5."},
     };
-    EXPECT_EQ(firstOf(order("dbfs")), "DP2");       // silence first ascending
-    EXPECT_EQ(firstOf(order("rate,dbfs")), "E5.");  // second click: level descending
-    EXPECT_EQ(firstOf(order("1,1")), "E5.");        // format code descending
-    EXPECT_EQ(Zr415({"scan", "--sort", "bogus", dir.path()}).status, 2);
+    for (const auto& c : cases) EXPECT_EQ(order(c.sort), c.rows) << c.sort;
+    for (const char* bad : {"bogus", "name:up", "-", "format,,name"}) {
+        const CliRun r = Zr415({"scan", std::string("--sort=") + bad, dir.path()});
+        EXPECT_EQ(r.status, 2) << bad;
+    }
 
     CliRun json = Zr415({"scan", "--json", dir.path()});
     ASSERT_EQ(json.status, 0);

@@ -71,7 +71,7 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
 
 std::string LinkFailureText(UnitStatus status, const OpenError& openError,
                             const std::string& device, const std::string& file,
-                            const ListReplyEnd& listReplyEnd) {
+                            const ListReplyEnd& listReplyEnd, bool answeredBefore) {
     const std::string dev = device.empty() ? openError.device : device;
     const std::string on = dev.empty() ? std::string() : " on " + dev;
     if (listReplyEnd && status != StatusOk) {
@@ -88,7 +88,8 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
             return OpenFailureText(openError, device);
         case StatusTimeout:
             return "The ZR415" + on +
-                   " stopped answering. Check that it is connected, switched on, and in the "
+                   (answeredBefore ? " stopped answering." : " is not answering.") +
+                   " Check that it is connected, switched on, and in the "
                    "Firmware Upgrade mode.";
         case StatusBadReply:
             return "The ZR415" + on +

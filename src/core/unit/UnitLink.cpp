@@ -106,6 +106,7 @@ UnitStatus UnitLink::OpenPort() {
         return StatusPortError;
     }
     isOpen_ = true;
+    answered_ = false;
     return StatusOk;
 }
 
@@ -140,6 +141,7 @@ void UnitLink::Trace(TraceDirection direction, const std::uint8_t* bytes, std::p
 std::ptrdiff_t UnitLink::Read(std::uint8_t* buf, std::size_t n) {
     if (!isOpen_) return -1;
     std::ptrdiff_t k = port_->Read(buf, n);
+    if (k > 0) answered_ = true;
     Trace(TraceDirection::Received, buf, k);
     return k;
 }
@@ -147,6 +149,7 @@ std::ptrdiff_t UnitLink::Read(std::uint8_t* buf, std::size_t n) {
 std::ptrdiff_t UnitLink::ReadAvailable(std::uint8_t* buf, std::size_t max, int waitMs) {
     if (!isOpen_) return -1;
     std::ptrdiff_t k = port_->ReadAvailable(buf, max, waitMs);
+    if (k > 0) answered_ = true;
     Trace(TraceDirection::Received, buf, k);
     return k;
 }

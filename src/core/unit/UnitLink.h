@@ -111,6 +111,9 @@ public:
     // The byte a failed list reply ended with, when the last command's status came from it
     // (which may then read like one of the tool's own codes); empty otherwise.
     const ListReplyEnd& LastListReplyEnd() const { return listReplyEnd_; }
+    // True once the unit sent any byte since the port was opened: a unit that went quiet
+    // "stopped answering", one that never spoke "is not answering".
+    bool HasAnswered() const { return answered_; }
 
     void SetPortResolver(PortResolver resolver);
     void SetTraceHook(TraceHook hook) { trace_ = std::move(hook); }
@@ -146,6 +149,7 @@ private:
     std::string portName_ = "COM1";
     std::string lineSettings_;
     bool isOpen_ = false;
+    bool answered_ = false;
     OpenError lastOpenError_;
     ListReplyEnd listReplyEnd_;
 };
