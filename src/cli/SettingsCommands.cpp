@@ -14,6 +14,7 @@
 #include "core/settings/SerialDeviceScan.h"
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/LinkFailureText.h"
+#include "core/unit/NetworkDevice.h"
 #include "core/unit/UnitLink.h"
 
 namespace zr415::cli {
@@ -40,6 +41,22 @@ const char* ReasonWord(unit::OpenFailure r) {
             return "hung-up";
         case unit::OpenFailure::Other:
             return "unavailable";
+        case unit::OpenFailure::BadAddress:
+            return "bad-address";
+        case unit::OpenFailure::NoAddress:
+            return "no-address";
+        case unit::OpenFailure::Refused:
+            return "refused";
+        case unit::OpenFailure::Unreachable:
+            return "unreachable";
+        case unit::OpenFailure::NoAnswer:
+            return "no-answer";
+        case unit::OpenFailure::ServerClosed:
+            return "closed-by-server";
+        case unit::OpenFailure::LineRefused:
+            return "line-refused";
+        case unit::OpenFailure::NotRfc2217:
+            return "not-rfc2217";
     }
     return "unavailable";
 }
@@ -63,6 +80,7 @@ bool ParseAssignment(const std::string& text, int* port, std::string* path) {
 // Why `path` cannot be the unit's port now, or "" when it looks like a serial device. The
 // mapping is stored all the same: an adapter is often plugged in later.
 std::string DeviceWarning(const std::string& path) {
+    if (unit::LooksLikeNetworkDevice(path)) return {};  // reached when it is used
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "does not exist now";
     if (!S_ISCHR(st.st_mode)) return "is not a serial device";
@@ -81,8 +99,9 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
             if (!ParseAssignment(s, &port, &path) ||
                 (!path.empty() && !PortMap::IsValidDevicePath(path))) {
                 std::fprintf(stderr,
-                             "zr415 ports: --set takes COMn=/dev/PATH with n 1..4 (COMn= restores "
-                             "the default), got '%s'\n",
+                             "zr415 ports: --set takes COMn=/dev/PATH or COMn=rfc2217://HOST:PORT "
+                             "(or socket://HOST:PORT) with n 1..4 (COMn= restores the default), "
+                             "got '%s'\n",
                              s.c_str());
                 return 2;
             }

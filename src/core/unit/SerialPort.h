@@ -16,15 +16,28 @@ enum class OpenFailure {
     BadSettings,  // the line settings string was rejected
     HungUp,       // it was open, then failed or hung up (a pulled cable or adapter)
     Other,
+    // Network ports (rfc2217://, socket://):
+    BadAddress,    // the string is not a well-formed network port name
+    NoAddress,     // the host name does not resolve
+    Refused,       // nothing listens at that address and port
+    Unreachable,   // no route to the host
+    NoAnswer,      // no answer within the connect bound
+    ServerClosed,  // the server closed the connection (with its own line, when it sent one)
+    LineRefused,   // the server refused the line settings
+    NotRfc2217,    // the server refused the COM port option
 };
+
+// True for the reasons only a network port gives.
+inline bool IsNetworkFailure(OpenFailure reason) { return reason >= OpenFailure::BadAddress; }
 
 struct OpenError {
     OpenFailure reason = OpenFailure::None;
-    std::string device;  // the path that was tried
-    std::string text;    // one sentence for the user, naming the device
-    long ownerPid = 0;   // Busy: the holder named by the lock file, when known
-    std::string owner;   // Busy: that process's command name, when known
-    std::string group;   // Permission: the device's group, e.g. "dialout"
+    std::string device;      // the path that was tried
+    std::string text;        // one sentence for the user, naming the device
+    long ownerPid = 0;       // Busy: the holder named by the lock file, when known
+    std::string owner;       // Busy: that process's command name, when known
+    std::string group;       // Permission: the device's group, e.g. "dialout"
+    std::string serverLine;  // ServerClosed: what the server said before it closed, if anything
 };
 
 // The byte channel under UnitLink. The POSIX implementation talks to a tty; tests and tools

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/unit/SerialPort.h"
+
+namespace zr415::unit {
+
+// The byte channel for a network device string: Telnet with the COM port option for
+// "rfc2217://", raw TCP for "socket://" (and for a malformed one of either, whose Open then
+// says what is wrong). nullptr for anything else: a local device path.
+std::unique_ptr<SerialPort> MakeNetworkChannel(const std::string& device);
+
+// How long a raw network port must stay connected before a probe counts it available: a
+// server that turns a client away (port in use, device missing) closes at once.
+inline constexpr int kSocketProbeSettleMs = 200;
+
+// Opens `device` as the port probes do and closes it again: a network port through its own
+// channel (available once the server confirmed the line settings, or a raw one stayed
+// connected for kSocketProbeSettleMs), a local path through `local`. The reason is None when
+// the port is available.
+OpenError ProbeDevice(const std::string& device, const std::string& lineSettings,
+                      SerialPort& local);
+
+}  // namespace zr415::unit
