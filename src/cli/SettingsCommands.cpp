@@ -1,8 +1,11 @@
 // zr415 ports and zr415 settings: the COM port map and the stored settings.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliCommand.h"
@@ -13,8 +16,11 @@
 #include "core/settings/RegistryStore.h"
 #include "core/settings/SerialDeviceScan.h"
 #include "core/settings/SettingsPortResolver.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/LinkFailureText.h"
+#include "core/unit/NetworkChannel.h"
 #include "core/unit/NetworkDevice.h"
+#include "core/unit/PosixSerialPort.h"
 #include "core/unit/UnitLink.h"
 
 namespace zr415::cli {
@@ -87,6 +93,40 @@ std::string DeviceWarning(const std::string& path) {
     return {};
 }
 
+// The server address of a network device ("host:port" in lower case), so two rows that name
+// one server port are probed one after the other: it takes one client at a time.
+std::string ServerOf(const std::string& device) {
+    std::string rest = device.substr(device.find("://") + 3);
+    for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return rest;
+}
+
+// Probes each row's device: local ones one after the other (two rows may name one device),
+// network ones side by side, so servers that do not answer cost the connect bound once.
+template <typename Rows>
+void ProbeRows(Rows& rows) {
+    const std::string lineSettings = unit::FormatLineSettings(115200);
+    std::map<std::string, std::vector<std::size_t>> servers;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (unit::LooksLikeNetworkDevice(rows[i].device)) {
+            servers[ServerOf(rows[i].device)].push_back(i);
+        } else {
+            unit::PosixSerialPort local;
+            rows[i].error = unit::ProbeDevice(rows[i].device, lineSettings, local);
+        }
+    }
+    std::vector<std::thread> probes;
+    for (const auto& [server, indexes] : servers) {
+        probes.emplace_back([&rows, &lineSettings, indexes = indexes] {
+            for (std::size_t i : indexes) {
+                unit::PosixSerialPort unused;
+                rows[i].error = unit::ProbeDevice(rows[i].device, lineSettings, unused);
+            }
+        });
+    }
+    for (auto& t : probes) t.join();
+}
+
 int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
     const bool json = args.Flag("--json");
     const std::vector<std::string> sets = args.Values("--set");
@@ -119,8 +159,6 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         return 0;
     }
 
-    unit::UnitLink link;
-    link.SetPortResolver(settings::SettingsPortResolver(store));
     struct Row {
         int port;
         std::string device;
@@ -128,12 +166,9 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         unit::OpenError error;
     };
     std::vector<Row> rows;
-    for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port) {
-        Row r{port, map.DevicePath(port), map.IsMapped(port), {}};
-        if (link.SelectPort(port, 115200) != 0) r.error = link.LastOpenError();
-        rows.push_back(r);
-    }
-    link.ClosePort();
+    for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port)
+        rows.push_back(Row{port, map.DevicePath(port), map.IsMapped(port), {}});
+    ProbeRows(rows);
     const auto devices = settings::SerialDeviceScan().Scan();
 
     if (json) {

@@ -108,6 +108,27 @@ private:
     pid_t pid_ = -1;
 };
 
+// zr415 with a settings folder of its own.
+ProgramResult RunWithSettings(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/usr/bin/env", "XDG_CONFIG_HOME=" + dir.File("config"),
+                                  CliPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv);
+}
+
+int ConnectTo(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST_P(Ser2net, CommandsReachTheUnit) {
     TempDir dir;
     SimProcess sim({"--names", NameStems(3)});
@@ -159,12 +180,8 @@ TEST_P(Ser2net, FailuresSayWhatHappenedAndNameTheUrl) {
     const std::string url = server.Url(GetParam().name);
     {
         // Another client holds the port: ser2net says so and closes.
-        const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
-        ASSERT_EQ(connect(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const int holder = ConnectTo(server.Port());
+        ASSERT_GE(holder, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         auto r = RunCli(url, {"ping"});
         EXPECT_EQ(r.exitCode, 1);
@@ -197,6 +214,42 @@ TEST_P(Ser2net, AServerStoppedDuringAnUploadIsReportedAtOnce) {
     EXPECT_THAT(upload.Err(), HasSubstr("cannot upload D3_2L448___K_1k_.bin"));
     EXPECT_THAT(upload.Err(), HasSubstr("closed the connection"));
     EXPECT_THAT(upload.Err(), HasSubstr("1 file after it was not sent"));
+}
+
+TEST_P(Ser2net, PortsListsNetworkPortsWithTheirState) {
+    TempDir dir;
+    SimProcess sim;
+    SimProcess other;
+    ASSERT_TRUE(sim.Started() && other.Started());
+    Ser2netProcess server(GetParam().accepter, sim.DevicePath(), dir.path());
+    TempDir otherDir;
+    Ser2netProcess busy(GetParam().accepter, other.DevicePath(), otherDir.path());
+    ASSERT_NE(server.Port(), 0) << server.Problem();
+    ASSERT_NE(busy.Port(), 0) << busy.Problem();
+    TempDir goneDir;
+    Ser2netProcess gone(GetParam().accepter, sim.DevicePath(), goneDir.path());
+    const std::string nothing = gone.Url(GetParam().name);
+    gone.Stop();
+    ASSERT_EQ(
+        RunWithSettings(dir, {"ports", "--set", "COM1=" + server.Url(GetParam().name), "--set",
+                              "COM2=" + nothing, "--set", "COM3=" + busy.Url(GetParam().name)})
+            .exitCode,
+        0);
+    const int holder = ConnectTo(busy.Port());
+    ASSERT_GE(holder, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto r = RunWithSettings(dir, {"ports", "--json"});
+    close(holder);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\"device\": \"" + server.Url(GetParam().name) +
+                                 "\", \"mapped\": true, \"state\": \"available\""));
+    EXPECT_THAT(r.out, HasSubstr("\"device\": \"" + nothing +
+                                 "\", \"mapped\": true, \"state\": \"refused\""));
+    EXPECT_THAT(r.out, HasSubstr("\"device\": \"" + busy.Url(GetParam().name) +
+                                 "\", \"mapped\": true, \"state\": \"closed-by-server\", "
+                                 "\"reason\": \"The serial server at " +
+                                 busy.Url(GetParam().name) +
+                                 " closed the connection, saying \\\"Port already in use\\\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, Ser2net,

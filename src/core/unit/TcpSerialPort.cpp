@@ -35,24 +35,24 @@ long long LineNs(std::size_t bytes) {
     return static_cast<long long>(bytes) * 1000000000LL / TcpSerialPort::kLineBytesPerSecond;
 }
 
-// The first line of text in what a server sent before closing ("Port already in use"), or ""
-// when it sent none or sent bytes that are not text (the unit's, most likely).
+// The line of text a server sent last before closing ("Port already in use\r\n"), or "" when
+// it sent none. Servers end such a line with CR LF; whatever came before it on the connection
+// (Telnet negotiation meant for another kind of client, the unit's bytes) is left out.
 std::string ServerLineOf(const std::string& greeting) {
-    std::string line;
-    for (char c : greeting) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u == '\r' || u == '\n') {
-            if (!line.empty()) break;
-            continue;
-        }
-        if (u == '\t')
-            line += ' ';
-        else if (u < 0x20 || u > 0x7E)
-            return {};
-        else
-            line += c;
+    std::size_t end = greeting.size();
+    while (end > 0 && (greeting[end - 1] == '\r' || greeting[end - 1] == '\n')) --end;
+    if (end == greeting.size()) return {};  // not ended by a line break
+    std::size_t begin = end;
+    while (begin > 0) {
+        const auto u = static_cast<unsigned char>(greeting[begin - 1]);
+        if (u < 0x20 || u > 0x7E) break;
+        --begin;
     }
+    std::string line = greeting.substr(begin, end - begin);
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
     while (!line.empty() && line.back() == ' ') line.pop_back();
+    // A few stray printable bytes are no message.
+    if (line.size() < 4) return {};
     if (line.size() > kMaxServerLine) line = line.substr(0, kMaxServerLine) + "...";
     return line;
 }
