@@ -1,11 +1,8 @@
 // zr415 ports and zr415 settings: the COM port map and the stored settings.
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CliCommand.h"
@@ -93,38 +90,23 @@ std::string DeviceWarning(const std::string& path) {
     return {};
 }
 
-// The server address of a network device ("host:port" in lower case), so two rows that name
-// one server port are probed one after the other: it takes one client at a time.
-std::string ServerOf(const std::string& device) {
-    std::string rest = device.substr(device.find("://") + 3);
-    for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return rest;
-}
-
 // Probes each row's device: local ones one after the other (two rows may name one device),
 // network ones side by side, so servers that do not answer cost the connect bound once.
 template <typename Rows>
 void ProbeRows(Rows& rows) {
     const std::string lineSettings = unit::FormatLineSettings(115200);
-    std::map<std::string, std::vector<std::size_t>> servers;
+    std::vector<std::string> devices;
+    for (const auto& r : rows) devices.push_back(r.device);
+    std::vector<unit::OpenError> results;
+    unit::ProbeNetworkDevices(devices, lineSettings, &results);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (unit::LooksLikeNetworkDevice(rows[i].device)) {
-            servers[ServerOf(rows[i].device)].push_back(i);
+            rows[i].error = results[i];
         } else {
             unit::PosixSerialPort local;
             rows[i].error = unit::ProbeDevice(rows[i].device, lineSettings, local);
         }
     }
-    std::vector<std::thread> probes;
-    for (const auto& [server, indexes] : servers) {
-        probes.emplace_back([&rows, &lineSettings, indexes = indexes] {
-            for (std::size_t i : indexes) {
-                unit::PosixSerialPort unused;
-                rows[i].error = unit::ProbeDevice(rows[i].device, lineSettings, unused);
-            }
-        });
-    }
-    for (auto& t : probes) t.join();
 }
 
 int RunPorts(const GlobalOptions&, const ParsedArgs& args) {

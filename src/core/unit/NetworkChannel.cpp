@@ -1,6 +1,11 @@
 #include "core/unit/NetworkChannel.h"
 
+#include <cctype>
+#include <map>
+#include <thread>
+
 #include "core/unit/NetworkDevice.h"
+#include "core/unit/PosixSerialPort.h"
 #include "core/unit/Rfc2217SerialPort.h"
 #include "core/unit/TcpSerialPort.h"
 
@@ -21,6 +26,9 @@ OpenError ProbeDevice(const std::string& device, const std::string& lineSettings
     NetworkDevice address;
     const bool raw = network && ParseNetworkDevice(device, &address) &&
                      address.scheme == NetworkDevice::Scheme::Socket;
+    if (raw)
+        static_cast<TcpSerialPort&>(port).SetConnectBoundMs(TcpSerialPort::kConnectBoundMs -
+                                                            kSocketProbeSettleMs);
     OpenError error;
     if (!port.Open(device)) {
         error = port.LastOpenError();
@@ -33,6 +41,32 @@ OpenError ProbeDevice(const std::string& device, const std::string& lineSettings
     if (error.reason == OpenFailure::None && !error.text.empty()) error.reason = OpenFailure::Other;
     if (error.reason != OpenFailure::None && error.device.empty()) error.device = device;
     return error;
+}
+
+}  // namespace zr415::unit
+
+namespace zr415::unit {
+
+void ProbeNetworkDevices(const std::vector<std::string>& devices, const std::string& lineSettings,
+                         std::vector<OpenError>* results) {
+    results->resize(devices.size());
+    std::map<std::string, std::vector<std::size_t>> servers;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (!LooksLikeNetworkDevice(devices[i])) continue;
+        std::string server = devices[i].substr(devices[i].find("://") + 3);
+        for (char& c : server) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        servers[server].push_back(i);
+    }
+    std::vector<std::thread> probes;
+    for (const auto& entry : servers) {
+        probes.emplace_back([&devices, &lineSettings, results, indexes = entry.second] {
+            for (std::size_t i : indexes) {
+                PosixSerialPort unused;  // network devices never reach it
+                (*results)[i] = ProbeDevice(devices[i], lineSettings, unused);
+            }
+        });
+    }
+    for (auto& t : probes) t.join();
 }
 
 }  // namespace zr415::unit

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/unit/SerialPort.h"
 
@@ -13,7 +14,8 @@ namespace zr415::unit {
 std::unique_ptr<SerialPort> MakeNetworkChannel(const std::string& device);
 
 // How long a raw network port must stay connected before a probe counts it available: a
-// server that turns a client away (port in use, device missing) closes at once.
+// server that turns a client away (port in use, device missing) closes at once. Its connect
+// bound is shortened by this much, so a probe of either kind ends within the connect bound.
 inline constexpr int kSocketProbeSettleMs = 200;
 
 // Opens `device` as the port probes do and closes it again: a network port through its own
@@ -22,5 +24,12 @@ inline constexpr int kSocketProbeSettleMs = 200;
 // the port is available.
 OpenError ProbeDevice(const std::string& device, const std::string& lineSettings,
                       SerialPort& local);
+
+// Probes the network devices among `devices` side by side (those naming one server port one
+// after the other: it takes one client at a time), so the whole probe ends within the connect
+// bound. Entries that are not network devices are left as they are in `results`, which gets
+// one entry per device.
+void ProbeNetworkDevices(const std::vector<std::string>& devices, const std::string& lineSettings,
+                         std::vector<OpenError>* results);
 
 }  // namespace zr415::unit

@@ -1,5 +1,6 @@
 #include "core/unit/Rfc2217SerialPort.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -28,19 +29,23 @@ const char* SettingName(std::uint8_t command) {
 
 }  // namespace
 
+long long Rfc2217SerialPort::ReplyDeadline() const {
+    return std::min(NowNs() + kReplyBoundMs * kMs, openEndNs_);
+}
+
 bool Rfc2217SerialPort::Open(const std::string& device) {
     codec_ = TelnetCodec();
     answers_ = {};
+    openEndNs_ = NowNs() + ConnectBoundMs() * kMs;
     if (!TcpSerialPort::Open(device)) return false;
-    const long long deadline = NowNs() + kReplyBoundMs * kMs;
+    const long long deadline = ReplyDeadline();
     bool ok = SendRaw(codec_.Opening(true), deadline);
     while (ok && codec_.Local(telnet::kComPort) == TelnetCodec::OptionState::Asked) {
         const int r = Pump(deadline);
         if (r < 0) ok = false;  // the reason is set: the server closed the connection
         if (r == 0) {
-            ok = Fail(OpenFailure::NotRfc2217, Device() +
-                                                   " did not answer the COM port option within " +
-                                                   std::to_string(kReplyBoundMs / 1000) + " s");
+            ok = Fail(OpenFailure::NotRfc2217,
+                      Device() + " did not answer the COM port option in time");
         }
     }
     if (ok && codec_.Local(telnet::kComPort) != TelnetCodec::OptionState::Yes)
@@ -80,7 +85,7 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
         wire.insert(wire.end(), sb.begin(), sb.end());
     }
     answers_ = {};
-    const long long deadline = NowNs() + kReplyBoundMs * kMs;
+    const long long deadline = ReplyDeadline();
     if (!SendRaw(wire, deadline)) {
         if (LastOpenError().reason != OpenFailure::ServerClosed)
             Fail(OpenFailure::NoAnswer, Device() + " did not take the line settings");
@@ -104,7 +109,7 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
         if (answers_[command] && *answers_[command] == value) continue;
         Fail(OpenFailure::LineRefused,
              std::string("the server refused the line settings (") + SettingName(command) +
-                 (answers_[command] ? ": it set another value)" : ": no answer within 1 s)"));
+                 (answers_[command] ? ": it set another value)" : ": no answer in time)"));
         Close();
         return false;
     }

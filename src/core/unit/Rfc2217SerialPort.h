@@ -41,7 +41,12 @@ protected:
     void Encode(std::span<const std::uint8_t> data, std::vector<std::uint8_t>* wire) override;
 
 private:
+    // The option and the settings are answered within kReplyBoundMs each, and the whole open
+    // within the connect bound, so no open of a network port takes longer than that.
+    long long ReplyDeadline() const;
+
     TelnetCodec codec_;
+    long long openEndNs_ = 0;
     // The server's answer to each SET command (1..5) since the settings were sent.
     std::array<std::optional<std::vector<std::uint8_t>>, 6> answers_;
 };

@@ -48,6 +48,7 @@ public:
 
     // Tests shorten these.
     void SetConnectBoundMs(int ms) { connectBoundMs_ = ms; }
+    int ConnectBoundMs() const { return connectBoundMs_; }
     void SetWriteStallMs(int ms) { writeStallMs_ = ms; }
 
 protected:
