@@ -79,7 +79,6 @@ void ScriptedTcpPeer::Run(std::vector<PeerStep> script) {
     }
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
-    const auto start = Clock::now();
     std::size_t matchedUpTo = 0;
     // Reads what is there within `ms`; false when the client went.
     auto readSome = [&](int ms) {
@@ -88,7 +87,8 @@ void ScriptedTcpPeer::Run(std::vector<PeerStep> script) {
         std::uint8_t buf[8192];
         const ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0) return false;
-        const double at = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double at =
+            std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
         std::lock_guard<std::mutex> lock(mutex_);
         received_.insert(received_.end(), buf, buf + n);
         arrivals_.emplace_back(at, received_.size());

@@ -39,8 +39,10 @@ public:
     // Waits for the script to end (and the client to go, unless it closed): "" when every
     // step ran, else which Expect was not met.
     std::string Finish();
-    // Everything the client sent, with the time in ms after the connection each part came.
+    // Everything the client sent.
     std::vector<std::uint8_t> Received();
+    // When the peer read each part (steady clock, in ms from its epoch) and the count of
+    // bytes received by then.
     std::vector<std::pair<double, std::size_t>> ArrivalTimes();
 
 private:
@@ -51,7 +53,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::vector<std::uint8_t> received_;
-    std::vector<std::pair<double, std::size_t>> arrivals_;  // (ms, total bytes so far)
+    std::vector<std::pair<double, std::size_t>> arrivals_;
     std::string failure_;
     bool finished_ = false;
 };

@@ -235,25 +235,65 @@ TEST(TcpPort, ConnectFailuresNameTheAddressAndTheCause) {
     }
 }
 
-TEST(TcpPort, AServerThatNeverAcceptsFailsWithinTheConnectBound) {
-    // A listener whose queue is full drops further connection requests unanswered.
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(fd, 0), 0);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    const std::string url = "socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-    std::vector<TcpSerialPort> fillers(3);
-    OpenFailure last = OpenFailure::None;
-    for (auto& f : fillers) {
-        f.SetConnectBoundMs(300);
-        if (!f.Open(url)) last = f.LastOpenError().reason;
+// A server on 127.0.0.1 that never answers: a listener whose queue is full drops further
+// connection requests unanswered.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd_, 0);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        // Fills the queue: these connections are taken, later ones are not.
+        for (auto& f : fillers_) {
+            f.SetConnectBoundMs(300);
+            f.Open(Url("socket"));
+        }
     }
-    EXPECT_EQ(last, OpenFailure::NoAnswer);
-    close(fd);
+    ~SilentServer() { close(fd_); }
+    std::string Url(const std::string& scheme) const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_);
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    TcpSerialPort fillers_[2];
+};
+
+TEST(TcpPort, AServerThatNeverAcceptsFailsWithinTheConnectBound) {
+    SilentServer server;
+    TcpSerialPort port;
+    port.SetConnectBoundMs(300);
+    EXPECT_FALSE(port.Open(server.Url("socket")));
+    EXPECT_EQ(port.LastOpenError().reason, OpenFailure::NoAnswer);
+    EXPECT_NE(LinkFailureText(StatusPortError, port.LastOpenError(), "").find("did not answer"),
+              std::string::npos);
+}
+
+TEST(NetworkProbe, SilentServersAreProbedSideBySideWithinTheConnectBound) {
+    SilentServer a, b, c;
+    ScriptedTcpPeer good(HappyOpening());
+    const std::vector<std::string> devices = {a.Url("rfc2217"), "/dev/ttyS0", b.Url("socket"),
+                                              c.Url("rfc2217"), good.Url("rfc2217")};
+    std::vector<OpenError> results;
+    const auto start = Clock::now();
+    ProbeNetworkDevices(devices, kSettings, &results);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_EQ(results.size(), devices.size());
+    EXPECT_EQ(results[0].reason, OpenFailure::NoAnswer);
+    EXPECT_EQ(results[1].reason, OpenFailure::None) << "a local device is not probed here";
+    EXPECT_EQ(results[2].reason, OpenFailure::NoAnswer);
+    EXPECT_EQ(results[3].reason, OpenFailure::NoAnswer);
+    EXPECT_EQ(results[4].reason, OpenFailure::None);
+    // One after the other they would take three connect bounds.
+    EXPECT_LT(seconds, 2.0 * TcpSerialPort::kConnectBoundMs / 1000.0);
+    EXPECT_EQ(good.Finish(), "");
 }
 
 TEST(TcpPort, WritesNeverRunMoreThanHalfASecondAheadOfTheLine) {
@@ -269,8 +309,11 @@ TEST(TcpPort, WritesNeverRunMoreThanHalfASecondAheadOfTheLine) {
     port.Close();
     EXPECT_EQ(peer.Finish(), "");
     ASSERT_EQ(peer.Received().size(), data.size());
-    for (const auto& [ms, total] : peer.ArrivalTimes())
-        EXPECT_LE(static_cast<double>(total), 5760.0 + 11.52 * ms + 512.0) << "at " << ms << " ms";
+    // Counted from the first write: a byte is never read before it was sent.
+    const double from = std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();
+    for (const auto& [at, total] : peer.ArrivalTimes())
+        EXPECT_LE(static_cast<double>(total), 5760.0 + 11.52 * (at - from) + 512.0)
+            << "at " << at - from << " ms";
 }
 
 TEST(TcpPort, AServerThatStopsDuringAWriteEndsItWithTheReason) {
