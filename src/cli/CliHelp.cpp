@@ -11,7 +11,8 @@ namespace {
 
 const OptionSpec kGlobalOptions[] = {
     {"--port", nullptr, "N", "use COMN (1 to 4) through the port mapping (default: COM1)"},
-    {"--device", nullptr, "PATH", "open this serial device directly, e.g. /dev/ttyUSB0"},
+    {"--device", nullptr, "PATH",
+     "open this device directly: /dev/ttyUSB0, rfc2217://HOST:PORT or socket://HOST:PORT"},
     {"--trace", nullptr, "FILE",
      "write every byte sent and received to FILE, in hex, with times (- for standard error)"},
     {"--version", nullptr, nullptr, "print the program's version"},
