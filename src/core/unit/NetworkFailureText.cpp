@@ -59,10 +59,9 @@ std::string NetworkFailureText(const OpenError& e, const std::string& device) {
         default:
             break;
     }
-    const std::string what = e.text.empty() ? "cannot connect to " + url : e.text;
-    return std::string(
-               1, static_cast<char>(what[0] >= 'a' && what[0] <= 'z' ? what[0] - 32 : what[0])) +
-           what.substr(1) + ". Check the address of the serial server.";
+    std::string what = e.text.empty() ? "cannot connect to " + url : e.text;
+    if (what[0] >= 'a' && what[0] <= 'z') what[0] = static_cast<char>(what[0] - 'a' + 'A');
+    return what + ". Check the address of the serial server.";
 }
 
 std::string NetworkFailureBrief(const OpenError& e) {

@@ -26,6 +26,12 @@ constexpr std::size_t kWriteChunk = 512;
 constexpr std::size_t kMaxGreeting = 512;
 constexpr std::size_t kMaxServerLine = 160;
 
+long long MonotonicNs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
 struct timespec ToTimespec(long long ns) {
     if (ns < 0) ns = 0;
     return {static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
@@ -57,17 +63,56 @@ std::string ServerLineOf(const std::string& greeting) {
     return line;
 }
 
+// Resolves `host` before `deadline`: at once for an address, else through the resolver in the
+// background, so a name server that does not answer cannot hold the open past its bound.
+// getaddrinfo's result, or EAI_INPROGRESS when the deadline passed first.
+int Resolve(const std::string& host, const std::string& service, const struct addrinfo& hints,
+            long long deadlineNs, struct addrinfo** list) {
+    struct addrinfo numeric = hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    const int rc = getaddrinfo(host.c_str(), service.c_str(), &numeric, list);
+    if (rc != EAI_NONAME) return rc;
+    // Owned here until the lookup ends; one the resolver could not cancel is left to it.
+    struct Lookup {
+        std::string host, service;
+        struct addrinfo hints;
+        struct gaicb request;
+    };
+    auto* lookup = new Lookup{host, service, hints, {}};
+    lookup->request.ar_name = lookup->host.c_str();
+    lookup->request.ar_service = lookup->service.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    struct gaicb* requests[1] = {&lookup->request};
+    int result = getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr);
+    if (result != 0) {
+        delete lookup;
+        return result;
+    }
+    while ((result = gai_error(&lookup->request)) == EAI_INPROGRESS) {
+        const long long left = deadlineNs - MonotonicNs();
+        if (left <= 0) break;
+        struct timespec ts = ToTimespec(left);
+        gai_suspend(requests, 1, &ts);
+    }
+    if (result == EAI_INPROGRESS) {
+        if (gai_cancel(&lookup->request) == EAI_NOTCANCELED) return EAI_INPROGRESS;  // left
+        result = gai_error(&lookup->request);
+        if (result == 0) freeaddrinfo(lookup->request.ar_result);
+        delete lookup;
+        return EAI_INPROGRESS;
+    }
+    *list = lookup->request.ar_result;
+    delete lookup;
+    return result;
+}
+
 }  // namespace
 
 TcpSerialPort::TcpSerialPort() = default;
 
 TcpSerialPort::~TcpSerialPort() { Close(); }
 
-long long TcpSerialPort::NowNs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+long long TcpSerialPort::NowNs() { return MonotonicNs(); }
 
 bool TcpSerialPort::Fail(OpenFailure reason, const std::string& text) {
     error_.reason = reason;
@@ -93,7 +138,11 @@ bool TcpSerialPort::Connect(const NetworkDevice& address) {
     hints.ai_flags = AI_NUMERICSERV;
     struct addrinfo* list = nullptr;
     const std::string service = std::to_string(address.port);
-    const int rc = getaddrinfo(address.host.c_str(), service.c_str(), &hints, &list);
+    const int rc = Resolve(address.host, service, hints, deadline, &list);
+    if (rc == EAI_INPROGRESS)
+        return Fail(OpenFailure::NoAnswer, "the name " + address.host + " did not resolve within " +
+                                               std::to_string((connectBoundMs_ + 999) / 1000) +
+                                               " s");
     if (rc != 0 || list == nullptr) {
         const std::string cause = rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc);
         return Fail(OpenFailure::NoAddress,

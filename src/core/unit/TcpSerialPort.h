@@ -70,7 +70,6 @@ protected:
     // something before we sent.
     void ClosedByServer();
     static long long NowNs();
-
     const std::string& Device() const { return device_; }
 
 private:
