@@ -4,10 +4,10 @@ namespace zr415::unit {
 
 namespace {
 
-// The detail after the first colon of the channel's own text ("... is not a network port
+// The detail after the last colon of the channel's own text ("... is not a network port
 // name: the port number is missing"), or "".
 std::string DetailOf(const std::string& text) {
-    const auto colon = text.find(": ");
+    const auto colon = text.rfind(": ");
     return colon == std::string::npos ? std::string() : text.substr(colon + 2);
 }
 
