@@ -43,10 +43,6 @@ OpenError ProbeDevice(const std::string& device, const std::string& lineSettings
     return error;
 }
 
-}  // namespace zr415::unit
-
-namespace zr415::unit {
-
 void ProbeNetworkDevices(const std::vector<std::string>& devices, const std::string& lineSettings,
                          std::vector<OpenError>* results) {
     results->resize(devices.size());
@@ -60,9 +56,21 @@ void ProbeNetworkDevices(const std::vector<std::string>& devices, const std::str
     std::vector<std::thread> probes;
     for (const auto& entry : servers) {
         probes.emplace_back([&devices, &lineSettings, results, indexes = entry.second] {
+            const OpenError* unreachable = nullptr;
             for (std::size_t i : indexes) {
+                // A server that could not be reached once is not tried again in this probe:
+                // that would cost the connect bound again.
+                if (unreachable != nullptr) {
+                    (*results)[i] = *unreachable;
+                    (*results)[i].device = devices[i];
+                    continue;
+                }
                 PosixSerialPort unused;  // network devices never reach it
                 (*results)[i] = ProbeDevice(devices[i], lineSettings, unused);
+                const OpenFailure r = (*results)[i].reason;
+                if (r == OpenFailure::NoAddress || r == OpenFailure::Refused ||
+                    r == OpenFailure::Unreachable || r == OpenFailure::NoAnswer)
+                    unreachable = &(*results)[i];
             }
         });
     }

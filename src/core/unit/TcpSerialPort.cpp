@@ -9,8 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "core/unit/LineSettings.h"
 
@@ -63,47 +68,48 @@ std::string ServerLineOf(const std::string& greeting) {
     return line;
 }
 
-// Resolves `host` before `deadline`: at once for an address, else through the resolver in the
-// background, so a name server that does not answer cannot hold the open past its bound.
-// getaddrinfo's result, or EAI_INPROGRESS when the deadline passed first.
+// Resolves `host` before `deadline`: at once for an address, else on a thread of its own, so a
+// name server that does not answer cannot hold the open past its bound (a lookup that is given
+// up finishes on its own and frees what it found). getaddrinfo's result, or EAI_INPROGRESS when
+// the deadline passed first.
 int Resolve(const std::string& host, const std::string& service, const struct addrinfo& hints,
             long long deadlineNs, struct addrinfo** list) {
     struct addrinfo numeric = hints;
     numeric.ai_flags |= AI_NUMERICHOST;
     const int rc = getaddrinfo(host.c_str(), service.c_str(), &numeric, list);
     if (rc != EAI_NONAME) return rc;
-    // Owned here until the lookup ends; one the resolver could not cancel is left to it.
     struct Lookup {
-        std::string host, service;
-        struct addrinfo hints;
-        struct gaicb request;
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        int result = EAI_INPROGRESS;
+        struct addrinfo* list = nullptr;
     };
-    auto* lookup = new Lookup{host, service, hints, {}};
-    lookup->request.ar_name = lookup->host.c_str();
-    lookup->request.ar_service = lookup->service.c_str();
-    lookup->request.ar_request = &lookup->hints;
-    struct gaicb* requests[1] = {&lookup->request};
-    int result = getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr);
-    if (result != 0) {
-        delete lookup;
-        return result;
-    }
-    while ((result = gai_error(&lookup->request)) == EAI_INPROGRESS) {
-        const long long left = deadlineNs - MonotonicNs();
-        if (left <= 0) break;
-        struct timespec ts = ToTimespec(left);
-        gai_suspend(requests, 1, &ts);
-    }
-    if (result == EAI_INPROGRESS) {
-        if (gai_cancel(&lookup->request) == EAI_NOTCANCELED) return EAI_INPROGRESS;  // left
-        result = gai_error(&lookup->request);
-        if (result == 0) freeaddrinfo(lookup->request.ar_result);
-        delete lookup;
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, service, hints] {
+        struct addrinfo* found = nullptr;
+        const int result = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        if (lookup->abandoned) {
+            if (result == 0) freeaddrinfo(found);
+        } else {
+            lookup->result = result;
+            lookup->list = found;
+        }
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(lookup->mutex);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::nanoseconds(std::max(0LL, deadlineNs - MonotonicNs()));
+    lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; });
+    if (!lookup->finished) {
+        lookup->abandoned = true;
         return EAI_INPROGRESS;
     }
-    *list = lookup->request.ar_result;
-    delete lookup;
-    return result;
+    *list = lookup->list;
+    return lookup->result;
 }
 
 }  // namespace

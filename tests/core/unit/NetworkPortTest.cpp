@@ -219,8 +219,9 @@ TEST(TcpPort, ConnectFailuresNameTheAddressAndTheCause) {
          "Nothing listens at socket://127.0.0.1:"},
         {"rfc2217://127.0.0.1:" + std::to_string(FreePort()), OpenFailure::Refused,
          "Nothing listens at rfc2217://127.0.0.1:"},
-        {"socket://no-such-host.invalid:2000", OpenFailure::NoAddress,
-         "The host name of socket://no-such-host.invalid:2000 does not resolve"},
+        // An empty label is refused by the resolver itself: no query leaves the machine.
+        {"socket://no..such:2000", OpenFailure::NoAddress,
+         "The host name of socket://no..such:2000 does not resolve"},
         {"rfc2217://127.0.0.1", OpenFailure::BadAddress,
          "rfc2217://127.0.0.1 is not a network port name (the port number is missing"},
     };
@@ -279,8 +280,10 @@ TEST(TcpPort, AServerThatNeverAcceptsFailsWithinTheConnectBound) {
 TEST(NetworkProbe, SilentServersAreProbedSideBySideWithinTheConnectBound) {
     SilentServer a, b, c;
     ScriptedTcpPeer good(HappyOpening());
-    const std::vector<std::string> devices = {a.Url("rfc2217"), "/dev/ttyS0", b.Url("socket"),
-                                              c.Url("rfc2217"), good.Url("rfc2217")};
+    // The last names the first server again: it is not waited for twice.
+    const std::vector<std::string> devices = {a.Url("rfc2217"),    "/dev/ttyS0",
+                                              b.Url("socket"),     c.Url("rfc2217"),
+                                              good.Url("rfc2217"), a.Url("socket")};
     std::vector<OpenError> results;
     const auto start = Clock::now();
     ProbeNetworkDevices(devices, kSettings, &results);
@@ -291,6 +294,8 @@ TEST(NetworkProbe, SilentServersAreProbedSideBySideWithinTheConnectBound) {
     EXPECT_EQ(results[2].reason, OpenFailure::NoAnswer);
     EXPECT_EQ(results[3].reason, OpenFailure::NoAnswer);
     EXPECT_EQ(results[4].reason, OpenFailure::None);
+    EXPECT_EQ(results[5].reason, OpenFailure::NoAnswer);
+    EXPECT_EQ(results[5].device, a.Url("socket"));
     // One after the other they would take three connect bounds.
     EXPECT_LT(seconds, 2.0 * TcpSerialPort::kConnectBoundMs / 1000.0);
     EXPECT_EQ(good.Finish(), "");
