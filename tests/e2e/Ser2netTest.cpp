@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,8 @@ struct Scheme {
     const char* name;      // of the URL
     const char* accepter;  // ser2net's accepter stack for it
 };
+
+void PrintTo(const Scheme& scheme, std::ostream* out) { *out << scheme.name; }
 
 class Ser2net : public ::testing::TestWithParam<Scheme> {};
 
