@@ -12,6 +12,7 @@ packages=(
   qt6-svg-dev librsvg2-bin
   dpkg-dev file desktop-file-utils shared-mime-info
   man-db groff-base lintian
+  ser2net
 )
 
 missing=()

@@ -13,7 +13,8 @@ namespace {
 const OptionSpec kGlobalOptions[] = {
     {"--port", nullptr, "N", "use COMN (1 to 4) through the port mapping (default: COM1)"},
     {"--device", nullptr, "PATH",
-     "open this serial device directly, e.g. /dev/ttyUSB0 (default: $ZR415_DEVICE when set)"},
+     "open this device directly: /dev/ttyUSB0, rfc2217://HOST:PORT or socket://HOST:PORT "
+     "(default: $ZR415_DEVICE when set)"},
     {"--trace", nullptr, "FILE",
      "write every byte sent and received to FILE, in hex, with times (- for standard error)"},
     {"--version", nullptr, nullptr, "print the program's version"},

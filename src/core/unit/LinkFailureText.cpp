@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/unit/NetworkFailureText.h"
+
 namespace zr415::unit {
 
 namespace {
@@ -21,6 +23,7 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
     if (dev.empty())
         return "No serial device is assigned to this port. Choose the device the ZR415 is "
                "connected to.";
+    if (IsNetworkFailure(e.reason)) return NetworkFailureText(e, dev);
     switch (e.reason) {
         case OpenFailure::Missing:
             return dev +
@@ -61,6 +64,14 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
                    "adapter, then try again.";
         case OpenFailure::None:
         case OpenFailure::Other:
+        case OpenFailure::BadAddress:
+        case OpenFailure::NoAddress:
+        case OpenFailure::Refused:
+        case OpenFailure::Unreachable:
+        case OpenFailure::NoAnswer:
+        case OpenFailure::ServerClosed:
+        case OpenFailure::LineRefused:
+        case OpenFailure::NotRfc2217:
             break;
     }
     const std::string what = e.text.empty() ? dev + " cannot be opened" : e.text;
@@ -116,6 +127,7 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
 }
 
 std::string OpenFailureBrief(const OpenError& e) {
+    if (IsNetworkFailure(e.reason)) return NetworkFailureBrief(e);
     switch (e.reason) {
         case OpenFailure::None:
             return {};
@@ -134,6 +146,14 @@ std::string OpenFailureBrief(const OpenError& e) {
         case OpenFailure::HungUp:
             return "hung up";
         case OpenFailure::Other:
+        case OpenFailure::BadAddress:
+        case OpenFailure::NoAddress:
+        case OpenFailure::Refused:
+        case OpenFailure::Unreachable:
+        case OpenFailure::NoAnswer:
+        case OpenFailure::ServerClosed:
+        case OpenFailure::LineRefused:
+        case OpenFailure::NotRfc2217:
             break;
     }
     return "cannot be opened";

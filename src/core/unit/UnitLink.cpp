@@ -10,6 +10,7 @@
 
 #include "core/io/OpenInput.h"
 #include "core/unit/LineSettings.h"
+#include "core/unit/NetworkChannel.h"
 #include "core/unit/PosixSerialPort.h"
 
 namespace zr415::unit {
@@ -61,7 +62,8 @@ bool ScanHex(const std::uint8_t* text, std::size_t size, std::size_t* pos, std::
 UnitLink::UnitLink() : UnitLink(std::make_unique<PosixSerialPort>()) {}
 
 UnitLink::UnitLink(std::unique_ptr<SerialPort> port)
-    : port_(std::move(port)),
+    : local_(std::move(port)),
+      port_(local_.get()),
       resolver_(DefaultPortDevice),
       ticks_(SteadyTick),
       lineSettings_(FormatLineSettings(kDefaultBaud)) {}
@@ -96,7 +98,11 @@ UnitStatus UnitLink::SelectPort(int port, int baud) {
 UnitStatus UnitLink::OpenPort() {
     if (isOpen_) ClosePort();
     lastOpenError_ = OpenError();
-    if (!port_->Open(DevicePath())) {
+    const std::string device = DevicePath();
+    // The channel follows the device string at every open: a network port, or the local one.
+    network_ = MakeNetworkChannel(device);
+    port_ = network_ ? network_.get() : local_.get();
+    if (!port_->Open(device)) {
         lastOpenError_ = port_->LastOpenError();
         return StatusPortError;
     }
@@ -123,7 +129,13 @@ UnitStatus UnitLink::OpenIfNeeded() {
 
 UnitStatus UnitLink::DeviceFailed() {
     std::string device = DevicePath();
+    // A network channel knows more: the server closed the connection, and what it said.
+    const OpenError portError = port_->LastOpenError();
     ClosePort();
+    if (IsNetworkFailure(portError.reason)) {
+        lastOpenError_ = portError;
+        return StatusPortError;
+    }
     // Kept where OpenPort keeps its reasons, so callers explain a -5 the same way.
     lastOpenError_ = OpenError();
     lastOpenError_.reason = OpenFailure::HungUp;

@@ -140,7 +140,11 @@ private:
     void Trace(TraceDirection direction, const std::uint8_t* bytes, std::ptrdiff_t count);
     std::uint32_t Tick() const { return ticks_(); }
 
-    std::unique_ptr<SerialPort> port_;
+    // The local channel (a tty, or the one given), the network channel of the current device
+    // when it names one, and the one in use.
+    std::unique_ptr<SerialPort> local_;
+    std::unique_ptr<SerialPort> network_;
+    SerialPort* port_ = nullptr;
     PortResolver resolver_;
     TraceHook trace_;
     ProgressHook progress_;

@@ -555,11 +555,16 @@ void MainDialog::OnSelectComPort(int command) {
 }
 
 void MainDialog::RefreshPortMenu(bool probe) {
+    // Network ports side by side, so servers that do not answer hold the menu once, not four times.
+    std::array<int, 4> network = {ShellLink::kNotProbed, ShellLink::kNotProbed,
+                                  ShellLink::kNotProbed, ShellLink::kNotProbed};
+    if (probe && context_.link) network = context_.link->ProbeNetworkPorts();
     for (int i = 0; i < 4; ++i) {
         QAction* a = CommandAction(cmd::kCom1 + i);
         if (!a) continue;
         if (probe && context_.link) {
-            const int status = context_.link->ProbePort(i + 1);
+            const int status =
+                network[i] != ShellLink::kNotProbed ? network[i] : context_.link->ProbePort(i + 1);
             if (status != ShellLink::kNotProbed) available_[i] = status == unit::StatusOk ? 1 : 0;
         }
         a->setEnabled(available_[i] != 0);

@@ -88,8 +88,10 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
 void ComPortDialog::showEvent(QShowEvent* event) {
     // Probed again on every opening: a port plugged in since start-up is available now.
     bool probed = false;
+    const std::array<int, 4> network = link_.ProbeNetworkPorts();
     for (int i = 0; i < 4; ++i) {
-        const int status = link_.ProbePort(i + 1);
+        const int status =
+            network[i] != ShellLink::kNotProbed ? network[i] : link_.ProbePort(i + 1);
         if (status != ShellLink::kNotProbed) {
             ports_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
             probed = true;
@@ -140,7 +142,8 @@ void ComPortDialog::ChooseDevice(int index, const QString& device) {
     if (!path.empty() && !settings::PortMap::IsValidDevicePath(path)) {
         reasons_[index]->setText(QStringLiteral("not a device path"));
         reasons_[index]->setToolTip(
-            QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0."));
+            QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0; a port on a serial "
+                           "server is rfc2217://HOST:PORT or socket://HOST:PORT."));
         return;
     }
     changed_[index] = true;

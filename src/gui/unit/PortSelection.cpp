@@ -27,8 +27,14 @@ PortSelection::PortSelection(PortState& ports, ShellLink& link, ShellSettings& s
     : ports_(ports), link_(link), settings_(settings), messages_(messages) {}
 
 void PortSelection::ProbePorts() {
+    // Network ports first, side by side: one by one, servers that do not answer would hold
+    // the start-up for the connect bound each.
+    const std::array<int, 4> network = link_.ProbeNetworkPorts();
     for (int port = 1; port <= 4; ++port) {
-        const bool opened = link_.SelectPort(port, kBaud) == unit::StatusOk;
+        const int probed = network[port - 1];
+        const bool opened = probed != ShellLink::kNotProbed
+                                ? probed == unit::StatusOk
+                                : link_.SelectPort(port, kBaud) == unit::StatusOk;
         ports_.portAvailable[port - 1] = opened ? 1 : 0;
         if (opened) ++ports_.availablePortCount;
     }
