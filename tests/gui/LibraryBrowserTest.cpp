@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "FeatureFixture.h"
+#include "NameOrderCases.h"
 #include "core/settings/AppSettings.h"
 #include "gui/catalogue/LibraryBrowser.h"
 #include "gui/widgets/BitstreamListModel.h"
@@ -59,6 +60,15 @@ TEST_F(LibraryBrowserTest, ScanPollsBeforeEvery101stEntryAndEscapeKeepsWhatWasRe
     EXPECT_EQ(library().LastScanPolls(), 1u);
     EXPECT_GE(features_->libraryModel().rowCount(), 90);
     EXPECT_LE(features_->libraryModel().rowCount(), 100);
+}
+
+TEST_F(LibraryBrowserTest, ListsTheFolderInNameOrder) {
+    const std::string dir = files_.File("order");
+    ::mkdir(dir.c_str(), 0755);
+    const auto& names = zr415::test::NamesInOrder();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) MakeBitstream(dir + "/" + *it, 4);
+    library().ScanFolder(QString::fromStdString(dir));
+    EXPECT_EQ(features_->libraryModel().Names(), names);
 }
 
 TEST_F(LibraryBrowserTest, BrowseScansAndRemembersTheChosenFolder) {

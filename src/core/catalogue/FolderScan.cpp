@@ -4,24 +4,35 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/catalogue/NameDecoder.h"
+#include "core/catalogue/NameOrder.h"
 
 namespace zr415::catalogue {
+
+namespace {
+
+// A bitstream file as the listing gave it. Bitstream names are 16 or 20 bytes, so the name
+// fits the record and sorting moves small items, not whole entries.
+struct ListedFile {
+    char name[20];
+    std::uint8_t length;
+    bool haveSize;
+    std::uint64_t size;
+    std::string_view Name() const { return {name, length}; }
+};
+
+}  // namespace
 
 FolderScanResult ScanFolder(const std::string& folder, const std::function<bool()>& poll) {
     FolderScanResult result;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return result;
     result.listed = true;
-    // A directory's size grows with its entries (some tens of bytes each): reserving from it
-    // spares a large folder the repeated copying of a growing array of big records.
-    struct stat dirStat;
-    if (::fstat(::dirfd(dir), &dirStat) == 0 && dirStat.st_size > 0)
-        result.entries.reserve(
-            std::min<std::size_t>(static_cast<std::size_t>(dirStat.st_size) / 24, 1u << 20));
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    std::string path = prefix;  // reused for every entry: no allocation per file
+    // The listing is read whole first, sizes taken as it comes (the order the file system
+    // keeps them in), and only then sorted into name order and decoded.
+    std::vector<ListedFile> files;
     int sincePoll = 0;
     while (const dirent* d = ::readdir(dir)) {
         if (sincePoll == 100) {
@@ -42,6 +53,28 @@ FolderScanResult ScanFolder(const std::string& folder, const std::function<bool(
             haveStat = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0;
             if (haveStat && S_ISDIR(st.st_mode)) continue;
         }
+        ListedFile& f = files.emplace_back();
+        std::memcpy(f.name, name.data(), name.size());
+        f.length = static_cast<std::uint8_t>(name.size());
+        f.haveSize = false;
+        f.size = 0;
+        if (NameCarriesSize(name)) {
+            if (!haveStat) haveStat = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0;
+            if (haveStat) {
+                f.haveSize = true;
+                f.size = static_cast<std::uint64_t>(st.st_size);
+            }
+        }
+    }
+    ::closedir(dir);
+    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+        return NameBefore(a.Name(), b.Name());
+    });
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::string path = prefix;  // reused for every entry: no allocation per file
+    result.entries.reserve(files.size());
+    for (const ListedFile& f : files) {
+        const std::string_view name = f.Name();
         path.resize(prefix.size());
         path += name;
         BitstreamEntry& e = result.entries.emplace_back();  // value-initialised: all zero
@@ -50,12 +83,8 @@ FolderScanResult ScanFolder(const std::string& folder, const std::function<bool(
             ++result.skippedLongPaths;
             continue;
         }
-        if (DecodeBitstreamProperties(name, e)) {
-            if (!haveStat) haveStat = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0;
-            if (haveStat) e.fileSize = FileSizeField(static_cast<std::uint64_t>(st.st_size));
-        }
+        if (DecodeBitstreamProperties(name, e) && f.haveSize) e.fileSize = FileSizeField(f.size);
     }
-    ::closedir(dir);
     return result;
 }
 

@@ -5,8 +5,11 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "core/catalogue/NameOrder.h"
 
 namespace zr415::catalogue {
 namespace {
@@ -40,15 +43,15 @@ std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder,
     std::size_t count = 0;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return 0;
-    // One listing serves both passes: subfolders are walked as they come, the folder's own
-    // files are kept in listing order and added after them.
-    std::vector<std::string> files;
+    // One listing serves both passes: it is read whole and sorted, then the subfolders are
+    // walked and the folder's own files added after them.
+    std::vector<std::string> folders, files;
     while (const dirent* d = ::readdir(dir)) {
         const char* name = d->d_name;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
             Kind kind = KindOf(dir, d);
             if (kind == Kind::Folder)
-                count += WalkDirectory(index, folder + name + "/", pattern, abortFlag);
+                folders.emplace_back(name);
             else if (kind == Kind::File && ::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0)
                 files.emplace_back(name);
         }
@@ -56,6 +59,13 @@ std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder,
     }
     ::closedir(dir);
     if (Aborted(abortFlag)) return count;
+    const auto byName = [](const std::string& a, const std::string& b) { return NameBefore(a, b); };
+    std::sort(folders.begin(), folders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
+    for (const auto& name : folders) {
+        count += WalkDirectory(index, folder + name + "/", pattern, abortFlag);
+        if (Aborted(abortFlag)) return count;
+    }
     for (const auto& name : files) {
         index.Append(LibraryFileRecord{folder + name});
         ++count;
