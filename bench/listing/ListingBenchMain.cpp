@@ -1,13 +1,17 @@
 // `zr415 walk` and `zr415 scan` against bare listers that print the same paths in the same
 // order, each a whole process with its output thrown away (/dev/null), on generated folders
 // in a warm cache. Every pair runs in alternating order (ours first, then the bare one first)
-// so that a drift of the shared machine weighs on both; the medians and their ratio are
-// printed, with the median of the pair-by-pair ratios beside it.
-//   bench_listing [--runs N] [--data DIR]
+// so that a drift of the shared machine weighs on both. Printed: the medians of the wall
+// times and their ratio (the figure the target is for), the median of the pair-by-pair
+// ratios, and the medians of the processor times (user + system), which a loaded machine
+// disturbs less.
+//   bench_listing [--runs N] [--data DIR] [--zr415 PATH]
 // --data keeps the generated folders in DIR for the next run (made when missing); without
-// it they go to a temporary folder removed at exit.
+// it they go to a temporary folder removed at exit. --zr415 times another build of zr415 (an
+// older one, to compare) in place of this build's.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,9 +35,13 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// Runs `args` with standard output to `out`; returns the wall time in milliseconds, or a
-// negative figure when it did not start or did not exit with 0.
-double Run(const Args& args, const char* out = "/dev/null") {
+struct Timing {
+    double wall = -1;  // milliseconds; negative when the run did not start or did not exit with 0
+    double cpu = -1;   // user + system, milliseconds
+};
+
+// Runs `args` with standard output to `out`.
+Timing Run(const Args& args, const char* out = "/dev/null") {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -44,12 +52,15 @@ double Run(const Args& args, const char* out = "/dev/null") {
     pid_t pid;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    if (rc != 0) return {};
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 double Median(std::vector<double> v) {
@@ -68,7 +79,7 @@ std::vector<std::string> Lines(const std::string& path) {
 // Both sides must list the same: a faster bare lister that printed less would prove nothing.
 bool SameListing(const Args& ours, const Args& bare, bool table, const std::string& tmp) {
     const std::string a = tmp + "/ours.out", b = tmp + "/bare.out";
-    if (Run(ours, a.c_str()) < 0 || Run(bare, b.c_str()) < 0) return false;
+    if (Run(ours, a.c_str()).wall < 0 || Run(bare, b.c_str()).wall < 0) return false;
     std::vector<std::string> x = Lines(a), y = Lines(b);
     if (table) {
         // The table's heading line, then the name column; the bare scanner's "NAME SIZE".
@@ -92,14 +103,16 @@ struct Pair {
 
 int main(int argc, char** argv) {
     int runs = 5;
-    std::string data;
+    std::string data, cli = ZR415_CLI_PATH;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
             data = argv[++i];
+        else if (std::strcmp(argv[i], "--zr415") == 0 && i + 1 < argc)
+            cli = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--data DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--data DIR] [--zr415 PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -119,7 +132,7 @@ int main(int argc, char** argv) {
         zr415::bench::MakeFlatFolder(data + "/flat100k", 100000, 4);
         std::ofstream(stamp) << "complete\n";
     }
-    const std::string cli = ZR415_CLI_PATH, walker = BARE_WALKER_PATH, scanner = BARE_SCANNER_PATH;
+    const std::string walker = BARE_WALKER_PATH, scanner = BARE_SCANNER_PATH;
     const std::vector<Pair> pairs = {
         {"walk 10,000 files, 100 a folder",
          {cli, "walk", data + "/tree10k"},
@@ -139,17 +152,19 @@ int main(int argc, char** argv) {
          true},
     };
     int status = 0;
-    std::printf("%-34s %9s %9s %7s %11s %7s\n", "work (median of runs)", "ours ms", "bare ms",
-                "ratio", "pair ratio", "target");
+    std::printf("%-34s %8s %8s %6s %6s %8s %8s %6s %6s\n", "median of runs, ms", "ours", "bare",
+                "ratio", "pairs", "ours cpu", "bare cpu", "ratio", "target");
     for (const Pair& p : pairs) {
         if (!SameListing(p.ours, p.bare, p.table, data)) {
             std::printf("%-34s the two sides do not list the same\n", p.label.c_str());
             status = 1;
             continue;
         }
-        std::vector<double> ours, bare, ratios;
+        Run(p.ours);  // a warm cache for both
+        Run(p.bare);
+        std::vector<double> ours, bare, pairRatios, oursCpu, bareCpu;
         for (int r = 0; r < runs; ++r) {
-            double a, b;
+            Timing a, b;
             if (r % 2 == 0) {
                 a = Run(p.ours);
                 b = Run(p.bare);
@@ -157,20 +172,23 @@ int main(int argc, char** argv) {
                 b = Run(p.bare);
                 a = Run(p.ours);
             }
-            if (a < 0 || b < 0) {
+            if (a.wall < 0 || b.wall < 0) {
                 status = 1;
                 break;
             }
-            ours.push_back(a);
-            bare.push_back(b);
-            ratios.push_back(a / b);
+            ours.push_back(a.wall);
+            bare.push_back(b.wall);
+            pairRatios.push_back(a.wall / b.wall);
+            oursCpu.push_back(a.cpu);
+            bareCpu.push_back(b.cpu);
         }
         if (ours.empty()) {
             std::printf("%-34s failed to run\n", p.label.c_str());
             continue;
         }
-        std::printf("%-34s %9.1f %9.1f %7.2f %11.2f %7.2f\n", p.label.c_str(), Median(ours),
-                    Median(bare), Median(ours) / Median(bare), Median(ratios), 1.10);
+        std::printf("%-34s %8.1f %8.1f %6.2f %6.2f %8.1f %8.1f %6.2f %6.2f\n", p.label.c_str(),
+                    Median(ours), Median(bare), Median(ours) / Median(bare), Median(pairRatios),
+                    Median(oursCpu), Median(bareCpu), Median(oursCpu) / Median(bareCpu), 1.10);
     }
     if (!keep) std::filesystem::remove_all(data);
     return status;
