@@ -138,6 +138,24 @@ TEST(CatalogueCli, ScanAndWalkPrintInNameOrder) {
     }
 }
 
+TEST(CatalogueCli, ScanSaysHowManyPathsWereTooLong) {
+    test::TempDir dir;
+    // folder + "/" + a 20-byte name makes 260 bytes: one more than a record holds.
+    const std::string folder = dir.path() + "/" + std::string(239 - dir.path().size() - 1, 'f');
+    ::mkdir(folder.c_str(), 0755);
+    WriteFile(folder + "/D3_2L448___K_1k_.bin", "");
+    WriteFile(folder + "/DP2_0__96__Z____.bin", "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scan", folder}, {"scan", "--sort", "name", folder}}) {
+        CliRun r = Zr415(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out,
+                  "zr415 scan: 2 files left out: their paths are longer than 259 characters\n"
+                  "File Name  Format  Config.  Data Rate  Bit Depth  Hz/Chan  Video  dBFS\n")
+            << args.size();
+    }
+}
+
 TEST(CatalogueCli, ListFileCreateShowExtract) {
     test::TempDir dir;
     WriteFile(dir.File("a.bin"), "alpha");

@@ -13,31 +13,28 @@ namespace zr415::catalogue {
 
 namespace {
 
-// A bitstream file as the listing gave it. Bitstream names are 16 or 20 bytes, so the name
-// fits the record and sorting moves small items, not whole entries.
-struct ListedFile {
-    char name[20];
-    std::uint8_t length;
-    bool haveSize;
-    std::uint64_t size;
-    std::string_view Name() const { return {name, length}; }
-};
+bool Before(const ListedFile& a, const ListedFile& b) {
+    const std::size_t n = std::min(a.length, b.length);
+    if (const int c = std::memcmp(a.folded, b.folded, n); c != 0) return c < 0;
+    if (a.length != b.length) return a.length < b.length;
+    return std::memcmp(a.name, b.name, n) < 0;
+}
 
 }  // namespace
 
-FolderScanResult ScanFolder(const std::string& folder, const std::function<bool()>& poll) {
-    FolderScanResult result;
+FolderListing ListFolder(const std::string& folder, const std::function<bool()>& poll) {
+    FolderListing listing;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return result;
-    result.listed = true;
+    if (dir == nullptr) return listing;
+    listing.listed = true;
     // The listing is read whole first, sizes taken as it comes (the order the file system
-    // keeps them in), and only then sorted into name order and decoded.
-    std::vector<ListedFile> files;
+    // keeps them in), and only then sorted.
+    std::vector<ListedFile>& files = listing.files;
     int sincePoll = 0;
     while (const dirent* d = ::readdir(dir)) {
         if (sincePoll == 100) {
             if (poll && poll()) {
-                result.aborted = true;
+                listing.aborted = true;
                 break;
             }
             sincePoll = 0;
@@ -55,6 +52,8 @@ FolderScanResult ScanFolder(const std::string& folder, const std::function<bool(
         }
         ListedFile& f = files.emplace_back();
         std::memcpy(f.name, name.data(), name.size());
+        for (std::size_t i = 0; i < name.size(); ++i)
+            f.folded[i] = FoldedByte(static_cast<unsigned char>(name[i]));
         f.length = static_cast<std::uint8_t>(name.size());
         f.haveSize = false;
         f.size = 0;
@@ -67,23 +66,41 @@ FolderScanResult ScanFolder(const std::string& folder, const std::function<bool(
         }
     }
     ::closedir(dir);
-    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
-        return NameBefore(a.Name(), b.Name());
-    });
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    std::string path = prefix;  // reused for every entry: no allocation per file
-    result.entries.reserve(files.size());
-    for (const ListedFile& f : files) {
-        const std::string_view name = f.Name();
-        path.resize(prefix.size());
-        path += name;
+    std::sort(files.begin(), files.end(), Before);
+    return listing;
+}
+
+std::string FolderPrefix(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+bool DecodeListedFile(const std::string& prefix, const ListedFile& file, BitstreamEntry& e) {
+    const std::string_view name = file.Name();
+    // The path is assembled in its field: no string per file.
+    if (prefix.size() + name.size() >= sizeof e.filePath || !SetText(e.fileName, name) ||
+        prefix.find('\0') != std::string::npos)
+        return false;
+    std::memcpy(e.filePath, prefix.data(), prefix.size());
+    std::memcpy(e.filePath + prefix.size(), name.data(), name.size());
+    std::memset(e.filePath + prefix.size() + name.size(), 0,
+                sizeof e.filePath - prefix.size() - name.size());
+    if (DecodeBitstreamProperties(name, e) && file.haveSize) e.fileSize = FileSizeField(file.size);
+    return true;
+}
+
+FolderScanResult ScanFolder(const std::string& folder, const std::function<bool()>& poll) {
+    FolderScanResult result;
+    FolderListing listing = ListFolder(folder, poll);
+    result.listed = listing.listed;
+    result.aborted = listing.aborted;
+    const std::string prefix = FolderPrefix(folder);
+    result.entries.reserve(listing.files.size());
+    for (const ListedFile& f : listing.files) {
         BitstreamEntry& e = result.entries.emplace_back();  // value-initialised: all zero
-        if (!SetText(e.fileName, name) || !SetText(e.filePath, path)) {
+        if (!DecodeListedFile(prefix, f, e)) {
             result.entries.pop_back();
             ++result.skippedLongPaths;
-            continue;
         }
-        if (DecodeBitstreamProperties(name, e) && f.haveSize) e.fileSize = FileSizeField(f.size);
     }
     return result;
 }

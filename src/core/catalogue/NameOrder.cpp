@@ -5,21 +5,13 @@
 
 namespace zr415::catalogue {
 
-namespace {
-
-inline unsigned char Folded(unsigned char c) {
-    return static_cast<unsigned>(c - 'A') < 26u ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
-}  // namespace
-
 int CompareNames(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     int tie = 0;  // the first byte difference, for names equal once folded
     for (std::size_t i = 0; i < n; ++i) {
         const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
         if (x == y) continue;
-        const unsigned char fx = Folded(x), fy = Folded(y);
+        const unsigned char fx = FoldedByte(x), fy = FoldedByte(y);
         if (fx != fy) return fx < fy ? -1 : 1;
         if (tie == 0) tie = x < y ? -1 : 1;
     }

@@ -32,6 +32,26 @@ Kind KindOf(DIR* dir, const dirent* d) {
     return Kind::File;
 }
 
+// A star and a plain suffix ("*.bin"): matched by comparing the suffix with ASCII case folded,
+// which is what fnmatch does for it in the C locale, at a fraction of the cost, and the same
+// in every locale.
+bool IsStarSuffix(const std::string& pattern) {
+    return pattern.size() > 1 && pattern[0] == '*' &&
+           pattern.find_first_of("*?[\\", 1) == std::string::npos;
+}
+
+bool Matches(const std::string& pattern, bool starSuffix, const char* name) {
+    if (!starSuffix) return ::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
+    const std::size_t length = std::strlen(name), suffix = pattern.size() - 1;
+    if (length < suffix) return false;
+    for (std::size_t i = 0; i < suffix; ++i) {
+        if (FoldedByte(static_cast<unsigned char>(name[length - suffix + i])) !=
+            FoldedByte(static_cast<unsigned char>(pattern[1 + i])))
+            return false;
+    }
+    return true;
+}
+
 bool Aborted(const std::atomic<std::int32_t>& flag) {
     return flag.load(std::memory_order_relaxed) != 0;
 }
@@ -46,13 +66,14 @@ std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder,
     // One listing serves both passes: it is read whole and sorted, then the subfolders are
     // walked and the folder's own files added after them.
     std::vector<std::string> folders, files;
+    const bool starSuffix = IsStarSuffix(pattern);
     while (const dirent* d = ::readdir(dir)) {
         const char* name = d->d_name;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
             Kind kind = KindOf(dir, d);
             if (kind == Kind::Folder)
                 folders.emplace_back(name);
-            else if (kind == Kind::File && ::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0)
+            else if (kind == Kind::File && Matches(pattern, starSuffix, name))
                 files.emplace_back(name);
         }
         if (Aborted(abortFlag)) break;
