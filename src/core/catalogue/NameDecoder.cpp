@@ -136,7 +136,7 @@ bool NameCarriesSize(std::string_view n) {
 }
 
 bool IsBitstreamFileName(std::string_view name) {
-    if (name.size() != 20 && name.size() != 16) return false;
+    if (name.size() != kLongestBitstreamName && name.size() != 16) return false;
     return name.find("bin") != std::string_view::npos || name.find("dld") != std::string_view::npos;
 }
 

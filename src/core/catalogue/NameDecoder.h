@@ -21,5 +21,6 @@ bool NameCarriesSize(std::string_view name);
 
 // True for names of exactly 16 or 20 bytes containing "bin" or "dld" (case-sensitive).
 bool IsBitstreamFileName(std::string_view name);
+inline constexpr std::size_t kLongestBitstreamName = 20;
 
 }  // namespace zr415::catalogue

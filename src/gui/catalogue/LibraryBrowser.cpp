@@ -22,6 +22,7 @@ namespace zr415::gui {
 namespace {
 
 constexpr qint64 kRepaintMs = 50;
+constexpr qint64 kEventsMs = 10;
 
 QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
 
@@ -69,10 +70,14 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
     // A folder that cannot be made current gives an empty list, without a message.
     if (!QDir::setCurrent(folder)) return;
     InlineOperation operation;
-    QElapsedTimer sinceRepaint;
+    QElapsedTimer sinceRepaint, sinceEvents;
     sinceRepaint.start();
     catalogue::FolderScanResult result = catalogue::ScanFolder(folder.toStdString(), [&] {
         ++lastScanPolls_;
+        // Events are served at the first poll and then every few milliseconds at most: served
+        // at every poll of a fast disk, they would cost more than the listing itself.
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventsMs) return false;
+        sinceEvents.start();
         const bool escape = operation.PollEscape();
         // Both windows stay drawn; redrawing them at every poll of a fast disk would
         // cost more than the scan itself.
