@@ -92,6 +92,28 @@ TEST_F(LibraryBrowserTest, BrowseScansAndRemembersTheChosenFolder) {
     EXPECT_EQ(QDir::currentPath().toStdString(), empty);
 }
 
+// Browse of the stored folder lists it afresh but does not write the same value again.
+TEST_F(LibraryBrowserTest, BrowsingTheStoredFolderAgainListsItAfreshAndWritesNothing) {
+    const std::string a = Folder("a", 2), b = Folder("b", 1);
+    const std::string registry = config_.path() + "/zr415/registry.reg";
+    dialogs_.folders = {QString::fromStdString(a), QString::fromStdString(a),
+                        QString::fromStdString(b)};
+    features_->OnCommand(1024);
+    struct stat first {};
+    ASSERT_EQ(::stat(registry.c_str(), &first), 0);
+    MakeBitstream(a + "/DP3_0__96__Z____.bin", 4);
+    features_->OnCommand(1024);
+    EXPECT_EQ(features_->libraryModel().rowCount(), 3);
+    struct stat second {};
+    ASSERT_EQ(::stat(registry.c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);  // a save replaces the file: this one was kept
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+    features_->OnCommand(1024);
+    settings::AppSettings s;
+    s.Load();
+    EXPECT_EQ(s.currentLibraryDirectory, b);
+}
+
 TEST_F(LibraryBrowserTest, LibraryRootWalkAndItsStatusLine) {
     const std::string cd = Folder("cd", 0), other = Folder("other", 0);
     MakeBitstream(cd + "/one.bin", 4);
