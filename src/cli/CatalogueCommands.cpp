@@ -119,6 +119,37 @@ std::string FolderProblem(const std::string& dir) {
     return {};
 }
 
+void ReportSkipped(std::size_t skipped) {
+    if (skipped > 0)
+        std::fprintf(stderr, "zr415 scan: %s left out: %s longer than 259 characters\n",
+                     Counted(skipped, "file").c_str(),
+                     skipped == 1 ? "its path is" : "their paths are");
+}
+
+// The folder's table in name order, each file decoded into one reused record on its way to
+// the table: no array of records for a listing that is not sorted again.
+int PrintFolderTable(const std::string& dir) {
+    const catalogue::FolderListing listing = catalogue::ListFolder(dir);
+    if (!listing.listed) {
+        std::fprintf(stderr, "zr415 scan: cannot list %s\n", dir.c_str());
+        return 1;
+    }
+    const std::string prefix = catalogue::FolderPrefix(dir);
+    BitstreamTable table;
+    std::size_t skipped = 0;
+    BitstreamEntry e;
+    for (const catalogue::ListedFile& f : listing.files) {
+        e = BitstreamEntry{};
+        if (catalogue::DecodeListedFile(prefix, f, e))
+            table.AddRow(f.Name(), e);
+        else
+            ++skipped;
+    }
+    ReportSkipped(skipped);
+    table.Print(stdout);
+    return 0;
+}
+
 int RunScan(const GlobalOptions&, const ParsedArgs& args) {
     const bool json = args.Flag("--json");
     std::vector<catalogue::SortKey> keys;
@@ -147,15 +178,13 @@ int RunScan(const GlobalOptions&, const ParsedArgs& args) {
         std::fprintf(stderr, "zr415 scan: cannot list %s: %s\n", dir.c_str(), why.c_str());
         return kExitFailed;
     }
+    if (keys.empty() && !json) return PrintFolderTable(dir);
     catalogue::FolderScanResult scan = catalogue::ScanFolder(dir);
     if (!scan.listed) {
         std::fprintf(stderr, "zr415 scan: cannot list %s\n", dir.c_str());
         return 1;
     }
-    if (scan.skippedLongPaths > 0)
-        std::fprintf(stderr, "zr415 scan: %s left out: %s longer than 259 characters\n",
-                     Counted(scan.skippedLongPaths, "file").c_str(),
-                     scan.skippedLongPaths == 1 ? "its path is" : "their paths are");
+    ReportSkipped(scan.skippedLongPaths);
     SortByKeys(scan.entries, keys);
     if (json) {
         PrintJsonArray(scan.entries, true);
@@ -178,9 +207,13 @@ int RunWalk(const GlobalOptions&, const ParsedArgs& args) {
     std::atomic<std::int32_t> abort{0};
     catalogue::WalkDirectory(index, root, "*.bin", abort);
     std::string out;
-    for (const auto& r : index.Snapshot()) {
-        out += io::PrintableText(r.fullPath);  // one path a line, whatever the names hold
+    for (const auto& r : index.Take()) {
+        io::AppendPrintableText(out, r.fullPath);  // one path a line, whatever the names hold
         out += '\n';
+        if (out.size() >= 1 << 16) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "NameOrderCases.h"
 #include "TestPaths.h"
 
 namespace zr415 {
@@ -124,6 +125,59 @@ TEST(CatalogueCli, WalkListsSubfolderFilesFirst) {
     CliRun r = Zr415({"walk", dir.path()});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, dir.File("cd/inner.BIN") + "\n" + dir.File("top.bin") + "\n");
+}
+
+// The same order as the desktop tool's library list, whatever the locale says.
+TEST(CatalogueCli, ScanAndWalkPrintInNameOrder) {
+    test::TempDir dir;
+    const auto& names = test::NamesInOrder();
+    const auto& folders = test::FoldersInOrder();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) WriteFile(dir.File(*it), "");
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        ::mkdir(dir.File(*it).c_str(), 0755);
+        WriteFile(dir.File(*it + "/a.BIN"), "");
+    }
+    std::string walked, scanned = "File Name";
+    for (const auto& f : folders) walked += dir.File(f + "/a.BIN") + "\n";
+    for (const auto& n : names) {
+        walked += dir.File(n) + "\n";
+        scanned += "\n" + n;
+    }
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        ::setenv("LC_ALL", locale, 1);
+        CliRun walk = Zr415({"walk", dir.path()});
+        CliRun scan = Zr415({"scan", dir.path()});
+        ::unsetenv("LC_ALL");
+        ASSERT_EQ(walk.status, 0) << walk.out;
+        EXPECT_EQ(walk.out, walked);
+        ASSERT_EQ(scan.status, 0) << scan.out;
+        std::string firstWords;  // the name column of every line
+        for (std::size_t at = 0; at < scan.out.size();) {
+            const std::size_t end = scan.out.find('\n', at);
+            const std::string line = scan.out.substr(at, end - at);
+            firstWords += (at ? "\n" : "") + line.substr(0, line.find("  "));
+            at = end == std::string::npos ? scan.out.size() : end + 1;
+        }
+        EXPECT_EQ(firstWords, scanned);
+    }
+}
+
+TEST(CatalogueCli, ScanSaysHowManyPathsWereTooLong) {
+    test::TempDir dir;
+    // folder + "/" + a 20-byte name makes 260 bytes: one more than a record holds.
+    const std::string folder = dir.path() + "/" + std::string(239 - dir.path().size() - 1, 'f');
+    ::mkdir(folder.c_str(), 0755);
+    WriteFile(folder + "/D3_2L448___K_1k_.bin", "");
+    WriteFile(folder + "/DP2_0__96__Z____.bin", "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scan", folder}, {"scan", "--sort", "name", folder}}) {
+        CliRun r = Zr415(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out,
+                  "zr415 scan: 2 files left out: their paths are longer than 259 characters\n"
+                  "File Name  Format  Config.  Data Rate  Bit Depth  Hz/Chan  Video  dBFS\n")
+            << args.size();
+    }
 }
 
 TEST(CatalogueCli, ListFileCreateShowExtract) {
