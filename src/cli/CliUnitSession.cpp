@@ -56,9 +56,8 @@ bool CliUnitSession::Open() {
 }
 
 std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) const {
-    std::string text =
-        LinkFailureText(status, link_.LastOpenError(), device_, file, link_.LastListReplyEnd(),
-                        link_.HasAnswered());
+    std::string text = LinkFailureText(status, link_.LastOpenError(), device_, file,
+                                       link_.LastListReplyEnd(), link_.HasAnswered());
     // Only the command line has these options to name the port by.
     if (status == StatusPortError && (link_.LastOpenError().reason == OpenFailure::Missing ||
                                       link_.LastOpenError().reason == OpenFailure::NotSerial))

@@ -62,9 +62,9 @@ TEST_F(NetworkPortDialogTest, AUrlTypedInADeviceBoxIsProbedAndOpened) {
         QComboBox* box = dialog.Device(c.index);
         box->setEditText(QString::fromStdString(c.url));
         box->lineEdit()->setFocus();
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        // Leaving the box tries the device; OK stores it.
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(settings::PortMap().DevicePath(c.index + 1), c.url);
         EXPECT_EQ(box->currentText().toStdString(), c.url);
         EXPECT_EQ(dialog.Radio(c.index)->isEnabled(), c.available) << c.url;
         EXPECT_EQ(dialog.Reason(c.index)->text(), c.reason) << c.url;
@@ -73,13 +73,20 @@ TEST_F(NetworkPortDialogTest, AUrlTypedInADeviceBoxIsProbedAndOpened) {
     EXPECT_TRUE(dialog.Radio(3)->toolTip().contains("Nothing listens at"));
     // A malformed URL is not stored.
     dialog.Device(1)->setEditText("rfc2217://127.0.0.1");
-    QTest::keyClick(dialog.Device(1)->lineEdit(), Qt::Key_Return);
+    dialog.Device(1)->lineEdit()->setFocus();
+    QTest::keyClick(dialog.Device(1)->lineEdit(), Qt::Key_Tab);
     EXPECT_FALSE(settings::PortMap().IsMapped(2));
     EXPECT_EQ(dialog.Reason(1)->text(), "not a device path");
+    // OK is refused while a box holds no device path: emptied, the box means the default.
+    dialog.Device(1)->setEditText("");
+    dialog.Device(1)->lineEdit()->setFocus();
+    QTest::keyClick(dialog.Device(1)->lineEdit(), Qt::Key_Tab);
 
     dialog.Radio(2)->click();
     FindControl<QPushButton>(&dialog, 1)->click();  // OK
     EXPECT_TRUE(dialog.PortSelected());
+    EXPECT_EQ(settings::PortMap().DevicePath(3), server.Url("rfc2217"));
+    EXPECT_FALSE(settings::PortMap().IsMapped(2));
     ASSERT_TRUE(unitLink.IsOpen());
     EXPECT_EQ(unitLink.DevicePath(), server.Url("rfc2217"));
     EXPECT_EQ(unitLink.Ping(), 0);
