@@ -12,6 +12,9 @@ namespace {
 const OptionSpec kGlobalOptions[] = {
     {"--port", nullptr, "N", "use COMN (1 to 4) through the port mapping (default: COM1)"},
     {"--device", nullptr, "PATH", "open this serial device directly, e.g. /dev/ttyUSB0"},
+    {"--devices", nullptr, "FILE",
+     "the units of a rack, one device a line (# comments); --port and --device may also be "
+     "given several times, for upload, info, list, erase and find"},
     {"--trace", nullptr, "FILE",
      "write every byte sent and received to FILE, in hex, with times (- for standard error)"},
     {"--version", nullptr, nullptr, "print the program's version"},
@@ -19,13 +22,18 @@ const OptionSpec kGlobalOptions[] = {
 
 const ExitStatusRow kExitStatuses[] = {
     {kExitOk, "success"},
-    {kExitFailed, "the operation failed, or erase was not confirmed"},
-    {kExitUsage, "wrong usage, or files refused before an upload; nothing was sent"},
+    {kExitFailed,
+     "the operation failed (on any unit of a rack), find found no unit, or erase was not "
+     "confirmed"},
+    {kExitUsage,
+     "wrong usage, or an upload refused before sending (files, or a unit of a rack that failed "
+     "its checks); nothing was sent"},
     {kExitInterrupted, "stopped by Ctrl+C"},
 };
 
 constexpr const char* kUsageLines[] = {
     "zr415 [--port N | --device PATH] [--trace FILE] COMMAND [ARGS...]",
+    "zr415 [--port N | --device PATH]... [--devices FILE] upload|info|list|erase|find [ARGS...]",
     "zr415 help [COMMAND] | COMMAND --help | --version",
 };
 
@@ -94,8 +102,10 @@ std::string Synopsis(const CliCommand& c) {
 }
 
 std::string MainHelp() {
-    std::string out =
-        std::string("Usage: ") + kUsageLines[0] + "\n       " + kUsageLines[1] + "\n\n";
+    std::string out = "Usage: ";
+    for (const char* line : kUsageLines)
+        out += std::string(out == "Usage: " ? "" : "       ") + line + "\n";
+    out += "\n";
     out += "Talks to a ZR415 unit in its Firmware Upgrade mode over a serial port.\n\nOptions:\n";
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& o : kGlobalOptions) rows.emplace_back(OptionWords(o), o.help);

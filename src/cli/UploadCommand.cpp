@@ -7,6 +7,7 @@
 #include "CliPlural.h"
 #include "CliProgressBar.h"
 #include "CliUnitSession.h"
+#include "RackUpload.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
 #include "core/io/PrintableText.h"
@@ -144,6 +145,8 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         std::fprintf(stderr, "zr415 upload: stopped; nothing was sent.\n");
         return kExitInterrupted;
     }
+    // Several units, or a summary for a script: one worker a unit.
+    if (g.units.size() > 1 || args.Flag("--json")) return RunRackUpload(g, args, batch);
 
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
