@@ -184,6 +184,20 @@ std::string ManPage() {
          "then hold a partial copy of that file, which \\fBzr415 erase\\fR clears. Both end with "
          "exit "
          "status 130.\n";
+    m += ".SH A RACK OF UNITS\n"
+         "\\fBupload\\fR, \\fBinfo\\fR, \\fBlist\\fR and \\fBerase\\fR serve several units at "
+         "once when \\fB\\-\\-device\\fR or \\fB\\-\\-port\\fR is given more than once, or "
+         "\\fB\\-\\-devices\\fR FILE names them (one device a line, # comments); \\fBfind\\fR "
+         "probes them beside the devices present. Two names of one device node are a usage error "
+         "(exit status 2). Every unit is refreshed and checked before any byte goes; one unit that "
+         "cannot take the files refuses the batch, naming every unit's reason (exit status 2), "
+         "unless \\fB\\-\\-keep\\-going\\fR sends to the others. Progress goes to standard error, "
+         "one line a unit, redrawn on a terminal and otherwise written with the unit first at "
+         "least every 10 seconds. Ctrl+C once stops every unit after its current file; twice stops "
+         "all at once and names each unit that may hold a partial copy, with its erase command. A "
+         "summary table (or, with \\fB\\-\\-json\\fR, one object a unit) follows on standard "
+         "output. Exit status: 0 every unit got every file, 1 any unit failed, 2 refused before "
+         "sending, 130 interrupted.\n";
     m += ".SH EXIT STATUS\n";
     for (const auto& e : kExitStatuses)
         m += ".TP\n.B " + std::to_string(e.status) + "\n" + Roff(e.meaning) + "\n";

@@ -131,7 +131,8 @@ int RunZr415(const std::vector<std::string>& args) {
     if (global.units.size() > 1 && !command->manyUnits)
         return UsageError("zr415 " + name,
                           "takes one unit, not " + std::to_string(global.units.size()) +
-                              " (only upload, info, list, erase and find take several)",
+                              ": give either --port or --device, once (only upload, info, "
+                              "list, erase and find take several)",
                           name);
     ParsedArgs parsed;
     error = ParseArgs(rest, command->options, ParseMode::Anywhere, &parsed);

@@ -156,7 +156,7 @@ const CliRegistrar kUpload(
        "with several units: send to those that pass their checks and "
        "report the others (by default one refusal stops all)"},
       {"--json", nullptr, nullptr, "print a summary object for each unit, as JSON"}},
-     "zr415 --devices rack.txt upload D3_2L448___K_1k_.bin tests.bsl",
+     "zr415 upload --dry-run D3_2L448___K_1k_.bin tests.bsl",
      1,
      kAnyCount,
      true});
