@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -330,6 +331,40 @@ TEST(RackUpload, InfoListAndEraseServeEveryUnit) {
     EXPECT_EQ(partial.exitCode, 1);
     EXPECT_THAT(partial.err, HasSubstr("zr415: " + rack.sims[1]->DevicePath() + ": cannot "));
     EXPECT_THAT(partial.out, ::testing::ContainsRegex(d0 + " +[0-9]+ +16777216 "));
+}
+
+// One zr415-sim can serve a rack on its own: one terminal a unit, a store folder each.
+TEST(RackUpload, OneSimulatorServesSeveralUnits) {
+    TempDir dir;
+    const std::string out = dir.File("paths.txt");
+    std::vector<std::string> args{SimPath(), "--units", "3", "--store", dir.File("store")};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2000 && paths.size() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        paths.clear();
+        std::istringstream lines(ReadFile(out));
+        for (std::string line; std::getline(lines, line);) paths.push_back(line);
+    }
+    ASSERT_EQ(paths.size(), 3u);
+    const std::string file = MakeBitstream(dir, "D3_2L448___K_1k_", 2000);
+    const ProgramResult r = RunZr415(
+        {"--device", paths[0], "--device", paths[1], "--device", paths[2]}, {"upload", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* unit : {"unit1", "unit2", "unit3"})
+        EXPECT_EQ(StoredBytes(dir.File("store/") + unit), ContentsOf({file})) << unit;
+    ::kill(pid, SIGTERM);
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
