@@ -231,8 +231,13 @@ ProgramResult InterruptRack(const Rack& rack, const TempDir& dir,
 // Once: every unit finishes the file it is sending and stops. Twice: all stop at once and each
 // unit that was in the middle of a file is named with the command that clears it.
 TEST(RackUpload, CtrlCOnceOrTwiceAcrossThreeUnits) {
-    for (int presses : {1, 2}) {
-        SCOPED_TRACE(presses);
+    struct Case {
+        int presses;
+        bool asListFile;
+    } cases[] = {{1, false}, {2, false}, {1, true}};
+    for (const auto& c : cases) {
+        const int presses = c.presses;
+        SCOPED_TRACE(testing::Message() << presses << (c.asListFile ? " from a list file" : ""));
         TempDir dir;
         Rack rack(dir, 3, {{"--pace"}, {"--pace"}, {"--pace"}});
         ASSERT_TRUE(rack.Started());
@@ -240,7 +245,14 @@ TEST(RackUpload, CtrlCOnceOrTwiceAcrossThreeUnits) {
         const std::vector<std::string> files = {MakeBitstream(dir, "D3_2L448___K_1k_", 11520),
                                                 MakeBitstream(dir, "DP2_0__96__Z____", 11520),
                                                 MakeBitstream(dir, "E5.1+2__P20C_400", 11520)};
-        const ProgramResult r = InterruptRack(rack, dir, files, presses);
+        std::vector<std::string> sources = files;
+        if (c.asListFile) {
+            std::vector<std::string> create{CliPath(), "bsl", "create", dir.File("l.bsl")};
+            create.insert(create.end(), files.begin(), files.end());
+            ASSERT_EQ(RunProgram(create).exitCode, 0);
+            sources = {dir.File("l.bsl")};
+        }
+        const ProgramResult r = InterruptRack(rack, dir, sources, presses);
         EXPECT_EQ(r.exitCode, 130) << r.err;
         EXPECT_THAT(r.err, HasSubstr("zr415: stopping each unit after its current file (Ctrl+C "
                                      "again to abort now)\n"));
