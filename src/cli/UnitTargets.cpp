@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "CliUnitSession.h"
 
@@ -36,8 +37,17 @@ bool NodeOf(const std::string& device, std::string* real, dev_t* rdev, bool* isD
 }  // namespace
 
 std::string ReadDevicesFile(const std::string& path, std::vector<UnitTarget>* out) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot read --devices " + path + ": " + std::strerror(errno);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return "cannot read --devices " + path + ": " + std::strerror(errno);
+    return ParseDevicesText(text.str(), path, out);
+}
+
+std::string ParseDevicesText(const std::string& text, const std::string& where,
+                             std::vector<UnitTarget>* out) {
+    std::istringstream in(text);
     std::string line;
     std::size_t added = 0;
     while (std::getline(in, line)) {
@@ -47,8 +57,7 @@ std::string ReadDevicesFile(const std::string& path, std::vector<UnitTarget>* ou
         out->push_back(UnitTarget{0, line});
         ++added;
     }
-    if (in.bad()) return "cannot read --devices " + path + ": " + std::strerror(errno);
-    if (added == 0) return "--devices " + path + " names no device";
+    if (added == 0) return "--devices " + where + " names no device";
     return {};
 }
 

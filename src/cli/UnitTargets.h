@@ -10,6 +10,9 @@ namespace zr415::cli {
 // Reads a --devices FILE: one device a line; blank lines and everything after a '#' are
 // skipped, and spaces around a device are trimmed. Returns "" or why the file cannot be used.
 std::string ReadDevicesFile(const std::string& path, std::vector<UnitTarget>* out);
+// The same rules for a file's text, as read; `where` names it in the error.
+std::string ParseDevicesText(const std::string& text, const std::string& where,
+                             std::vector<UnitTarget>* out);
 
 // The device a target opens: its own string, or COMn through `resolve` (empty when unmapped).
 std::string TargetDevice(const UnitTarget& target);
