@@ -305,7 +305,7 @@ TEST(RackUpload, OneDeviceNamedTwiceIsAUsageErrorBeforeAnythingOpens) {
             EXPECT_THAT(r.err, HasSubstr(c.errHas));
         }
     }
-    EXPECT_THAT(ReadFile(dir.File("a.log")), Not(HasSubstr("received")));
+    EXPECT_THAT(ReadFile(dir.File("a.log")), Not(HasSubstr("packet:")));
     // A command for one unit says so.
     const ProgramResult ping =
         RunZr415({"--device", a.DevicePath(), "--device", b.DevicePath()}, {"ping"});

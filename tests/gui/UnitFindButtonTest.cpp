@@ -22,7 +22,8 @@ using zr415::test::TempDir;
 
 TEST(UnitFindButton, MarksTheDevicesAUnitAnswersOnAndLeavesThePortInUseAlone) {
     TempDir dir;
-    SimProcess answering, inUse({"--log", dir.File("in-use.log")});
+    SimProcess answering({"--log", dir.File("answering.log")}),
+        inUse({"--log", dir.File("in-use.log")});
     ASSERT_TRUE(answering.Started() && inUse.Started());
     const std::string missing = dir.File("no-such-tty");
 
@@ -55,7 +56,8 @@ TEST(UnitFindButton, MarksTheDevicesAUnitAnswersOnAndLeavesThePortInUseAlone) {
     }
     EXPECT_EQ(summary->text().toStdString(), "Units on: " + answering.DevicePath() + " COM2 (" +
                                                  inUse.DevicePath() + " is in use: not probed)");
-    EXPECT_EQ(zr415::test::ReadFile(dir.File("in-use.log")).find("received"), std::string::npos);
+    EXPECT_NE(zr415::test::ReadFile(dir.File("answering.log")).find("packet:"), std::string::npos);
+    EXPECT_EQ(zr415::test::ReadFile(dir.File("in-use.log")).find("packet:"), std::string::npos);
 
     // Found again after the unit went away: the mark goes.
     answering.Stop();
