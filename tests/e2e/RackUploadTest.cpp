@@ -209,19 +209,25 @@ ProgramResult InterruptRack(const Rack& rack, const TempDir& dir,
     posix_spawn_file_actions_destroy(&fa);
     if (spawned != 0) return r;
 
+    // Waits end early when the program ended on its own, so its message shows at once.
+    int status = 0;
+    bool ended = false;
+    const auto running = [&] {
+        ended = ended || ::waitpid(pid, &status, WNOHANG) == pid;
+        return !ended;
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (const auto& log : rack.logs)
         while (ReadFile(log).find("bitstream transfer started") == std::string::npos &&
-               std::chrono::steady_clock::now() < end)
+               std::chrono::steady_clock::now() < end && running())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (int i = 0; i < presses; ++i) {
+    for (int i = 0; i < presses && running(); ++i) {
         ::kill(pid, SIGINT);
         while (i == 0 && ReadFile(errPath).find("stopping each unit") == std::string::npos &&
-               std::chrono::steady_clock::now() < end)
+               std::chrono::steady_clock::now() < end && running())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (!ended) ::waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.err = ReadFile(errPath);
     r.out = ReadFile(outPath);
