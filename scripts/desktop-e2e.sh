@@ -2,7 +2,8 @@
 # Drives the built desktop tool with real X input on a virtual display, against zr415-sim:
 # open a library folder, drag two bitstreams to the upload list, upload, refresh, save the
 # list as a .bsl, start a new list and reopen the saved one, erase the unit (its window drawn
-# while the unit takes its time), and stop an upload with Escape during its first file. A
+# while the unit takes its time), stop an upload with Escape during its first file, queue a
+# file by double-click and stop the next upload with the progress window's Cancel button. A
 # screenshot of each step goes to docs/screenshots/features/.
 #   scripts/desktop-e2e.sh [BUILD_DIR]        (needs xvfb-run, xdotool, imagemagick)
 set -euo pipefail
@@ -156,5 +157,23 @@ shot 16-stopped
 xdotool key Return
 sleep 1
 shot 17-after-stop
+# Queueing by double-click: the third long file joins the one still queued.
+xdotool mousemove $(centre row2) sleep 0.2 click --repeat 2 --delay 80 1
+sleep 1
+shot 18-double-click-queued
+# Cancel with the mouse during the first of the two: the same stop as Escape.
+click upload 2
+pwid=$(xdotool search --onlyvisible --name "Uploading Bitstreams" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$pwid")"
+# The Cancel button sits centred, 104 of the window's 116 dialog units down.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 104 / 116)) sleep 0.2 click 1
+sleep 0.5
+import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/19-cancel-pressed.png"
+echo "$out/19-cancel-pressed.png"
+sleep 6
+shot 20-cancel-stopped
+xdotool key Return
+sleep 1
+shot 21-after-cancel
 xdotool key alt+f; sleep 0.5; xdotool key x; sleep 1
 DRIVE

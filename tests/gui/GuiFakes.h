@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,17 @@ public:
         ++pings;
         return openPort ? 0 : -5;
     }
+    std::map<int, std::string> devices;  // ports mapped away from their default
+    std::set<std::string> working;       // devices that open when probed
+    std::vector<settings::DeviceChoice> present;
     std::string DevicePath(int port) const override {
-        return "/dev/ttyS" + std::to_string(port - 1);
+        const auto it = devices.find(port);
+        return it != devices.end() ? it->second : "/dev/ttyS" + std::to_string(port - 1);
     }
+    int ProbeDevice(int, const std::string& device) override {
+        return working.count(device) ? 0 : -5;
+    }
+    std::vector<settings::DeviceChoice> PresentDevices() const override { return present; }
     std::string OpenProblem(int port) const override {
         return opens[port] ? std::string() : "The device does not exist.";
     }
@@ -62,6 +72,11 @@ public:
         stores.push_back(index);
     }
     std::string CurrentLibraryDirectory() override { return currentFolder; }
+    std::map<int, std::string> storedDevices;
+    bool StorePortDevice(int port, const std::string& device) override {
+        storedDevices[port] = device;
+        return true;
+    }
 };
 
 struct RecordedMessage {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,6 +160,42 @@ TEST_F(LoaderAppTest, ADamagedSettingsFileIsToldOnceWhenTheWindowRuns) {
         << told[0];
     EXPECT_NE(told[0].find(" and the defaults are in use."), std::string::npos);
     if (!saved.empty()) std::ofstream(path, std::ios::binary) << saved;
+}
+
+// A list file named on the command line that cannot be read is named in a message, with why,
+// and the window opens with an empty upload list.
+TEST_F(LoaderAppTest, ListFileThatCannotBeReadIsNamedWithTheReason) {
+    zr415::test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.bsl").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.File("gone.bsl"), "No such file or directory"},
+        {dir.path(), "not a regular file"},
+        {dir.File("pipe.bsl"), "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        ScriptedResponder told;
+        LoaderApp loader{link, settings, files};
+        loader.SetMessageResponder(&told);
+        loader.SetListFileToOpen(c.path);
+        // Closes the window once the start-up work and its messages are over.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            MainDialog* d = loader.MainWindow();
+            if (d && d->StartupWorkDone()) d->OnCommand(32778);
+        });
+        closer.start(10);
+        loader.InitInstance();
+        ASSERT_FALSE(told.asked.empty()) << c.path;
+        const RecordedMessage& m = told.asked.back();
+        EXPECT_EQ(m.id, 1130u);
+        EXPECT_EQ(m.text, "The list file " + c.path +
+                              " named on the command line cannot be opened: " + c.reason +
+                              "\r\nThe upload list starts empty.");
+        QDir::setCurrent(startFolder);
+    }
 }
 
 }  // namespace

@@ -140,8 +140,8 @@ TEST(ProgressWindows, CaptionsTextsAndNoCloseBox) {
     EXPECT_EQ(FindControl<QLabel>(&upload, 1066)->text(), "ABCD.bin");
     EXPECT_EQ(FindControl<QProgressBar>(&upload, 1076)->value(), 2);
     EXPECT_EQ(FindControl<QProgressBar>(&upload, 1076)->maximum(), 3);
-    // Template 139's width; taller, so the file count, bytes and rate fit under the bar.
-    EXPECT_EQ(upload.size(), upload.units().Size(138, 96));
+    // Template 139's width; taller, so the file count, bytes, rate and Cancel fit under the bar.
+    EXPECT_EQ(upload.size(), upload.units().Size(138, 116));
     EXPECT_EQ(FindControl<TransparentBitmapStatic>(&scan, 1071)->size(), QSize(185, 50));
     // The erase text wraps whole inside its window, whatever the font's widths.
     const QLabel* erasing = FindControl<QLabel>(&erase, 1050);

@@ -296,13 +296,13 @@ TEST_F(UnitOperationsTest, WindowStaysServedWhileTheUnitHoldsItsAnswer) {
         if (!progress || !port.Held()) return;
         ++paintsWhileHeld;
         if (auto* bar = progress->findChild<QProgressBar*>()) lastBarValue = bar->value();
-        if (paintsWhileHeld >= 3 && lastBarValue == 1000) port.Release();
+        if (paintsWhileHeld >= 3 && lastBarValue == 10000) port.Release();
     });
     ops().Upload();
     EXPECT_FALSE(port.TimedOut()) << paintsWhileHeld << " paints while held, the bar at "
                                   << lastBarValue;
     EXPECT_GE(paintsWhileHeld, 3);
-    EXPECT_EQ(lastBarValue, 1000);  // the whole file shown as sent while the unit answers
+    EXPECT_EQ(lastBarValue, 10000);  // the whole file shown as sent while the unit answers
     EXPECT_EQ(Texts(), std::vector<std::string>{});
     EXPECT_TRUE(BoxTexts().empty());
 }

@@ -40,41 +40,50 @@ TEST_F(PortDevicesTest, PickingADeviceStoresTheMappingAndMakesThePortAvailable) 
     PortState ports;
     ComPortDialog dialog(ports, shell, store, messages);
     dialog.show();
+    QApplication::setActiveWindow(&dialog);
     QApplication::processEvents();
     const std::string pty = peer.SlavePath();
 
-    // A typed path, taken with Enter, which does not close the dialog.
+    // A typed path is tried as the box is left: its port can be chosen, nothing is stored yet.
     QComboBox* box = dialog.Device(1);
+    box->setFocus();
     box->setEditText(QString::fromStdString(pty));
-    box->lineEdit()->setFocus();
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(settings::PortMap().DevicePath(2), pty);
+    EXPECT_FALSE(settings::PortMap().IsMapped(2));
     EXPECT_TRUE(dialog.Radio(1)->isEnabled());
     EXPECT_EQ(ports.portAvailable[1], 1);
     EXPECT_EQ(dialog.Reason(1)->text(), "available");
     EXPECT_TRUE(messages.asked.empty());
 
-    // Not a path: nothing is stored.
+    // Not a path: said so, and Enter (OK) does not close the dialog on it.
+    box->setFocus();
     box->setEditText("ttyUSB0");
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(settings::PortMap().DevicePath(2), pty);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(settings::PortMap().IsMapped(2));
     EXPECT_EQ(dialog.Reason(1)->text(), "not a device path");
 
-    // Emptied: back to the legacy default.
-    box->setEditText("");
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    EXPECT_FALSE(settings::PortMap().IsMapped(2));
-    EXPECT_EQ(box->currentText(), "/dev/ttyS1");
-
-    // OK then opens the chosen port.
+    // The path again and Enter: OK stores the mapping and opens the chosen port.
     box->setEditText(QString::fromStdString(pty));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     dialog.Radio(1)->click();
-    FindControl<QPushButton>(&dialog, 1)->click();  // OK
+    box->setFocus();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(settings::PortMap().DevicePath(2), pty);
     EXPECT_TRUE(dialog.PortSelected());
     EXPECT_TRUE(unitLink.IsOpen());
     EXPECT_EQ(unitLink.PortNumber(), 2);
+
+    // Emptied, the box means the legacy default: Cancel keeps the mapping, OK clears it.
+    for (bool ok : {false, true}) {
+        ComPortDialog again(ports, shell, store, messages);
+        again.show();
+        again.Device(1)->setEditText("");
+        FindControl<QPushButton>(&again, ok ? 1 : 2)->click();
+        EXPECT_EQ(settings::PortMap().IsMapped(2), !ok);
+    }
+    EXPECT_EQ(shell.DevicePath(2), "/dev/ttyS1");
 }
 
 // A picker that offers what a scan found, labelled, and stores the device's path.
@@ -83,6 +92,7 @@ public:
     std::vector<settings::DeviceChoice> present;
     std::vector<settings::DeviceChoice> PresentDevices() const override { return present; }
     int ProbePort(int port) override { return opens[port] ? 0 : -5; }
+    int ProbeDevice(int, const std::string& device) override { return device.empty() ? -5 : 0; }
     std::string DevicePath(int port) const override {
         return mapped[port].empty() ? FakeLink::DevicePath(port) : mapped[port];
     }
@@ -114,9 +124,14 @@ TEST_F(ScreenFixture, PickerOffersThePresentDevicesByName) {
     EXPECT_EQ(box->currentText(), "/dev/ttyS2");
     EXPECT_FALSE(dialog.Radio(2)->isEnabled());
     emit box->activated(0);
-    EXPECT_EQ(offering.mapped[3], "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");
-    EXPECT_EQ(box->currentText(), QString::fromStdString(offering.mapped[3]));
+    // The picked device shows as its path and its port can be chosen; OK stores it.
+    const std::string path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+    EXPECT_EQ(box->currentText(), QString::fromStdString(path));
     EXPECT_TRUE(dialog.Radio(2)->isEnabled());
+    EXPECT_EQ(offering.mapped[3], "");
+    dialog.Radio(2)->click();
+    FindControl<QPushButton>(&dialog, 1)->click();
+    EXPECT_EQ(offering.mapped[3], path);
     // The dialog grew to hold the devices, keeping the template's height.
     EXPECT_GT(dialog.width(), dialog.units().X(160));
     EXPECT_EQ(dialog.height(), dialog.units().Y(190));

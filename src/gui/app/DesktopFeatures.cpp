@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
 
 #include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/session/UnitSession.h"
 #include "gui/app/CommandIds.h"
 #include "gui/catalogue/ColumnWidths.h"
@@ -50,6 +53,11 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
     connect(documents_.get(), &DocumentCommands::ExitConfirmed, library_.get(),
             &LibraryBrowser::StopScanning);
 
+    // The upload list's context menu removes the selection, as the Delete key does.
+    w.uploadBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w.uploadBox, &QWidget::customContextMenuRequested, this,
+            &DesktopFeatures::ShowUploadBoxMenu);
+
     for (BitstreamListView* list : {w.libraryList, w.loadedList}) {
         list->SetBitstreamModel(list == w.libraryList ? libraryModel_ : loadedModel_);
         list->header()->setSectionsClickable(true);
@@ -59,11 +67,29 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
         // New rows come in the unit's or the folder's order: no column is sorted then.
         connect(list->BitstreamModel(), &QAbstractItemModel::modelReset, list,
                 [list] { list->header()->setSortIndicatorShown(false); });
+        // Double-click, Insert and the context menu queue as Enter does.
+        connect(list, &BitstreamListView::QueueRequested, panel_.get(), [this, list] {
+            if (list == widgets_.libraryList) {
+                panel_->AddLibrarySelection();
+            } else {
+                panel_->AddLoadedSelection();
+            }
+        });
         connect(list, &BitstreamListView::BeginDrag, panel_.get(),
                 [this, list](QPoint press, QPoint cursor, int row) {
                     panel_->OnBeginDrag(list, press, cursor, row);
                 });
     }
+}
+
+void DesktopFeatures::ShowUploadBoxMenu(QPoint pos) {
+    QListWidget* box = widgets_.uploadBox;
+    QMenu menu(box);
+    QAction* remove =
+        menu.addAction(QString::fromStdString(res::LoadString(res::sid::kRemoveFromUploadList)) +
+                       QStringLiteral("\tDelete"));
+    remove->setEnabled(!box->selectedItems().isEmpty());
+    if (menu.exec(box->viewport()->mapToGlobal(pos)) == remove) panel_->RemoveSelected();
 }
 
 // The features (members) go before the models they were handed (children).

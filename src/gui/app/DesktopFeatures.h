@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <memory>
 
 #include "core/catalogue/RowSort.h"
@@ -89,6 +90,7 @@ public:
 
 private:
     void OnColumnClick(BitstreamListView* list, int column);
+    void ShowUploadBoxMenu(QPoint pos);
 
     FeatureWidgets widgets_;
     BitstreamListModel* libraryModel_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include "core/app/DesktopCommandLine.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
@@ -41,7 +42,18 @@ int LoaderApp::InitInstance() {
     } else {
         // After the start-up Refresh, so the names on the unit are known to the file's reader.
         RunMainWindow([this](MainDialog& d) {
-            auto open = [this, &d] { d.Features().documents().OpenPath(listFileToOpen_); };
+            auto open = [this, &d] {
+                // A file that cannot be read is named, not passed over in silence.
+                const std::string problem = app::ListFileProblem(listFileToOpen_);
+                if (!problem.empty()) {
+                    DoMessageBox(res::sid::kListFileNotOpened,
+                                 res::FormatMessage(res::LoadString(res::sid::kListFileNotOpened),
+                                                    {listFileToOpen_, problem}),
+                                 msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+                    return;
+                }
+                d.Features().documents().OpenPath(listFileToOpen_);
+            };
             if (d.StartupWorkDone()) {
                 open();
             } else {

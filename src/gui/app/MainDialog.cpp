@@ -171,6 +171,17 @@ void MainDialog::CreateControls() {
     widgets_.loadedList = new BitstreamListView(host_);
     Place(widgets_.loadedList, cmd::kLoadedList, 15, 269, 452, 73);
 
+    // Tab follows the layout: top row, upload list group, Loaded Bitstreams group.
+    QWidget* chain[] = {FindControl<QWidget>(host_, cmd::kBrowse),
+                        widgets_.libraryList,
+                        widgets_.upload,
+                        widgets_.remove,
+                        widgets_.uploadBox,
+                        FindControl<QWidget>(host_, cmd::kRefresh),
+                        FindControl<QWidget>(host_, cmd::kEraseAll),
+                        widgets_.loadedList};
+    for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
     for (QPushButton* b : host_->findChildren<QPushButton*>()) {
         const int id = ControlId(b);
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
@@ -285,6 +296,8 @@ void MainDialog::SetUpResizing() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     scroll_ = new QScrollArea(this);
+    // The scroll area holds the controls; it is no stop of the Tab chain itself.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setBackgroundRole(QPalette::Window);

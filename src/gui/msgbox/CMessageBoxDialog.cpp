@@ -20,6 +20,7 @@
 #include "core/settings/AppSettings.h"
 #include "gui/msgbox/WrappedTextStatic.h"
 #include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FocusMarker.h"
 #include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
@@ -53,7 +54,9 @@ QRect ToQt(const msgbox::Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
 CMessageBoxDialog::CMessageBoxDialog(QWidget* parent, const std::string& text,
                                      const std::string& title, std::uint32_t style,
                                      std::uint32_t messageId)
-    : QDialog(parent), model_(text, style, messageId), title_(title) {}
+    : QDialog(parent), model_(text, style, messageId), title_(title) {
+    new FocusMarker(this);
+}
 
 CMessageBoxDialog::~CMessageBoxDialog() {
     if (qApp) qApp->removeEventFilter(this);

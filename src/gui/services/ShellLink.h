@@ -33,6 +33,12 @@ public:
         (void)port;
         return kNotProbed;
     }
+    // The same for COM`port` as if it were mapped to `device`, which is not stored.
+    virtual int ProbeDevice(int port, const std::string& device) {
+        (void)port;
+        (void)device;
+        return kNotProbed;
+    }
     // The serial devices present, as the port picker offers them.
     virtual std::vector<settings::DeviceChoice> PresentDevices() const { return {}; }
     // The unit link itself, for the unit operations; none when the shell runs without one.

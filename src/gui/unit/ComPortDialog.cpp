@@ -1,5 +1,6 @@
 #include "gui/unit/ComPortDialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "core/res/StringTable.h"
 #include "core/settings/PortMap.h"
 #include "core/unit/LineSettings.h"
+#include "core/unit/PortResolver.h"
 #include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
@@ -66,16 +68,20 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
             ChooseDevice(i, path);
         });
         connect(devices_[i]->lineEdit(), &QLineEdit::editingFinished, this,
-                [this, i] { ChooseDevice(i, devices_[i]->currentText().trimmed()); });
+                [this, i] { ChooseDevice(i, BoxPath(i)); });
+        // Enter must reach neither the box (it would put its first item in place of the text)
+        // nor the line edit: it is the dialog's OK.
+        devices_[i]->installEventFilter(this);
+        devices_[i]->lineEdit()->installEventFilter(this);
         reasons_[i] = AddText(-1, QString(), 208, 74 + 16 * i + 1, 86, 12);
         reasons_[i]->setWordWrap(false);
         reasons_[i]->setEnabled(false);
     }
     AddText(1060, QStringLiteral("Press 'Cancel' to select the COM Port later. "), 10, 142, 140,
             18);
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), 24, 166, 50, 14);
+    ok_ = AddButton(1, QStringLiteral("OK"), 24, 166, 50, 14);
     QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"), 86, 166, 50, 14);
-    ok->setDefault(true);
+    ok_->setDefault(true);
     // Which devices have a unit on them, without touching the port in use.
     QLabel* found = AddText(-1, QString(), 150, 142, 144, 20);
     found->setObjectName(QStringLiteral("findResult"));
@@ -86,7 +92,7 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
             return unit != nullptr && unit->IsOpen() ? unit->DevicePath() : std::string();
         });
     Place(find, -1, 214, 166, 60, 14);
-    connect(ok, &QPushButton::clicked, this, &ComPortDialog::OnOk);
+    connect(ok_, &QPushButton::clicked, this, &ComPortDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ShowProbeResults();
 }
@@ -96,9 +102,11 @@ void ComPortDialog::showEvent(QShowEvent* event) {
     bool probed = false;
     for (int i = 0; i < 4; ++i) {
         const int status = link_.ProbePort(i + 1);
-        if (status == ShellLink::kNotProbed) continue;
-        ports_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
-        probed = true;
+        if (status != ShellLink::kNotProbed) {
+            ports_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
+            probed = true;
+        }
+        storedAvailable_[i] = ports_.portAvailable[i];
     }
     if (probed) ShowPortStates();
     TemplateDialog::showEvent(event);
@@ -107,6 +115,8 @@ void ComPortDialog::showEvent(QShowEvent* event) {
 void ComPortDialog::FillDevices() {
     const std::vector<settings::DeviceChoice> present = link_.PresentDevices();
     for (int i = 0; i < 4; ++i) {
+        changed_[i] = false;
+        taken_[i].clear();
         QComboBox* box = devices_[i];
         const QSignalBlocker quiet(box);
         box->clear();
@@ -118,32 +128,73 @@ void ComPortDialog::FillDevices() {
     }
 }
 
+QString ComPortDialog::BoxPath(int index) const {
+    const QComboBox* box = devices_[index];
+    const QString text = box->currentText().trimmed();
+    // A device picked from the list may show its label; what counts is its path.
+    const int item = box->findText(text, Qt::MatchExactly);
+    if (item >= 0 && !box->itemData(item).toString().isEmpty())
+        return box->itemData(item).toString();
+    return text;
+}
+
+std::string ComPortDialog::ShownDevice(int index) const {
+    if (changed_[index])
+        return taken_[index].empty() ? unit::DefaultPortDevice(index + 1) : taken_[index];
+    return link_.DevicePath(index + 1);
+}
+
 void ComPortDialog::ChooseDevice(int index, const QString& device) {
     if (index < 0 || index > 3) return;
     const std::string path = device.toStdString();
-    const std::string now = link_.DevicePath(index + 1);
-    if (path == now || (path.empty() && now == "no device")) return;
+    // An empty box is the port's default device.
+    if ((path.empty() ? unit::DefaultPortDevice(index + 1) : path) == ShownDevice(index)) return;
     if (!path.empty() && !settings::PortMap::IsValidDevicePath(path)) {
         reasons_[index]->setText(QStringLiteral("not a device path"));
         reasons_[index]->setToolTip(
             QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0."));
         return;
     }
-    if (!settings_.StorePortDevice(index + 1, path)) {
-        reasons_[index]->setText(QStringLiteral("not stored"));
-        reasons_[index]->setToolTip(QStringLiteral("The settings file could not be written."));
-        return;
-    }
-    const int status = link_.ProbePort(index + 1);
+    changed_[index] = true;
+    taken_[index] = path;
+    // Probed as the port would open with it, without storing it: Cancel must leave the mapping.
+    const int status = link_.ProbeDevice(index + 1, ShownDevice(index));
     if (status != ShellLink::kNotProbed)
         ports_.portAvailable[index] = status == unit::StatusOk ? 1 : 0;
-    {
-        const QSignalBlocker quiet(devices_[index]);
-        const std::string mapped = link_.DevicePath(index + 1);
-        devices_[index]->setEditText(mapped == "no device" ? QString()
-                                                           : QString::fromStdString(mapped));
-    }
     ShowPortStates();
+}
+
+bool ComPortDialog::StoreDevices() {
+    for (int i = 0; i < 4; ++i) {
+        // A box left with an edit not yet taken (no focus change since) counts too.
+        ChooseDevice(i, BoxPath(i));
+        const QString path = BoxPath(i);
+        if (!path.isEmpty() && !settings::PortMap::IsValidDevicePath(path.toStdString())) {
+            devices_[i]->setFocus();
+            return false;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!changed_[i]) continue;
+        if (!settings_.StorePortDevice(i + 1, taken_[i])) {
+            reasons_[i]->setText(QStringLiteral("not stored"));
+            reasons_[i]->setToolTip(QStringLiteral("The settings file could not be written."));
+            devices_[i]->setFocus();
+            return false;
+        }
+        changed_[i] = false;
+    }
+    return true;
+}
+
+void ComPortDialog::reject() {
+    // Nothing typed or picked is kept: the boxes and the ports' states are the stored ones.
+    for (int i = 0; i < 4; ++i) {
+        if (changed_[i]) ports_.portAvailable[i] = storedAvailable_[i];
+    }
+    FillDevices();
+    ShowPortStates();
+    TemplateDialog::reject();
 }
 
 void ComPortDialog::ShowProbeResults() {
@@ -167,7 +218,7 @@ void ComPortDialog::ShowPortStates() {
     for (int i = 0; i < 4; ++i) {
         const bool available = ports_.portAvailable[i] != 0;
         radios_[i]->setEnabled(available);
-        const QString device = QString::fromStdString(link_.DevicePath(i + 1));
+        const QString device = QString::fromStdString(ShownDevice(i));
         const QString problem =
             available ? QString() : QString::fromStdString(link_.OpenProblem(i + 1));
         radios_[i]->setToolTip(problem.isEmpty() ? device
@@ -183,16 +234,24 @@ void ComPortDialog::ShowPortStates() {
     }
 }
 
-void ComPortDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter in a device box takes the typed path; it does not close the dialog.
-        for (int i = 0; i < 4; ++i) {
-            if (devices_[i]->isAncestorOf(focusWidget()) || devices_[i] == focusWidget()) {
-                ChooseDevice(i, devices_[i]->currentText().trimmed());
-                event->accept();
-                return;
+bool ComPortDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (QComboBox* box : devices_) {
+                if (watched != box && watched != box->lineEdit()) continue;
+                // An open list takes Enter to pick its item.
+                if (box->view() && box->view()->isVisible()) return false;
+                ok_->click();
+                return true;
             }
         }
+    }
+    return TemplateDialog::eventFilter(watched, event);
+}
+
+void ComPortDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter on a port button chooses that port; it does not close the dialog.
         for (QRadioButton* r : radios_) {
             if (r == focusWidget()) {
@@ -202,6 +261,7 @@ void ComPortDialog::keyPressEvent(QKeyEvent* event) {
             }
         }
     }
+    // A focused push button takes Enter itself; elsewhere Enter is OK.
     TemplateDialog::keyPressEvent(event);
 }
 
@@ -214,6 +274,7 @@ void ComPortDialog::OnPortRadio(QRadioButton* focused) {
 }
 
 void ComPortDialog::OnOk() {
+    if (!StoreDevices()) return;
     selected_ = link_.SelectPort(ports_.selectedPortIndex + 1, kBaud) == unit::StatusOk;
     if (selected_) {
         settings_.StorePortIndex(ports_.selectedPortIndex);

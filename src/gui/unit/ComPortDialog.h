@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "gui/widgets/TemplateDialog.h"
 
 class QComboBox;
+class QPushButton;
 class QRadioButton;
 class QLabel;
 
@@ -17,9 +20,10 @@ class ShellSettings;
 struct PortState;
 
 // Template 145: the user picks COM1..COM4; ports that did not open are disabled and say why.
-// Beside each port, the device it maps to: one of the serial devices present, or a typed path,
-// stored in the Ports mapping at once and probed, so a port can be made available here. The
-// dialog is wider than the template to hold the devices.
+// Beside each port, the device it maps to: one of the serial devices present, or a typed path.
+// A changed device is probed at once, so a port can be made available here, and is stored in
+// the Ports mapping on OK; Cancel leaves the mapping as it was. Enter in a device box is OK.
+// The dialog is wider than the template to hold the devices.
 class ComPortDialog : public TemplateDialog {
     Q_OBJECT
 public:
@@ -31,20 +35,30 @@ public:
     QLabel* Reason(int index) const { return reasons_[index]; }
     // Re-reads the probe results into the radio buttons; called before each run.
     void ShowProbeResults();
-    // Maps COM`index + 1` to `device` (empty: the default), then probes it.
+    // Takes `device` (empty: the default) for COM`index + 1` until OK or Cancel, and probes it.
     void ChooseDevice(int index, const QString& device);
     // True when OK opened the chosen port.
     bool PortSelected() const { return selected_; }
 
+    void reject() override;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void OnPortRadio(QRadioButton* focused);
     void OnOk();
+    // Stores the devices changed since the dialog opened; false (and the reason shown beside
+    // the port) when one cannot be stored.
+    bool StoreDevices();
     void ShowPortStates();
     void FillDevices();
+    // The path a box stands for: the device picked by its label, or the text typed.
+    QString BoxPath(int index) const;
+    // The device COM`index + 1` has while the dialog is open: the one taken, else the mapped one.
+    std::string ShownDevice(int index) const;
 
     PortState& ports_;
     ShellLink& link_;
@@ -53,6 +67,12 @@ private:
     QRadioButton* radios_[4] = {};
     QLabel* reasons_[4] = {};
     QComboBox* devices_[4] = {};
+    QPushButton* ok_ = nullptr;
+    // Devices taken since the dialog opened, stored on OK.
+    bool changed_[4] = {false, false, false, false};
+    std::string taken_[4];
+    // What the last probe of the stored mapping found, for Cancel to put back.
+    int storedAvailable_[4] = {0, 0, 0, 0};
     bool selected_ = false;
 };
 

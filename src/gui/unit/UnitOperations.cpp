@@ -1,7 +1,6 @@
 #include "gui/unit/UnitOperations.h"
 
 #include <QApplication>
-#include <QProgressBar>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,8 +39,6 @@ using res::sid::kNotEnoughMemory;
 using res::sid::kNoUnit;
 using res::sid::kSendFailed;
 using res::sid::kStreamLimit;
-// Steps of the progress bar per file, so it moves while one file is sent.
-constexpr int kStepsPerFile = 1000;
 // How often the progress window is redrawn while a file is sent.
 constexpr int kRepaintMs = 20;
 
@@ -102,7 +99,6 @@ public:
     WindowUploadDriver(UploadProgressWindow& progress, QWidget* window, UploadListModel& uploads,
                        unit::UnitLink* link, const FileObserver& observer)
         : progress_(progress),
-          bar_(progress.findChild<QProgressBar*>()),
           window_(window),
           uploads_(uploads),
           link_(link),
@@ -110,7 +106,11 @@ public:
           allBytes_(uploads.list().requiredBytes()),
           count_(static_cast<int>(uploads.list().Count())),
           started_(std::chrono::steady_clock::now()) {
-        if (bar_) bar_->setRange(0, count_ * kStepsPerFile);
+        // The bar counts the bytes of the whole upload, so a long file moves it as far as it
+        // weighs.
+        std::uint64_t fileBytes = 0;
+        for (const catalogue::BitstreamEntry& e : uploads.list().entries()) fileBytes += e.fileSize;
+        progress_.SetTotalBytes(fileBytes);
         ShowFigures(0);  // the figures are there from the window's first paint
     }
 
@@ -136,11 +136,7 @@ public:
             [&] {
                 if (operation_->TakeEscape()) NoticeStop();
                 const std::uint64_t done = fileDone_.load(), total = fileTotal_.load();
-                if (bar_ && total > 0) {
-                    const auto within =
-                        static_cast<int>(std::min(done, total) * kStepsPerFile / total);
-                    bar_->setValue(sent_ * kStepsPerFile + within);
-                }
+                if (total > 0) progress_.SetBytesDone(bytesBefore_ + std::min(done, total));
                 if (total > 0) ShowFigures(std::min(done, total));
                 progress_.repaint();
                 if (observer_) observer_(name_, done, total);
@@ -153,7 +149,7 @@ public:
                 name_ = e.source->name;
                 bytesBefore_ = e.bytesBefore;
                 progress_.SetFile(QString::fromStdString(name_), sent_);
-                if (bar_) bar_->setValue(sent_ * kStepsPerFile);
+                progress_.SetBytesDone(bytesBefore_);
                 ShowFigures(0);
                 progress_.repaint();
                 if (window_) window_->repaint();
@@ -230,7 +226,6 @@ private:
 
     static constexpr const char* kEraseHow = "Erase All";
     UploadProgressWindow& progress_;
-    QProgressBar* bar_;
     QWidget* window_;
     UploadListModel& uploads_;
     unit::UnitLink* link_;

@@ -65,6 +65,17 @@ int UnitShellLink::ProbePort(int port) {
     return opened ? unit::StatusOk : unit::StatusPortError;
 }
 
+int UnitShellLink::ProbeDevice(int port, const std::string& device) {
+    // The probe of a mapped port, with this one port mapped to `device` meanwhile.
+    const unit::PortResolver stored = resolver_;
+    resolver_ = [stored, port, device](int p) {
+        return p == port ? device : stored ? stored(p) : std::string();
+    };
+    const int status = ProbePort(port);
+    resolver_ = stored;
+    return status;
+}
+
 std::vector<settings::DeviceChoice> UnitShellLink::PresentDevices() const {
     return settings::SerialDeviceChoices(settings::SerialDeviceScan().Scan());
 }

@@ -24,6 +24,7 @@ public:
     std::string OpenProblem(int port) const override;
     std::string OpenProblemBrief(int port) const override;
     int ProbePort(int port) override;
+    int ProbeDevice(int port, const std::string& device) override;
     std::vector<settings::DeviceChoice> PresentDevices() const override;
     unit::UnitLink* Unit() override { return &link_; }
 

@@ -1,8 +1,13 @@
 #include "gui/widgets/BitstreamListView.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "gui/widgets/BitstreamListModel.h"
 
 namespace zr415::gui {
@@ -41,6 +46,32 @@ void BitstreamListView::mousePressEvent(QMouseEvent* event) {
 void BitstreamListView::mouseMoveEvent(QMouseEvent* event) {
     cursorPos_ = event->position().toPoint();
     EmptyTextListView::mouseMoveEvent(event);
+}
+
+void BitstreamListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The press before it has selected the row; a double-click beside the rows does nothing.
+    EmptyTextListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit QueueRequested();
+}
+
+void BitstreamListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Insert && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+        if (!SelectedRows().empty()) emit QueueRequested();
+        event->accept();
+        return;
+    }
+    EmptyTextListView::keyPressEvent(event);
+}
+
+void BitstreamListView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* add =
+        menu.addAction(QString::fromStdString(res::LoadString(res::sid::kAddToUploadList)) +
+                       QStringLiteral("\tInsert"));
+    add->setEnabled(!SelectedRows().empty());
+    if (menu.exec(event->globalPos()) == add) emit QueueRequested();
+    event->accept();
 }
 
 void BitstreamListView::startDrag(Qt::DropActions) {

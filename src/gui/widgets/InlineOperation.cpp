@@ -1,10 +1,26 @@
 #include "gui/widgets/InlineOperation.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVariant>
 
 namespace zr415::gui {
+
+namespace {
+constexpr const char* kStopControl = "zr415StopControl";
+
+bool IsStopControl(QObject* watched) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    return button && button->isEnabled() && button->property(kStopControl).toBool();
+}
+}  // namespace
+
+void InlineOperation::MarkAsStopControl(QWidget* button) {
+    button->setProperty(kStopControl, true);
+}
 
 InlineOperation::InlineOperation() { QCoreApplication::instance()->installEventFilter(this); }
 
@@ -27,20 +43,35 @@ bool InlineOperation::TakeEscape() {
     return pressed;
 }
 
-bool InlineOperation::eventFilter(QObject*, QEvent* event) {
+bool InlineOperation::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) escapePressed_ = true;
             return true;
         }
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::KeyRelease:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
+            // The window passes the mouse on to the control under it, where it is judged.
+            if (watched->isWindowType()) return false;
+            if (IsStopControl(watched)) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                auto* button = static_cast<QAbstractButton*>(watched);
+                // A click is a press and a release on the button; the release asks for the stop.
+                if (event->type() == QEvent::MouseButtonRelease &&
+                    mouse->button() == Qt::LeftButton && button->isDown() &&
+                    button->rect().contains(mouse->position().toPoint())) {
+                    escapePressed_ = true;
+                }
+                return false;
+            }
+            event->ignore();
+            return true;
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::KeyRelease:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:

@@ -7,7 +7,8 @@ namespace zr415::gui {
 // Lives for the length of an operation that runs on the user-interface thread (folder scan,
 // upload). While it exists, user input to the application is taken and dropped, never
 // dispatched: a click on a button cannot start a second operation halfway through the first.
-// An Escape key-down is remembered until the operation next polls.
+// An Escape key-down is remembered until the operation next polls, and so is a click on a
+// button marked as a stop control (an operation window's Cancel): the one input let through.
 class InlineOperation : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     void ServeEvents();
     // True when Escape was pressed since the last PollEscape or TakeEscape; clears it.
     bool TakeEscape();
+
+    // Makes a click on `button` ask the running operation to stop, as Escape does.
+    static void MarkAsStopControl(QWidget* button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

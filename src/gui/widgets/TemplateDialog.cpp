@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "gui/widgets/ControlId.h"
+#include "gui/widgets/FocusMarker.h"
 
 namespace zr415::gui {
 
@@ -17,6 +18,7 @@ TemplateDialog::TemplateDialog(QWidget* parent, const QString& caption, int widt
     setWindowFlags(flags);
     setWindowTitle(caption);
     setFixedSize(units_.Size(widthUnits, heightUnits));
+    new FocusMarker(this);
 }
 
 void TemplateDialog::Place(QWidget* w, int id, int x, int y, int cx, int cy) {

@@ -2,13 +2,24 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/uploadlist/TransferProgress.h"
+#include "gui/widgets/InlineOperation.h"
 
 namespace zr415::gui {
 
+namespace {
+// Steps of the bar when it counts bytes: fine enough to move with every few hundred bytes of
+// a large upload, and within an int whatever the upload's size.
+constexpr int kByteSteps = 10000;
+}  // namespace
+
 UploadProgressWindow::UploadProgressWindow(QWidget* owner)
-    : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 96, NoCloseBox) {
+    : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 116, NoCloseBox) {
     setModal(false);
     note_ = AddText(
         1044, QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."),
@@ -29,6 +40,26 @@ UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     bytes_->setObjectName(QStringLiteral("bytes"));
     rate_->setObjectName(QStringLiteral("rate"));
     for (QLabel* l : {fileCount_, bytes_, rate_}) l->setWordWrap(false);
+    // Stopping by mouse: the same request as Escape, taken while the operation runs.
+    cancel_ = AddButton(2, QString::fromStdString(res::LoadString(res::sid::kCancelUpload)), 44, 97,
+                        50, 14);
+    cancel_->setAutoDefault(false);
+    InlineOperation::MarkAsStopControl(cancel_);
+}
+
+void UploadProgressWindow::SetTotalBytes(std::uint64_t total) {
+    countsBytes_ = true;
+    totalBytes_ = total;
+    bar_->setRange(0, kByteSteps);
+    bar_->setValue(0);
+}
+
+void UploadProgressWindow::SetBytesDone(std::uint64_t done) {
+    if (!countsBytes_) return;
+    const std::uint64_t clamped = std::min(done, totalBytes_);
+    // Steps of the whole: no overflow below 2^50 bytes, which no unit's memory comes near.
+    const int value = totalBytes_ == 0 ? 0 : static_cast<int>(clamped * kByteSteps / totalBytes_);
+    if (bar_->value() != value) bar_->setValue(value);
 }
 
 void UploadProgressWindow::SetProgress(int fileNumber, int fileCount,
@@ -41,6 +72,7 @@ void UploadProgressWindow::SetProgress(int fileNumber, int fileCount,
 }
 
 void UploadProgressWindow::SetRange(int fileCount) {
+    countsBytes_ = false;
     // A range of 0 .. 0 would make the bar spin; an empty upload shows an empty bar instead.
     bar_->setRange(0, fileCount > 0 ? fileCount : 1);
     bar_->setValue(0);
@@ -48,12 +80,13 @@ void UploadProgressWindow::SetRange(int fileCount) {
 
 void UploadProgressWindow::ShowStopping(const QString& notice) {
     note_->setText(notice);
+    cancel_->setEnabled(false);
     note_->repaint();
 }
 
 void UploadProgressWindow::SetFile(const QString& fileName, int filesSent) {
     name_->setText(fileName);
-    bar_->setValue(filesSent);
+    if (!countsBytes_) bar_->setValue(filesSent);
 }
 
 }  // namespace zr415::gui
