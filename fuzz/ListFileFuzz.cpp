@@ -34,10 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!records) return 0;
     for (const auto& name : shape.emptyNames)
         if (name.size() > 259) __builtin_trap();
+    std::size_t empty = 0;
     for (const auto& r : *records) {
-        if (r.length == 0 || r.name.size() > 259 || r.dataOffset < 552 ||
+        if (r.length == 0) ++empty;
+        if (r.name.size() > 259 || r.dataOffset < 552 ||
             std::uint64_t{r.dataOffset} + r.length > size)
             __builtin_trap();
     }
+    if (empty != shape.emptyNames.size()) __builtin_trap();
     return 0;
 }

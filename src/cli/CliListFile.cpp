@@ -57,24 +57,16 @@ bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std:
     uploadlist::ListFileReadInfo& found = info ? *info : unusedInfo;
     // The reader opens regular files only, without blocking; its cause says why not.
     if (uploadlist::ReadListFile(list, path, {}, hook, &found)) return true;
-    if (found.openError != 0)
+    if (found.openError == io::kPathTooLong)
+        // The entries name the file by its full path, which may be long for a short name.
+        *why = "its full path is " + std::to_string(uploadlist::AbsolutePath(path).size()) +
+               " characters, longer than the 259 a list's entries can name";
+    else if (found.openError != 0)
         *why = io::ErrorText(found.openError);
     else
         *why = hook.count > 0 ? "is not a bitstream list file"
                               : "cannot be read as a bitstream list file";
     return false;
-}
-
-bool LoadListFile(uploadlist::UploadList& list, const std::string& path, const std::string& who) {
-    std::string why;
-    uploadlist::ListFileReadInfo info;
-    const bool read = ReadListFileFor(list, path, &why, &info);
-    // What was read is offered, but never as if it were the whole list.
-    if (read && info.Truncated()) why = TruncationNote(info);
-    if (!why.empty())
-        std::fprintf(stderr, "%s: %s: %s\n", who.c_str(), io::PrintableText(path).c_str(),
-                     why.c_str());
-    return read;
 }
 
 }  // namespace zr415::cli

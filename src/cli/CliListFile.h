@@ -7,15 +7,9 @@
 
 namespace zr415::cli {
 
-// Reads the list file at `path` into `list`. On failure prints one line that names the file
-// and says why ("no such file", "not a bitstream list file"), prefixed with `who`
-// ("zr415 bsl show"), and returns false.
-// A list whose header promises more entries than it holds is read as far as it goes, with a
-// warning ("truncated: 2 of 3 entries").
-bool LoadListFile(uploadlist::UploadList& list, const std::string& path, const std::string& who);
-
-// The same without printing: `why` gets the reason ("no such file or directory", "is not a
-// bitstream list file"). `info` (when given) tells how much of its promise the file kept.
+// Reads the list file at `path` into `list`, without printing: on failure `why` gets the reason
+// ("no such file or directory", "is not a bitstream list file"). `info` (when given) tells how
+// much of its promise the file kept and names its entries of 0 bytes.
 bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std::string* why,
                      uploadlist::ListFileReadInfo* info = nullptr);
 

@@ -8,13 +8,16 @@
 #include "CliTrace.h"
 #include "CliVersion.h"
 #include "UnitTargets.h"
+#include "core/io/PrintableText.h"
 
 namespace zr415::cli {
 namespace {
 
 int UsageError(const std::string& where, const std::string& message, const std::string& helpTopic) {
-    std::fprintf(stderr, "%s: %s\nRun 'zr415 help%s' for usage.\n", where.c_str(), message.c_str(),
-                 helpTopic.empty() ? "" : (" " + helpTopic).c_str());
+    // The message may echo an argument: escaped, so it cannot forge terminal output.
+    std::fprintf(stderr, "%s: %s\nRun 'zr415 help%s' for usage.\n",
+                 io::PrintableText(where).c_str(), io::PrintableText(message).c_str(),
+                 helpTopic.empty() ? "" : io::PrintableText(" " + helpTopic).c_str());
     return kExitUsage;
 }
 
@@ -113,7 +116,7 @@ int RunZr415(const std::vector<std::string>& args) {
             std::fputs(groupHelp.c_str(), asked ? stdout : stderr);
             if (!asked && !rest.empty())
                 std::fprintf(stderr, "\nzr415 %s: no command '%s'\n", name.c_str(),
-                             rest[0].c_str());
+                             io::PrintableText(rest[0]).c_str());
             return asked ? kExitOk : kExitUsage;
         }
         return UsageError("zr415", "unknown command '" + name + "'", "");

@@ -54,7 +54,8 @@ bool CliUnitSession::Open(std::string* why) {
 }
 
 std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) const {
-    std::string text = LinkFailureText(status, link_.LastOpenError(), device_, file);
+    std::string text =
+        LinkFailureText(status, link_.LastOpenError(), device_, file, link_.LastListReplyEnd());
     // Only the command line has these options to name the port by.
     if (status == StatusPortError && (link_.LastOpenError().reason == OpenFailure::Missing ||
                                       link_.LastOpenError().reason == OpenFailure::NotSerial))
@@ -67,8 +68,8 @@ std::string CliUnitSession::FailureText(const std::string& what, UnitStatus stat
                                         const std::string& refusalAdvice) const {
     const std::string advice =
         IsUnitErrorCode(status) && !refusalAdvice.empty() ? refusalAdvice : Advice(status, file);
-    return "zr415: cannot " + what + ": " + UnitStatusText(status) + " (status " +
-           std::to_string(static_cast<int>(status)) + ").\n" + advice;
+    return "zr415: cannot " + what + ": " + UnitStatusText(status, link_.LastListReplyEnd()) +
+           " (status " + std::to_string(static_cast<int>(status)) + ").\n" + advice;
 }
 
 void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,

@@ -5,6 +5,8 @@
 
 #include <ctime>
 
+#include "core/unit/PosixSerialPort.h"
+
 namespace zr415::cli {
 namespace {
 sigset_t InterruptSet() {
@@ -49,6 +51,8 @@ void RackInterrupt::Press() {
         return;
     }
     say_(AbortText());
+    // Ending at once skips every port's close: give back their lock files and settings here.
+    unit::PosixSerialPort::ReleaseAllForExit();
     ::_exit(130);
 }
 

@@ -7,6 +7,7 @@
 
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "core/io/PrintableText.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryData.h"
 #include "core/settings/RegistryPaths.h"
@@ -84,19 +85,20 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
                 std::fprintf(stderr,
                              "zr415 ports: --set takes COMn=/dev/PATH with n 1..4 (COMn= restores "
                              "the default), got '%s'\n",
-                             s.c_str());
+                             io::PrintableText(s).c_str());
                 return 2;
             }
             if (!map.SetDevicePath(port, path)) {
-                std::fprintf(stderr, "zr415 ports: cannot write %s\n", store.FilePath().c_str());
+                std::fprintf(stderr, "zr415 ports: %s\n",
+                             io::PrintableText(map.LastFailure()).c_str());
                 return 1;
             }
-            std::printf("COM%d -> %s\n", port, map.DevicePath(port).c_str());
+            std::printf("COM%d -> %s\n", port, io::PrintableText(map.DevicePath(port)).c_str());
             if (const std::string why = path.empty() ? std::string() : DeviceWarning(path);
                 !why.empty())
                 std::fprintf(stderr,
                              "zr415 ports: warning: %s %s; COM%d was mapped to it all the same\n",
-                             path.c_str(), why.c_str(), port);
+                             io::PrintableText(path).c_str(), why.c_str(), port);
         }
         return 0;
     }
@@ -159,7 +161,7 @@ void PrintValue(const settings::RegistryValue& v) {
     if (v.AsDword(&d))
         std::printf("%d", static_cast<std::int32_t>(d));
     else if (v.AsString(static_cast<std::size_t>(-1), &s))
-        std::printf("%s", s.c_str());
+        std::printf("%s", io::PrintableText(s).c_str());
     else
         std::printf("<%zu bytes of type %u>", v.data.size(), v.type);
 }
@@ -202,14 +204,14 @@ int RunSettings(const GlobalOptions&, const ParsedArgs& args) {
         return 0;
     }
 
-    std::printf("Settings file: %s\n", store.FilePath().c_str());
+    std::printf("Settings file: %s\n", io::PrintableText(store.FilePath()).c_str());
     for (const auto& sec : sections) {
         std::printf("\n[%s]\n", sec.title);
         bool any = false;
         for (const auto& k : data.Keys()) {
             if (!settings::EqualsNoCase(k.path, sec.key)) continue;
             for (const auto& v : k.values) {
-                std::printf("  %s = ", v.name.empty() ? "@" : v.name.c_str());
+                std::printf("  %s = ", v.name.empty() ? "@" : io::PrintableText(v.name).c_str());
                 PrintValue(v);
                 std::printf("\n");
                 any = true;
@@ -219,7 +221,7 @@ int RunSettings(const GlobalOptions&, const ParsedArgs& args) {
     }
     std::printf("\nCOM ports in use:\n");
     for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port)
-        std::printf("  COM%d = %s%s\n", port, map.DevicePath(port).c_str(),
+        std::printf("  COM%d = %s%s\n", port, io::PrintableText(map.DevicePath(port)).c_str(),
                     map.IsMapped(port) ? "" : " (default)");
     return 0;
 }

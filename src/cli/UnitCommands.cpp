@@ -152,6 +152,7 @@ const CliRegistrar kUpload(
      "check, then send bitstream files (or a list file's)",
      RunUpload,
      {{"--dry-run", "-n", nullptr, "make every check and the refresh; send nothing"},
+      {"--accept-truncated", nullptr, nullptr, "send what a list file cut short holds"},
       {"--keep-going", nullptr, nullptr,
        "with several units: send to those that pass their checks and "
        "report the others (by default one refusal stops all)"},

@@ -10,6 +10,7 @@
 #include "RackUpload.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
+#include "WholeListCheck.h"
 #include "core/io/PrintableText.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
@@ -130,7 +131,10 @@ bool CheckSentFilesListed(CliUnitSession& session) {
 
 int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     UploadInterrupt interrupt(EraseCommand(g));
-    const UploadBatch batch = GatherUploadBatch(args.operands);
+    UploadBatch batch = GatherUploadBatch(args.operands);
+    const WholeListVerdict whole =
+        CheckListFilesWhole(args.operands, args.Flag("--accept-truncated"));
+    batch.problems.insert(batch.problems.end(), whole.problems.begin(), whole.problems.end());
     for (const auto& w : batch.warnings)
         std::fprintf(stderr, "zr415 upload: %s\n", PrintableText(w).c_str());
     if (!batch.problems.empty()) {
@@ -167,10 +171,13 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         for (const auto& item : items)
             std::printf("Would upload %s (%s)\n", PrintableText(item.name).c_str(),
                         Counted(item.size, "byte").c_str());
-        std::printf(
-            "Dry run: all checks passed; the ZR415 on %s has %s free for %s. Nothing was sent.\n",
-            session.Device().c_str(), Counted(unit.Snapshot().freeBytes, "byte").c_str(),
-            Counted(batch.requiredBytes, "byte").c_str());
+        std::printf("Dry run: %s; the ZR415 on %s has %s free for %s. Nothing was sent.\n",
+                    whole.truncated
+                        ? "the checks passed, but only for the entries the truncated list "
+                          "holds"
+                        : "all checks passed",
+                    session.Device().c_str(), Counted(unit.Snapshot().freeBytes, "byte").c_str(),
+                    Counted(batch.requiredBytes, "byte").c_str());
         return kExitOk;
     }
 

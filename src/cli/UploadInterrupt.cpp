@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/io/WriteAll.h"
+#include "core/unit/PosixSerialPort.h"
 
 namespace zr415::cli {
 namespace {
@@ -55,6 +56,8 @@ void OnInterrupt(int) {
     } else {
         Put("zr415: aborted; no file was being sent.\n");
     }
+    // Ending at once skips the port's close: give back its lock file and settings here.
+    unit::PosixSerialPort::ReleaseAllForExit();
     ::_exit(130);
 }
 

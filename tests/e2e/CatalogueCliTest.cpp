@@ -104,22 +104,25 @@ TEST(CatalogueCli, WalkListsSubfolderFilesFirst) {
 
 TEST(CatalogueCli, ListFileCreateShowExtract) {
     test::TempDir dir;
-    WriteFile(dir.File("a.bin"), "alpha");
-    WriteFile(dir.File("b.bin"), std::string(3000, 'b'));
-    CliRun created = Zr415({"bsl", "create", "l.bsl", "a.bin", "b.bin"}, dir.path());
+    // Bitstream names: a list file holds only what an upload accepts.
+    WriteFile(dir.File("D3_2L448___K_1k_.bin"), "alpha");
+    WriteFile(dir.File("E5.1+2__P20C_400.bin"), std::string(3000, 'b'));
+    CliRun created = Zr415(
+        {"bsl", "create", "l.bsl", "D3_2L448___K_1k_.bin", "E5.1+2__P20C_400.bin"}, dir.path());
     ASSERT_EQ(created.status, 0) << created.out;
     EXPECT_EQ(ReadAll(dir.File("l.bsl")).size(), 288u + 268 + 5 + 268 + 3000 + 4);
 
     CliRun shown = Zr415({"bsl", "show", "--json", dir.File("l.bsl")});
     ASSERT_EQ(shown.status, 0);
-    EXPECT_NE(shown.out.find("{\"fileName\": \"a.bin\", \"fileSize\": 5, \"dataOffset\": 552}"),
+    EXPECT_NE(shown.out.find(
+                  "{\"fileName\": \"D3_2L448___K_1k_.bin\", \"fileSize\": 5, \"dataOffset\": 552}"),
               std::string::npos)
         << shown.out;
 
     ::mkdir(dir.File("out").c_str(), 0755);
     CliRun extracted = Zr415({"bsl", "extract", dir.File("l.bsl"), dir.File("out")});
     ASSERT_EQ(extracted.status, 0) << extracted.out;
-    EXPECT_EQ(ReadAll(dir.File("out/b.bin")), std::string(3000, 'b'));
+    EXPECT_EQ(ReadAll(dir.File("out/E5.1+2__P20C_400.bin")), std::string(3000, 'b'));
     // Extracting again would overwrite: refused.
     EXPECT_EQ(Zr415({"bsl", "extract", dir.File("l.bsl"), dir.File("out")}).status, 1);
 

@@ -26,8 +26,8 @@ TEST(CliHelp, EveryFormAndUsageMistake) {
         {{"-h"}, 0, "Commands:\n", ""},
         {{"help", "upload"},
          0,
-         "Usage: zr415 [--port N | --device PATH] upload [-n, --dry-run] [--keep-going] [--json] "
-         "FILE|LIST.bsl...",
+         "Usage: zr415 [--port N | --device PATH] upload [-n, --dry-run] [--accept-truncated] "
+         "[--keep-going] [--json] FILE|LIST.bsl...",
          ""},
         {{"upload", "--help"}, 0, "Example:\n  zr415 upload", ""},
         {{"upload", "a.bin", "--help"}, 0, "Example:\n  zr415 upload", ""},

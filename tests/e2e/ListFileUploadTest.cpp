@@ -17,6 +17,7 @@
 namespace zr415::test {
 namespace {
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 ProgramResult Zr415(std::vector<std::string> args) {
     args.insert(args.begin(), CliPath());
@@ -112,6 +113,40 @@ TEST(ListFileUpload, RefusesForeignAndEmptyListFiles) {
     EXPECT_NE(none.exitCode, 0);
     EXPECT_THAT(none.err, HasSubstr("holds no bitstreams"));
     EXPECT_EQ(Zr415({"--device", sim.DevicePath(), "list"}).out, "");
+}
+
+// A list cut short reaches the unit only when the user accepts what it holds; a dry run then
+// says the checks passed only for those entries.
+TEST(ListFileUpload, ATruncatedListIsSentOnlyWhenAccepted) {
+    TempDir dir;
+    SimProcess sim({"--store", dir.path()});
+    ASSERT_TRUE(sim.Started());
+    const std::string a = MakeBitstream(dir, "D3_2L448___K_1k_", 2000);
+    const std::string b = MakeBitstream(dir, "E5.1+2__P20C_400", 300);
+    ASSERT_EQ(Zr415({"bsl", "create", dir.File("l.bsl"), a, b}).exitCode, 0);
+    const std::string whole = ReadFile(dir.File("l.bsl"));
+    std::ofstream(dir.File("cut.bsl"), std::ios::binary) << whole.substr(0, whole.size() - 100);
+    const std::string device = sim.DevicePath();
+
+    auto refused = Zr415({"--device", device, "upload", dir.File("cut.bsl")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_THAT(refused.err, HasSubstr(dir.File("cut.bsl") + ": truncated: 1 of 2 entries"));
+    EXPECT_THAT(refused.err, HasSubstr("nothing was sent"));
+    auto dry = Zr415({"--device", device, "upload", "--dry-run", dir.File("cut.bsl")});
+    EXPECT_EQ(dry.exitCode, 2);
+    auto dryAccepted = Zr415(
+        {"--device", device, "upload", "--dry-run", "--accept-truncated", dir.File("cut.bsl")});
+    EXPECT_EQ(dryAccepted.exitCode, 0) << dryAccepted.err;
+    EXPECT_THAT(dryAccepted.out,
+                HasSubstr("Dry run: the checks passed, but only for the entries the truncated "
+                          "list holds"));
+    EXPECT_THAT(dryAccepted.out, Not(HasSubstr("all checks passed")));
+    EXPECT_EQ(Zr415({"--device", device, "list"}).out, "");
+
+    auto accepted =
+        Zr415({"--device", device, "upload", "--accept-truncated", dir.File("cut.bsl")});
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
+    EXPECT_EQ(Zr415({"--device", device, "list"}).out, "D3_2L448___K_1k_\n");
 }
 
 }  // namespace

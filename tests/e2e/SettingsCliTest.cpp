@@ -38,6 +38,35 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Values from the settings file and arguments echoed in errors are shown with their control
+// characters escaped, as names from files are; a write that fails says why.
+TEST(SettingsCli, ControlCharactersAreEscapedAndWriteFailuresNamed) {
+    zr415::test::TempDir dir;
+    ::mkdir(dir.File("zr415").c_str(), 0700);
+    std::ofstream(dir.File("zr415/registry.reg"))
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Varnel Labs\\ZR415 Zidavuzuz "
+           "Ozevez\\Settings]\n\"Current Library Directory\"=\"/lib\x1b]0;owned\x07\"\n";
+    auto shown = RunCli(dir.path(), "settings");
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "/lib\\x1b]0;owned\\x07")) << shown.out;
+    EXPECT_FALSE(Contains(shown.out, "\x1b")) << shown.out;
+
+    auto usage = RunCli(dir.path(), "ports --set \"$(printf 'COM9=\\033[2J')\"");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(Contains(usage.out, "got 'COM9=\\x1b[2J'")) << usage.out;
+    auto unknown = RunCli(dir.path(), "\"$(printf 'fr\\033ob')\"");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(Contains(unknown.out, "unknown command 'fr\\x1bob'")) << unknown.out;
+
+    ::mkdir(dir.File("zr415/registry.reg.lock").c_str(), 0700);
+    auto set = RunCli(dir.path(), "ports --set COM1=/dev/ttyUSB0");
+    EXPECT_EQ(set.status, 1);
+    EXPECT_TRUE(Contains(set.out, "a folder is in the way at " +
+                                      dir.File("zr415/registry.reg.lock") +
+                                      ", the lock file's name"))
+        << set.out;
+}
+
 TEST(SettingsCli, PortsMapAndProbe) {
     zr415::test::TempDir dir;
     // A pseudo-terminal stands in for a serial adapter.

@@ -213,7 +213,12 @@ TEST_F(DocumentCommandsTest, SaveAsNeverReplacesAFileSilently) {
         {"typed with its extension", {"a.bsl"}, {}, false, true, true},
         {"new name", {"c"}, {}, false, true, false},
     };
-    const std::string old = "precious bytes of an older list";
+    // An older list file (only a list is ever replaced), told apart by its header's name field.
+    std::string old(288, '\0');
+    old.replace(0, 19, "ZR415 Bistream List");
+    old[20] = 1;
+    old.replace(24, 8, "precious");
+    old += "00FF";
     for (const Case& c : cases) {
         messages_.answers = {msgbox::IDNO};  // the save question of New, if any
         docs().FileNew();
@@ -238,6 +243,22 @@ TEST_F(DocumentCommandsTest, SaveAsNeverReplacesAFileSilently) {
         EXPECT_EQ(zr415::test::ReadFile(files_.File("a.bsl")) == old, !c.replaced) << c.what;
         EXPECT_EQ(Title().find("*]") == std::string::npos, c.saved) << c.what;
     }
+}
+
+// Save never replaces a file that is not a bitstream list, whatever the user answered.
+TEST_F(DocumentCommandsTest, SaveNeverReplacesAFileThatIsNotAList) {
+    const std::string bitstream = "bytes of a bitstream, not a list";
+    std::ofstream(files_.File("a.bsl"), std::ios::binary) << bitstream;
+    Add();
+    dialogs_.saves = {QString::fromStdString(files_.File("a.bsl"))};
+    EXPECT_FALSE(docs().FileSaveAs());
+    ASSERT_FALSE(messages_.asked.empty());
+    EXPECT_EQ(messages_.asked.back().text,
+              files_.File("a.bsl") +
+                  " is not a bitstream list file: a bitstream list never replaces another kind "
+                  "of file.");
+    EXPECT_EQ(zr415::test::ReadFile(files_.File("a.bsl")), bitstream);
+    EXPECT_NE(Title().find("*]"), std::string::npos);  // still changed
 }
 
 // Every failed save names the file and the cause, keeps the list marked changed and leaves the

@@ -25,6 +25,8 @@ public:
     bool IsMapped(int port) const;
     // Stores a mapping; an empty path removes it, so the default applies again.
     bool SetDevicePath(int port, const std::string& path);
+    // Why the last SetDevicePath failed (the store's words); empty after a success.
+    const std::string& LastFailure() const { return store_.LastFailure(); }
 
 private:
     RegistryStore store_;

@@ -1,6 +1,7 @@
 #include "core/settings/RegistryStore.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 #include "core/io/OpenInput.h"
+#include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
 #include "core/settings/FileLock.h"
 
@@ -34,6 +38,27 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A notice about a file that stays where it is would otherwise come with every read.
+bool FirstTelling(const KeptAsideSettings& aside) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard<std::mutex> hold(mutex);
+    return told.insert(aside.path + '\n' + aside.reason).second;
+}
+
+std::string LockFailure(const std::string& lockPath, int error) {
+    switch (error) {
+        case EISDIR:
+            return "a folder is in the way at " + lockPath + ", the lock file's name";
+        case ELOOP:
+            return "a symbolic link is in the way at " + lockPath + ", the lock file's name";
+        case EWOULDBLOCK:
+            return "another program kept " + lockPath + " locked";
+        default:
+            return "cannot open its lock file " + lockPath + ": " + std::strerror(error);
+    }
+}
+
 bool MakeDirectories(const std::string& dir) {
     struct stat st;
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
@@ -45,6 +70,9 @@ bool MakeDirectories(const std::string& dir) {
 }  // namespace
 
 std::string DescribeKeptAside(const KeptAsideSettings& aside) {
+    if (aside.keptAs.empty())
+        return "The settings file " + aside.path + " could not be used (" + aside.reason +
+               "); the defaults are in use.";
     return "The settings file " + aside.path + " could not be used (" + aside.reason +
            "); it was kept as " + aside.keptAs + " and the defaults are in use.";
 }
@@ -80,8 +108,10 @@ bool RegistryStore::ReadUnlocked(RegistryData* data, std::string* damage) const 
     int error = 0;
     const int fd = io::OpenRegularFile(path_, &error);
     if (fd < 0) {
-        if (error == ENOENT) return true;  // no file yet: an empty registry
-        *damage = io::ErrorText(error);
+        std::string why;
+        if (error == ENOENT && !ResolvedPath(&why).empty())
+            return true;  // no file yet: an empty registry
+        *damage = why.empty() ? io::ErrorText(error) : why;
         return false;
     }
     struct stat st;
@@ -125,8 +155,13 @@ RegistryData RegistryStore::Read() const {
     std::string damage;
     if (ReadUnlocked(&data, &damage)) return data;
     // Look again under the lock: a writer may have just replaced the file.
-    const std::string target = ResolvedPath();
-    if (target.empty()) return data;
+    std::string why;
+    const std::string target = ResolvedPath(&why);
+    if (target.empty()) {
+        // A link that leads nowhere stays as the user made it: the defaults, and a word why.
+        Tell({path_, {}, why});
+        return data;
+    }
     KeptAsideSettings aside;
     {
         FileLock lock(target + ".lock", kLockTimeoutMs);
@@ -145,55 +180,78 @@ bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
 
 // The user hears of it only after the lock is released: a message box may wait for a person.
 void RegistryStore::Tell(const KeptAsideSettings& aside) {
-    if (!aside.keptAs.empty() && Notice()) Notice()(aside);
+    if (aside.reason.empty() || !Notice()) return;
+    if (aside.keptAs.empty() && !FirstTelling(aside)) return;
+    Notice()(aside);
+}
+
+bool RegistryStore::Fail(const std::string& why) {
+    lastFailure_ = "cannot write " + path_ + ": " + why;
+    return false;
 }
 
 bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& change,
                                  KeptAsideSettings* aside) {
-    if (!MakeDirectories(ParentOf(path_))) return false;
+    lastFailure_.clear();
+    if (!MakeDirectories(ParentOf(path_)))
+        return Fail("cannot make its folder " + ParentOf(path_) + ": " + std::strerror(errno));
     // Lock beside the real file, so writers through a symlink and through its target agree.
-    const std::string target = ResolvedPath();
-    if (target.empty()) return false;
+    std::string why;
+    const std::string target = ResolvedPath(&why);
+    if (target.empty()) return Fail(why);
     FileLock lock(target + ".lock", kLockTimeoutMs);
-    if (!lock.Locked()) return false;
+    if (!lock.Locked()) return Fail(LockFailure(target + ".lock", lock.Error()));
     RegistryData data;
     std::string damage;
     // A damaged file that cannot be moved aside must not be replaced by the new content.
-    if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside)) return false;
+    if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside))
+        return Fail("it could not be used (" + damage +
+                    ") nor moved aside: " + std::strerror(errno));
     if (!change(data)) return true;
     return WriteFile(data.Serialize());
 }
 
-std::string RegistryStore::ResolvedPath() const {
+std::string RegistryStore::ResolvedPath(std::string* why) const {
     // A settings file kept elsewhere behind a symlink stays there; the link is not replaced.
     struct stat st;
     if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path_;
     char* real = ::realpath(path_.c_str(), nullptr);
-    if (!real) return std::string();
-    std::string target = real;
-    std::free(real);
-    return target;
+    if (real) {
+        std::string target = real;
+        std::free(real);
+        return target;
+    }
+    const int cause = errno;
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path_.c_str(), to.data(), to.size());
+    to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (cause == ENOENT)
+        *why = "it is a symbolic link to " + to + ", which does not exist";
+    else if (cause == ELOOP)
+        *why = "it is a symbolic link that leads round in a loop";
+    else
+        *why =
+            "it is a symbolic link that cannot be followed: " + std::string(std::strerror(cause));
+    return {};
 }
 
-bool RegistryStore::WriteFile(const std::string& text) const {
-    const std::string target = ResolvedPath();
-    if (target.empty()) return false;
-    const std::string tmp = target + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+bool RegistryStore::WriteFile(const std::string& text) {
+    std::string why;
+    const std::string target = ResolvedPath(&why);
+    if (target.empty()) return Fail(why);
+    // A new file of its own (unnamed where the file system allows), so nothing planted at a
+    // fixed temporary name can block a write, and a killed write leaves nothing behind.
+    io::ReplacementFile replacement;
+    const int fd = replacement.Create(target, ".tmp-", 0600);
+    if (fd < 0)
+        return Fail("cannot make a new file in " + ParentOf(target) + ": " + std::strerror(errno));
     const std::size_t n = text.size() < writeLimit_ ? text.size() : writeLimit_;
-    bool ok = WriteAll(fd, text.data(), n) && n == text.size() && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
+    if (!WriteAll(fd, text.data(), n) || n != text.size()) {
+        const int cause = n != text.size() ? ENOSPC : errno;
+        replacement.Discard();
+        return Fail(std::strerror(cause));
     }
-    // Make the rename itself durable.
-    int dir = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (!replacement.Commit(true)) return Fail(std::strerror(errno));
     return true;
 }
 

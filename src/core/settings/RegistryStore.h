@@ -13,12 +13,13 @@ namespace zr415::settings {
 // A settings file the store could not use and moved aside, so its content is not lost.
 struct KeptAsideSettings {
     std::string path;    // the settings file
-    std::string keptAs;  // where its content now is
+    std::string keptAs;  // where its content now is; empty when nothing was moved
     std::string reason;  // why it could not be used
 };
 
 // "The settings file PATH could not be used (REASON); it was kept as KEPT_AS and the
-// defaults are in use." for either front end to show.
+// defaults are in use." for either front end to show; without KEPT_AS (a link that leads
+// nowhere, which is told once per process) the middle part is left out.
 std::string DescribeKeptAside(const KeptAsideSettings& aside);
 
 // The per-user registry: one text file, read whole on every read, changed only by a locked
@@ -45,8 +46,12 @@ public:
 
     RegistryData Read() const;
     // Runs `change` on the current content under the lock and stores the result when it returns
-    // true. False when the store could not be locked or written; the old file then stays.
+    // true. False when the store could not be locked or written; the old file then stays, and
+    // LastFailure() says why.
     bool Update(const std::function<bool(RegistryData&)>& change);
+    // Why the last write failed, naming the file and the cause ("cannot write PATH: a folder
+    // is in the way at PATH.lock, the lock file's name"); empty after a success.
+    const std::string& LastFailure() const { return lastFailure_; }
 
     bool KeyExists(std::string_view key) const;
     bool ReadDword(std::string_view key, std::string_view name, std::uint32_t* out) const;
@@ -66,12 +71,15 @@ private:
     bool MoveAside(const std::string& reason, KeptAsideSettings* aside) const;
     bool UpdateLocked(const std::function<bool(RegistryData&)>& change, KeptAsideSettings* aside);
     static void Tell(const KeptAsideSettings& aside);
-    bool WriteFile(const std::string& text) const;
-    // The file itself when the path is a symlink; empty when the link leads nowhere.
-    std::string ResolvedPath() const;
+    bool WriteFile(const std::string& text);
+    // The file itself when the path is a symlink; empty when the link leads nowhere, with
+    // the reason in `why` ("it is a symbolic link to X, which does not exist").
+    std::string ResolvedPath(std::string* why) const;
+    bool Fail(const std::string& why);
 
     std::string path_;
     std::size_t writeLimit_ = static_cast<std::size_t>(-1);
+    std::string lastFailure_;
 };
 
 }  // namespace zr415::settings

@@ -1,5 +1,7 @@
 #include "core/unit/LinkFailureText.h"
 
+#include <cstdio>
+
 namespace zr415::unit {
 
 namespace {
@@ -35,6 +37,13 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
                    " is in use by another program. Close the program that uses it, then "
                    "try again.";
         case OpenFailure::Permission: {
+            if (!e.groupWouldGrant)
+                return "No permission to open " + dev +
+                       ", and joining its group would not help: only its owner may read and "
+                       "write it. Ask the administrator to give it to a group such as " +
+                       kDefaultSerialGroup +
+                       " with read and write permission, then join that "
+                       "group.";
             const std::string group = e.group.empty() ? kDefaultSerialGroup : e.group;
             return "No permission to open " + dev + ". Add your user to the group " + group +
                    " (sudo usermod -aG " + group + " $USER) and log in again.";
@@ -61,9 +70,17 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
 }  // namespace
 
 std::string LinkFailureText(UnitStatus status, const OpenError& openError,
-                            const std::string& device, const std::string& file) {
+                            const std::string& device, const std::string& file,
+                            const ListReplyEnd& listReplyEnd) {
     const std::string dev = device.empty() ? openError.device : device;
     const std::string on = dev.empty() ? std::string() : " on " + dev;
+    if (listReplyEnd && status != StatusOk) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(*listReplyEnd));
+        return "The ZR415" + on + " ended its list reply with byte " + byte +
+               " instead of its end mark. Check that it is in the Firmware Upgrade mode and try "
+               "again.";
+    }
     switch (status) {
         case StatusOk:
             return {};
@@ -106,6 +123,7 @@ std::string OpenFailureBrief(const OpenError& e) {
         case OpenFailure::Busy:
             return e.owner.empty() ? "in use" : "in use by " + e.owner;
         case OpenFailure::Permission:
+            if (!e.groupWouldGrant) return "no permission (owner only)";
             return "no permission (group " +
                    (e.group.empty() ? std::string(kDefaultSerialGroup) : e.group) + ")";
         case OpenFailure::NotSerial:

@@ -1,5 +1,7 @@
 #include "core/unit/ListReply.h"
 
+#include <cstdio>
+
 namespace zr415::unit {
 
 std::vector<std::string> SplitListReply(std::string_view text) {
@@ -14,6 +16,13 @@ std::vector<std::string> SplitListReply(std::string_view text) {
         text.remove_prefix(lf + 1);
     }
     return names;
+}
+
+std::string ListReplyEndText(std::uint8_t byte) {
+    char text[64];
+    std::snprintf(text, sizeof text, "the unit ended its list reply with byte 0x%02X",
+                  static_cast<unsigned>(byte));
+    return text;
 }
 
 }  // namespace zr415::unit

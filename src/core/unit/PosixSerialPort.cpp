@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "core/unit/LineSettings.h"
 
@@ -112,11 +115,160 @@ bool ProcessAlive(long pid) {
     return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// An empty or unreadable lock file this young is another program's, still being written.
+constexpr int kYoungLockSeconds = 5;
+
+bool YoungFile(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec;
+    return age < kYoungLockSeconds && age > -kYoungLockSeconds;
+}
+
+PosixSerialPort::LockSeam g_lockSeam;
+
+bool WriteText(int fd, const char* text, std::size_t length) {
+    while (length > 0) {
+        const ssize_t w = write(fd, text, length);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        text += w;
+        length -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Puts a lock file holding `text` at `path`, never replacing one: 0, or the errno (EEXIST
+// when one is there). Where the folder allows, the file is complete before it appears: written
+// unnamed (or under a unique name) and then linked in place.
+int PlaceLockFile(const std::string& dir, const std::string& path, const char* text,
+                  std::size_t length) {
+    if (g_lockSeam.placement == PosixSerialPort::LockPlacement::Linked) {
+        int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        std::string temp;
+        if (fd < 0) {
+            temp = path + ".XXXXXX";
+            fd = mkostemp(temp.data(), O_CLOEXEC);
+            if (fd >= 0) fchmod(fd, 0644);
+        }
+        if (fd >= 0) {
+            if (g_lockSeam.beforePidWrite) g_lockSeam.beforePidWrite();
+            int result = WriteText(fd, text, length) ? 0 : (errno ? errno : EIO);
+            if (result == 0) {
+                const std::string from =
+                    temp.empty() ? "/proc/self/fd/" + std::to_string(fd) : temp;
+                const int flags = temp.empty() ? AT_SYMLINK_FOLLOW : 0;
+                result =
+                    linkat(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), flags) == 0 ? 0 : errno;
+            }
+            close(fd);
+            if (!temp.empty()) unlink(temp.c_str());
+            // A folder without links (some network and FAT file systems) takes the plain way.
+            if (result != EPERM && result != EOPNOTSUPP && result != ENOENT) return result;
+        }
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    if (g_lockSeam.beforePidWrite) g_lockSeam.beforePidWrite();
+    const bool ok = WriteText(fd, text, length);
+    close(fd);
+    if (ok) return 0;
+    unlink(path.c_str());
+    return EIO;
+}
+
+// What a signal handler needs to give back the ports of a process that is ending: fixed
+// storage written before it is marked in use, read with async-signal-safe calls only.
+struct PortSlot {
+    std::atomic<int> inUse{0};
+    std::atomic<int> fd{-1};
+    std::atomic<bool> haveOriginal{false};
+    struct termios original {};
+    char lockPath[PATH_MAX] = {};
+};
+constexpr int kSlots = 16;
+PortSlot g_slots[kSlots];
+
+void ReleaseSlots() {
+    for (PortSlot& slot : g_slots) {
+        if (slot.inUse.load() == 0) continue;
+        const int fd = slot.fd.load();
+        if (fd >= 0 && slot.haveOriginal.load()) tcsetattr(fd, TCSANOW, &slot.original);
+        if (slot.lockPath[0] != '\0') unlink(slot.lockPath);
+    }
+}
+
+void OnEndingSignal(int signal) {
+    ReleaseSlots();
+    // End as the signal would have, so the parent sees the usual status.
+    struct sigaction dflt {};
+    dflt.sa_handler = SIG_DFL;
+    sigaction(signal, &dflt, nullptr);
+    raise(signal);
+}
+
+// TERM and HUP release the ports before the program ends; a signal the program already
+// handles, or ignores, is left to it.
+void InstallEndingHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int signal : {SIGTERM, SIGHUP}) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+                (current.sa_flags & SA_SIGINFO))
+                continue;
+            struct sigaction action {};
+            action.sa_handler = OnEndingSignal;
+            sigemptyset(&action.sa_mask);
+            sigaddset(&action.sa_mask, SIGTERM);
+            sigaddset(&action.sa_mask, SIGHUP);
+            sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
 }  // namespace
 
 PosixSerialPort::PosixSerialPort() = default;
 
 PosixSerialPort::~PosixSerialPort() { Close(); }
+
+void PosixSerialPort::ReleaseAllForExit() { ReleaseSlots(); }
+
+void PosixSerialPort::SetLockSeamForTesting(LockSeam seam) { g_lockSeam = seam; }
+
+void PosixSerialPort::Register() {
+    if (slot_ < 0) {
+        for (int i = 0; i < kSlots && slot_ < 0; ++i) {
+            int expected = 0;
+            if (g_slots[i].inUse.compare_exchange_strong(expected, 2)) slot_ = i;  // claimed
+        }
+        if (slot_ < 0) return;  // more ports than slots: they close as usual
+        InstallEndingHandlers();
+    }
+    PortSlot& slot = g_slots[slot_];
+    slot.inUse.store(2);  // not read while it changes
+    const std::size_t n = std::min(lockPath_.size(), sizeof slot.lockPath - 1);
+    std::memcpy(slot.lockPath, lockPath_.data(), n);
+    slot.lockPath[n] = '\0';
+    if (haveOriginal_) slot.original = original_;
+    slot.haveOriginal.store(haveOriginal_);
+    slot.fd.store(fd_);
+    slot.inUse.store(1);
+}
+
+void PosixSerialPort::Unregister() {
+    if (slot_ < 0) return;
+    PortSlot& slot = g_slots[slot_];
+    slot.inUse.store(2);
+    slot.fd.store(-1);
+    slot.haveOriginal.store(false);
+    slot.lockPath[0] = '\0';
+    slot.inUse.store(0);
+    slot_ = -1;
+}
 
 bool PosixSerialPort::Fail(OpenFailure reason, const std::string& text) {
     error_.reason = reason;
@@ -131,21 +283,16 @@ bool PosixSerialPort::TakeLockFile(const std::string& realDevice) {
     for (char& c : name)
         if (c == '/') c = '_';
     std::string path = lockDir_ + "/LCK.." + name;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            char text[16];
-            int len = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(getpid()));
-            bool ok = write(fd, text, static_cast<std::size_t>(len)) == len;
-            close(fd);
-            if (!ok) {
-                unlink(path.c_str());
-                return true;
-            }
+    char text[16];
+    const int len = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(getpid()));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int placed = PlaceLockFile(lockDir_, path, text, static_cast<std::size_t>(len));
+        if (placed == 0) {
             lockPath_ = path;
+            Register();  // from now on a TERM or HUP removes it
             return true;
         }
-        if (errno != EEXIST) return true;  // not permitted here: go on without a lock file
+        if (placed != EEXIST) return true;  // not permitted here: go on without a lock file
         long pid = ReadLockPid(path);
         if (ProcessAlive(pid)) {
             error_.ownerPid = pid;
@@ -154,6 +301,12 @@ bool PosixSerialPort::TakeLockFile(const std::string& realDevice) {
             return Fail(OpenFailure::Busy, error_.device + " is in use by " + who + " (process " +
                                                std::to_string(pid) + ")");
         }
+        // Empty or unreadable, and young: a program that is writing its id right now.
+        if (pid <= 0 && YoungFile(path))
+            return Fail(OpenFailure::Busy, error_.device +
+                                               " is being opened by another program (its lock "
+                                               "file " +
+                                               path + " is new and still empty)");
         // Stale: its owner is gone.
         if (unlink(path.c_str()) != 0 && errno != ENOENT) return true;
     }
@@ -161,6 +314,7 @@ bool PosixSerialPort::TakeLockFile(const std::string& realDevice) {
 }
 
 void PosixSerialPort::ReleaseLockFile() {
+    Unregister();
     if (!lockPath_.empty()) {
         unlink(lockPath_.c_str());
         lockPath_.clear();
@@ -190,9 +344,15 @@ bool PosixSerialPort::Open(const std::string& device) {
             case EACCES:
             case EPERM: {
                 error_.group = GroupOf(device);
+                struct stat st;
+                // Joining the group helps only when the group may read and write the device.
+                error_.groupWouldGrant = stat(device.c_str(), &st) != 0 ||
+                                         (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
                 std::string text = "no permission to open " + device;
-                if (!error_.group.empty())
+                if (!error_.group.empty() && error_.groupWouldGrant)
                     text += ": add your user to the group " + error_.group + " and log in again";
+                else if (!error_.groupWouldGrant)
+                    text += ": only its owner may read and write it";
                 return Fail(OpenFailure::Permission, text);
             }
             case EBUSY:
@@ -222,6 +382,7 @@ bool PosixSerialPort::Open(const std::string& device) {
     // Keeps other (unprivileged) programs out while we hold the port; some devices refuse it.
     ioctl(fd_, TIOCEXCL);
     haveOriginal_ = tcgetattr(fd_, &original_) == 0;
+    Register();  // a TERM or HUP now restores these settings too
     return true;
 }
 
@@ -333,6 +494,7 @@ std::ptrdiff_t PosixSerialPort::Write(const std::uint8_t* buf, std::size_t n) {
 }
 
 void PosixSerialPort::Close() {
+    Unregister();
     if (fd_ >= 0) {
         if (haveOriginal_) tcsetattr(fd_, TCSANOW, &original_);
         ioctl(fd_, TIOCNXCL);

@@ -9,7 +9,10 @@
 namespace zr415::unit {
 
 // A tty opened exclusively: flock, TIOCEXCL and a UUCP lock file in /run/lock (where that
-// folder is writable), so a port in use by another program does not open. Raw 8N1 without
+// folder is writable), so a port in use by another program does not open. A lock file holds
+// the owner's process id from the moment it appears; one of a live process, or an empty one
+// younger than a few seconds (still being written), is respected; an older empty one, or one
+// of a process that is gone, is stale and removed. Raw 8N1 without
 // flow control; the original settings come back on Close. Pseudo-terminals work as well.
 class PosixSerialPort : public SerialPort {
 public:
@@ -32,10 +35,28 @@ public:
     // A write that makes no progress for this long gives up (a line that never drains).
     void SetWriteStallMs(int ms) { writeStallMs_ = ms; }
 
+    // Restores the original settings of every port open in the process and removes their lock
+    // files; only async-signal-safe calls, for a program that ends at once (a second Ctrl+C).
+    // TERM and HUP do this by themselves while a port is open, then end the program as usual.
+    static void ReleaseAllForExit();
+
+    // Tests: how a lock file is put in place. Linked (the process id is written before the
+    // file appears, as always where the folder allows), or Direct (created empty, then
+    // written: file systems without links); `beforePidWrite` runs between the two steps.
+    enum class LockPlacement { Linked, Direct };
+    struct LockSeam {
+        LockPlacement placement = LockPlacement::Linked;
+        void (*beforePidWrite)() = nullptr;
+    };
+    static void SetLockSeamForTesting(LockSeam seam);
+
 private:
     bool Fail(OpenFailure reason, const std::string& text);
     bool TakeLockFile(const std::string& realDevice);
     void ReleaseLockFile();
+    // This port's entry in the table a signal handler reads; -1 when it has none.
+    void Register();
+    void Unregister();
     // Waits up to `ns` nanoseconds for `events`: the revents, 0 on time-out or a signal,
     // -1 on error.
     int Wait(short events, long long ns);
@@ -47,6 +68,7 @@ private:
     std::string lockPath_;
     int writeStallMs_ = 10000;
     OpenError error_;
+    int slot_ = -1;
 };
 
 }  // namespace zr415::unit

@@ -25,6 +25,9 @@ struct OpenError {
     long ownerPid = 0;   // Busy: the holder named by the lock file, when known
     std::string owner;   // Busy: that process's command name, when known
     std::string group;   // Permission: the device's group, e.g. "dialout"
+    // Permission: whether the group's permission bits let its members read and write the
+    // device, so joining the group would help.
+    bool groupWouldGrant = true;
 };
 
 // The byte channel under UnitLink. The POSIX implementation talks to a tty; tests and tools

@@ -115,7 +115,10 @@ UnitStatus UnitLink::ClosePort() {
     return StatusOk;
 }
 
-UnitStatus UnitLink::OpenIfNeeded() { return isOpen_ ? StatusOk : OpenPort(); }
+UnitStatus UnitLink::OpenIfNeeded() {
+    listReplyEnd_.reset();  // every command starts here: an older list's byte no longer applies
+    return isOpen_ ? StatusOk : OpenPort();
+}
 
 UnitStatus UnitLink::DeviceFailed() {
     std::string device = DevicePath();
@@ -258,7 +261,7 @@ UnitStatus UnitLink::ListBitstreams(std::span<std::uint8_t> buffer, std::size_t*
     if ((st = WriteAll(p.data(), p.size())) != StatusOk) return st;
 
     std::size_t total = 0, stored = 0;
-    std::uint8_t last = 0, beforeLast = 0;
+    std::uint8_t last = 0;
     std::uint32_t lastProgress = Tick();
     // Bytes beyond the caller's buffer are read (so they do not linger) but not kept; such a
     // reply is a failure, and one that never ends is cut off after kDrainBoundMs.
@@ -279,20 +282,26 @@ UnitStatus UnitLink::ListBitstreams(std::span<std::uint8_t> buffer, std::size_t*
                 overflowed = true;
                 overflowStart = Tick();
             }
-            beforeLast = n >= 2 ? into[n - 2] : last;
+            // The end mark may be followed by stray bytes in the same read: the reply is whole
+            // at its mark, and what follows is left to the next command's drain.
+            bool ended = last == 0x00 && into[0] == kAckOk && total > 0;
+            for (std::size_t i = 1; i < n && !ended; ++i)
+                ended = into[i - 1] == 0x00 && into[i] == kAckOk;
             last = into[n - 1];
             total += n;
             lastProgress = Tick();
+            if (ended) return overflowed ? StatusFailed : StatusOk;
         }
         const std::uint32_t now = Tick();
         if (static_cast<std::uint32_t>(now - lastProgress) > kListSilenceMs) {
             if (total == 0) return StatusTimeout;
             if (overflowed) return StatusFailed;
             const int code = static_cast<std::int8_t>(last);
+            // The status the byte gives may equal one of the tool's own (-1, -3 ... -6), so
+            // where it came from is kept for the words the user reads.
+            if (code != StatusOk) listReplyEnd_ = last;
             return code <= kLastUnitError ? code : StatusBadReply;
         }
-        if (total >= 2 && beforeLast == 0x00 && last == kAckOk)
-            return overflowed ? StatusFailed : StatusOk;
         if (overflowed && static_cast<std::uint32_t>(now - overflowStart) > kDrainBoundMs)
             return StatusFailed;
     }
@@ -366,6 +375,7 @@ UnitStatus UnitLink::StreamFile(int fd, std::uint64_t size) {
 }
 
 UnitStatus UnitLink::SendFileSection(std::FILE* file, std::int64_t offset, std::int64_t length) {
+    listReplyEnd_.reset();
     if (file == nullptr) return StatusFailed;
     UnitStatus st = DrainInput();
     if (st != StatusOk) return st;

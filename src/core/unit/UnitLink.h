@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "core/unit/ListReply.h"
 #include "core/unit/PortResolver.h"
 #include "core/unit/SerialPort.h"
 #include "core/unit/UnitPacket.h"
@@ -79,7 +80,9 @@ public:
     UnitStatus QueryStreamLimit(std::uint32_t& streamLimit);
     // Reads the list reply (names, each ended by 0x0A, then 0x00 0x4C) into `buffer`, which the
     // caller zero-fills. Never writes past its end; a reply that does not fit is read to its end
-    // and returns -1. `received` (optional) gets the number of bytes stored.
+    // and returns -1. `received` (optional) gets the number of bytes stored. The reply is whole
+    // at its end mark, even with stray bytes after it in the same read. A reply that stops
+    // without the mark yields the status its last byte gives, and LastListReplyEnd() that byte.
     UnitStatus ListBitstreams(std::span<std::uint8_t> buffer, std::size_t* received = nullptr);
     // Sends the bytes of the file at `path` after a ping and waits for the acknowledgement.
     // -3 when the file cannot be opened; -1 when the port took fewer bytes than written.
@@ -105,6 +108,9 @@ public:
     std::string DevicePath() const;
     // Why the last OpenPort failed; reason None after a success.
     const OpenError& LastOpenError() const { return lastOpenError_; }
+    // The byte a failed list reply ended with, when the last command's status came from it
+    // (which may then read like one of the tool's own codes); empty otherwise.
+    const ListReplyEnd& LastListReplyEnd() const { return listReplyEnd_; }
 
     void SetPortResolver(PortResolver resolver);
     void SetTraceHook(TraceHook hook) { trace_ = std::move(hook); }
@@ -141,6 +147,7 @@ private:
     std::string lineSettings_;
     bool isOpen_ = false;
     OpenError lastOpenError_;
+    ListReplyEnd listReplyEnd_;
 };
 
 }  // namespace zr415::unit

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "core/unit/ListReply.h"
+
 namespace zr415::unit {
 
-std::string UnitStatusText(UnitStatus status) {
+std::string UnitStatusText(UnitStatus status, std::optional<std::uint8_t> listReplyEnd) {
+    if (listReplyEnd && status != StatusOk) return ListReplyEndText(*listReplyEnd);
     switch (status) {
         case StatusOk:
             return "success";

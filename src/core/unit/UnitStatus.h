@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zr415::unit {
@@ -26,6 +27,9 @@ constexpr bool IsUnitErrorCode(UnitStatus s) { return s >= kFirstUnitError && s 
 
 // A short lower-case sentence fragment describing `status`, for command-line messages and
 // logs, e.g. "the unit did not answer in time". Never empty.
-std::string UnitStatusText(UnitStatus status);
+// With `listReplyEnd` (UnitLink::LastListReplyEnd()), a status that came from the last byte of
+// a failed list reply is worded as the unit's byte, never as the tool's failure of that value.
+std::string UnitStatusText(UnitStatus status,
+                           std::optional<std::uint8_t> listReplyEnd = std::nullopt);
 
 }  // namespace zr415::unit

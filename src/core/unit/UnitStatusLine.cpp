@@ -18,7 +18,7 @@ std::string UnitStatusLine(const UnitStatusReport& r) {
                " free of " + uploadlist::FormatBytes(r.totalBytes);
     }
     return line + ": not answering at " + at + ". " +
-           LinkFailureText(r.status, r.openError, r.device);
+           LinkFailureText(r.status, r.openError, r.device, {}, r.listReplyEnd);
 }
 
 }  // namespace zr415::unit

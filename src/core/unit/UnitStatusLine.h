@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/unit/ListReply.h"
 #include "core/unit/SerialPort.h"
 #include "core/unit/UnitStatus.h"
 
@@ -15,6 +16,7 @@ struct UnitStatusReport {
     bool asked = false;    // false until the first exchange with the unit
     UnitStatus status = StatusOk;
     OpenError openError;                   // explains a -5
+    ListReplyEnd listReplyEnd;             // the unit's byte behind a failed list reply
     int hour = 0, minute = 0, second = 0;  // local time of the answer (or of the failure)
     std::uint32_t freeBytes = 0;
     std::uint32_t totalBytes = 0;

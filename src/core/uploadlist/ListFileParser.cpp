@@ -8,12 +8,16 @@ namespace zr415::uploadlist {
 
 using namespace listfile;
 
+bool IsListFileHeader(const unsigned char* header) {
+    return GetU32(header + kFormatOffset) == kFormatNumber &&
+           std::memcmp(header, kSignature, sizeof kSignature) == 0;
+}
+
 std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source,
                                                          ListFileShape* shape) {
     unsigned char header[kHeaderSize];
     if (source.ReadAt(0, header, kHeaderSize) != kHeaderSize) return std::nullopt;
-    if (GetU32(header + kFormatOffset) != kFormatNumber) return std::nullopt;
-    if (std::memcmp(header, kSignature, sizeof kSignature) != 0) return std::nullopt;
+    if (!IsListFileHeader(header)) return std::nullopt;
 
     const std::uint32_t count = GetU32(header + kCountOffset);
     const std::uint64_t size = source.Size();
@@ -31,11 +35,15 @@ std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& s
         const std::uint64_t dataStart = pos + kRecordSize;
         const char* name = reinterpret_cast<const char*>(record);
         if (length <= 0) {
-            if (length == 0 && wholeRecord)
-                seen.emptyNames.emplace_back(name, strnlen(name, kNameField - 1));
-            // Nothing to add; a negative length must not move back, so step over the marker.
+            // A negative length must not move back, so step over the marker.
             pos = dataStart + kMarkerSize;
-            if (wholeRecord) ++seen.present;
+            if (!wholeRecord) continue;
+            ++seen.present;
+            if (length == 0 && dataStart <= 0xFFFFFFFFu) {
+                seen.emptyNames.emplace_back(name, strnlen(name, kNameField - 1));
+                records.push_back(
+                    {seen.emptyNames.back(), 0, static_cast<std::uint32_t>(dataStart)});
+            }
             continue;
         }
         pos = dataStart + static_cast<std::uint64_t>(length) + kMarkerSize;

@@ -17,10 +17,10 @@ public:
     virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const = 0;
 };
 
-// One entry of a list file whose bytes lie wholly inside the file.
+// One entry of a list file whose record and bytes lie wholly inside the file.
 struct ListFileRecord {
     std::string name;          // at most 259 characters
-    std::uint32_t length;      // N > 0
+    std::uint32_t length;      // N; 0 for an entry that adds nothing
     std::uint32_t dataOffset;  // offset of the first byte
 };
 
@@ -33,8 +33,12 @@ struct ListFileShape {
     bool Truncated() const { return present < promised; }
 };
 
+// Whether the first kHeaderSize bytes of a file are a list file's header.
+bool IsListFileHeader(const unsigned char* header);
+
 // The entries of a list file in order, or nothing when the header is not a list file's.
-// Entries of length 0 or less, and entries whose bytes are not all in the file, add nothing.
+// Entries of length 0 are returned (and named in `shape`), so callers can show and refuse
+// them; entries of negative length, and entries whose bytes are not all in the file, are not.
 // Reading stops at the end of the file however many entries the header promises; `shape`
 // (when given) tells whether the file held them all.
 std::optional<std::vector<ListFileRecord>> ParseListFile(const ListFileSource& source,

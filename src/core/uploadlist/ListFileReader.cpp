@@ -13,6 +13,7 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
+#include "core/uploadlist/ListFileFormat.h"
 #include "core/uploadlist/ListFileParser.h"
 #include "core/uploadlist/UploadListMessages.h"
 
@@ -67,6 +68,38 @@ std::string AbsolutePath(const std::string& path) {
     return dir.back() == '/' ? dir + path : dir + "/" + path;
 }
 
+bool HasListFileHeader(const std::string& path, int* error) {
+    *error = 0;
+    const int fd = io::OpenRegularFile(path, error);
+    if (fd < 0) return false;
+    unsigned char header[listfile::kHeaderSize];
+    const std::size_t n = FileSource(fd, listfile::kHeaderSize).ReadAt(0, header, sizeof header);
+    ::close(fd);
+    return n == sizeof header && IsListFileHeader(header);
+}
+
+bool ReadListFileEntries(const std::string& path, std::vector<ListFileRecord>* entries,
+                         ListFileReadInfo* info) {
+    *info = {};
+    entries->clear();
+    const int fd = io::OpenRegularFile(path, &info->openError);
+    if (fd < 0) return false;
+    struct stat st;
+    std::optional<std::vector<ListFileRecord>> records;
+    ListFileShape shape;
+    if (::fstat(fd, &st) == 0)
+        records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)), &shape);
+    else
+        info->openError = errno;
+    ::close(fd);
+    info->promised = shape.promised;
+    info->present = shape.present;
+    info->emptyNames = shape.emptyNames;
+    if (!records) return false;
+    *entries = std::move(*records);
+    return true;
+}
+
 bool ReadListFile(UploadList& list, const std::string& path,
                   const std::vector<std::string>& loadedNames, msgbox::MessageHook& hook,
                   ListFileReadInfo* info) {
@@ -89,6 +122,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
         records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)), &shape);
     found.promised = shape.promised;
     found.present = shape.present;
+    found.emptyNames = shape.emptyNames;
     ::close(fd);
     if (!records) {
         hook.DoMessageBox(0, messages::kNotAListFile, mb::MB_OK);
@@ -98,6 +132,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
     list.Reserve(records->size());
     bool yesToAll = false;
     for (const auto& r : *records) {
+        if (r.length == 0) continue;  // adds nothing; named below
         if (!yesToAll && catalogue::IsOnUnit(loadedNames, r.name)) {
             const int answer =
                 hook.DoMessageBox(0, res::FormatMessage(messages::kAlreadyOnUnit, r.name),

@@ -3,17 +3,18 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "core/io/OpenInput.h"
+#include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringTable.h"
@@ -97,12 +98,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Holds an advisory lock on the target while the save runs, so a second saver waits.
 class TargetLock {
 public:
@@ -166,45 +161,26 @@ private:
     int fd_ = -1;
 };
 
-std::string RandomSuffix() {
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // No entropy yet: time and process id still differ between two savers.
-        const auto t = static_cast<std::uint64_t>(
-                           std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                       (static_cast<std::uint64_t>(::getpid()) << 40);
-        std::memcpy(bytes, &t, sizeof bytes);
+// Where a save really writes: the target itself, or the file a symbolic link there leads to,
+// so the link stays and its target gets the new content. Empty, with the message for the
+// user, when the link leads nowhere.
+std::string WhereToWrite(const std::string& target, std::string* refusal) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    char* real = ::realpath(target.c_str(), nullptr);
+    if (real != nullptr) {
+        std::string resolved = real;
+        std::free(real);
+        return resolved;
     }
-    std::string s;
-    for (unsigned char b : bytes) s.push_back(kChars[b % (sizeof kChars - 1)]);
-    return s;
-}
-
-// A new file of a name no other saver uses, created exclusively beside the target: a file or
-// link already at that name makes the open fail instead of being written through. The name is
-// announced before the file exists, so a signal handler can never miss a file it should remove.
-int CreateTemp(const std::string& target, std::string* temp, const ListFileSaveOptions& options) {
-    if (Injected(SaveStep::CreateTemp)) return -1;
-    // Room for the suffix within the longest name a folder takes.
-    constexpr std::size_t kSuffix = 2 + 8;
-    const std::size_t slash = target.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string stem =
-        target.substr(0, nameStart) + target.substr(nameStart, NAME_MAX - kSuffix);
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        *temp = stem + "~$" + RandomSuffix();
-        if (options.tempFile) options.tempFile(temp->c_str());
-        const int fd =
-            ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        const int error = errno;
-        if (options.tempFile) options.tempFile(nullptr);
-        errno = error;
-        if (error != EEXIST) return -1;
-    }
-    errno = EEXIST;
-    return -1;
+    const int cause = errno;
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+    to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    *refusal = cause == ENOENT
+                   ? res::FormatMessage(messages::kDanglingLink, target, to)
+                   : res::FormatMessage(messages::kBrokenLink, target, io::ErrorText(cause));
+    return {};
 }
 
 }  // namespace
@@ -232,17 +208,32 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     };
     if (list.Empty()) return refuse(SaveStep::Refused, messages::kNothingToSave);
 
+    // Through a symbolic link the link's target is what is replaced, in its own folder.
+    std::string refusal;
+    const std::string path = WhereToWrite(target, &refusal);
+    if (path.empty()) return refuse(SaveStep::Target, refusal);
     TargetLock lock;
-    if (const int error = lock.Acquire(target, options.lockWaitMs); error != 0)
+    if (const int error = lock.Acquire(path, options.lockWaitMs); error != 0)
         return failed(SaveStep::Lock, error, target);
     struct stat targetStat;
-    bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    bool targetExists = ::stat(path.c_str(), &targetStat) == 0;
     if (!targetExists && errno != ENOENT) return failed(SaveStep::Target, errno, target);
     if (targetExists && !S_ISREG(targetStat.st_mode)) {
         result.error = io::kNotRegularFile;
         return refuse(SaveStep::Target, res::FormatMessage(messages::kNotRegularTarget, target));
     }
-    if (targetExists && IsReadOnly(target, targetStat))
+    if (targetExists) {
+        // Only a list replaces a list: anything else there is the user's and stays.
+        int examineError = 0;
+        // A file that cannot be read cannot be shown to be a list: it stays too.
+        if (!HasListFileHeader(path, &examineError)) {
+            if (examineError != 0) return failed(SaveStep::Target, examineError, target);
+            result.error = kNotAListFileError;
+            return refuse(SaveStep::Target, res::FormatMessage(messages::kNotListTarget, target));
+        }
+        if (!options.replaceExisting) return failed(SaveStep::Exists, EEXIST, target);
+    }
+    if (targetExists && IsReadOnly(path, targetStat))
         return refuse(SaveStep::Refused, messages::kReadOnly);
 
     // Sizes first: the format stores a signed 32-bit length and a 32-bit data offset, so a
@@ -280,18 +271,18 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
         if (p.length == 0) result.emptyEntries.push_back(i);
     }
 
-    std::string temp;
-    const int out = CreateTemp(target, &temp, options);
+    io::ReplacementFile replacement;
+    const int out = Injected(SaveStep::CreateTemp)
+                        ? -1
+                        : replacement.Create(path, "~$", 0666, options.tempFile);
     if (out < 0) {
         result.emptyEntries.clear();
         return failed(SaveStep::CreateTemp, errno, target);
     }
-    auto fail = [&](SaveStep step, int cause, const std::string& path) {
-        ::close(out);
-        ::unlink(temp.c_str());
-        if (options.tempFile) options.tempFile(nullptr);
+    auto fail = [&](SaveStep step, int cause, const std::string& about) {
+        replacement.Discard();
         result.emptyEntries.clear();
-        return failed(step, cause != 0 ? cause : EIO, path);
+        return failed(step, cause != 0 ? cause : EIO, about);
     };
     // The replacement keeps the permissions the user gave the old file.
     if (targetExists) ::fchmod(out, targetStat.st_mode & 07777);
@@ -333,26 +324,15 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     }
     if (!WriteAll(out, kEndMarker, kMarkerSize) || ::fsync(out) != 0)
         return fail(SaveStep::WriteTemp, errno, target);
-    if (::close(out) != 0) {
+    if (Injected(SaveStep::Replace)) return fail(SaveStep::Replace, errno, target);
+    // Flushed, then put in place; without permission to replace, a list that appeared at the
+    // target meanwhile (another saver) is not replaced either.
+    if (!replacement.Commit(options.replaceExisting)) {
         const int cause = errno;
-        ::unlink(temp.c_str());
-        if (options.tempFile) options.tempFile(nullptr);
         result.emptyEntries.clear();
-        return failed(SaveStep::WriteTemp, cause, target);
-    }
-    if (Injected(SaveStep::Replace) || ::rename(temp.c_str(), target.c_str()) != 0) {
-        const int cause = errno;
-        ::unlink(temp.c_str());
-        if (options.tempFile) options.tempFile(nullptr);
-        result.emptyEntries.clear();
-        return failed(SaveStep::Replace, cause, target);
-    }
-    if (options.tempFile) options.tempFile(nullptr);
-    // Make the rename itself durable.
-    if (const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+        return failed(
+            cause == EEXIST && !options.replaceExisting ? SaveStep::Exists : SaveStep::Replace,
+            cause, target);
     }
 
     // Entries read from the replaced file would otherwise point into bytes that are gone.
@@ -366,8 +346,13 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
 
 std::string DescribeSaveFailure(const ListFileSaveResult& result, const std::string& target) {
     if (result.saved || result.messageShown || result.failedAt == SaveStep::None) return {};
+    // A name the file system cannot hold fails the first step that uses it.
+    if (result.error == ENAMETOOLONG)
+        return "cannot save " + target + ": the name is too long for the file system";
     const std::string why = io::ErrorText(result.error);
     switch (result.failedAt) {
+        case SaveStep::Exists:
+            return target + " exists already";
         case SaveStep::Lock:
             if (result.error == EWOULDBLOCK)
                 return target + " is being saved by another program; try again";

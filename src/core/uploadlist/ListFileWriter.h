@@ -21,7 +21,11 @@ enum class SaveStep {
     ReadSource,  // an entry's bytes could not be read (`path` names the source)
     WriteTemp,   // writing or flushing the temporary file failed (full disk, I/O error)
     Replace,     // the temporary file could not be renamed over the target
+    Exists,      // a list file is at the target and the options forbid replacing it
 };
+
+// The cause given (with a message shown) for an existing target that is not a list file.
+inline constexpr int kNotAListFileError = 0x10010;
 
 struct ListFileSaveResult {
     bool saved = false;
@@ -42,11 +46,17 @@ struct ListFileSaveOptions {
     std::function<void(const char* tempPath)> tempFile;
     // How long a target locked by another saver is waited for before the save gives up.
     int lockWaitMs = 10000;
+    // False: an existing list file at the target is left as it is (SaveStep::Exists), also
+    // when another saver puts one there during the save.
+    bool replaceExisting = true;
 };
 
 // Writes the entries of `list`, with the bytes of each, as a list file at `target`.
-// The bytes go to a temporary file of a unique name created beside the target (never through
-// a link planted there), flushed to disk and renamed over the target, so the old file stays
+// Only a list file is ever replaced: anything else at the target is refused with its name.
+// When the target is a symbolic link, the file it leads to is replaced and the link stays (a
+// link that leads nowhere is refused). The bytes go to a new file beside it (unnamed where the
+// file system allows, so a killed save leaves nothing; otherwise of a unique name, never
+// through a link planted there), flushed to disk and put in place, so the old file stays
 // whole until the new one is complete and two savers never mix their bytes: the last rename
 // leaves one whole list. The target is locked (advisory) for the save; where the file system
 // cannot lock, the save goes on without. An existing target that is not a regular file is

@@ -18,6 +18,12 @@ inline constexpr const char* kReadOnly = "Cannot write to file (is it read-only?
 inline constexpr const char* kNotRegularTarget =
     "%1 is not a regular file (a device, FIFO, socket or folder): a bitstream list cannot replace "
     "it.";
+inline constexpr const char* kNotListTarget =
+    "%1 is not a bitstream list file: a bitstream list never replaces another kind of file.";
+inline constexpr const char* kDanglingLink =
+    "%1 is a symbolic link to %2, which does not exist: the bitstream list was not saved.";
+inline constexpr const char* kBrokenLink =
+    "%1 is a symbolic link that cannot be followed (%2): the bitstream list was not saved.";
 inline constexpr const char* kTruncatedList =
     "The bitstream list %1 is cut short (truncated: %2 entries). The upload list holds the "
     "entries that could be read.";

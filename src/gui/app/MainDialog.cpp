@@ -287,6 +287,7 @@ unit::UnitStatusReport MainDialog::PortReport() const {
     report.portName = "COM" + std::to_string(port);
     if (context_.link) report.device = context_.link->DevicePath(port);
     if (link) report.openError = link->LastOpenError();
+    if (link) report.listReplyEnd = link->LastListReplyEnd();
     return report;
 }
 

@@ -59,7 +59,8 @@ std::string WithNumber(std::uint32_t id, long long number) {
 std::string WithReason(const std::string& text, int status, unit::UnitLink* link,
                        const std::string& file = {}) {
     const std::string reason =
-        link ? unit::LinkFailureText(status, link->LastOpenError(), link->DevicePath(), file)
+        link ? unit::LinkFailureText(status, link->LastOpenError(), link->DevicePath(), file,
+                                     link->LastListReplyEnd())
              : unit::LinkFailureText(status, {}, {}, file);
     return reason.empty() ? text : text + "\r\n" + reason;
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "TestPaths.h"
+#include "core/settings/FileLock.h"
 #include "core/settings/RegistryStore.h"
 
 using namespace zr415::settings;
@@ -160,6 +161,79 @@ TEST(RegistryStore, WritesThroughASymlink) {
     std::uint32_t v = 0;
     EXPECT_TRUE(real.ReadDword(kKey, "b", &v));
     EXPECT_EQ(v, 2u);
+}
+
+// Each reason a write can fail is named, and a write goes on where only locking is missing;
+// nothing planted at a temporary file's name can block writes for good.
+TEST(RegistryStore, EachWriteFailureNamesItsCause) {
+    struct {
+        const char* what;
+        std::function<void(const TempDir&)> plant;
+        int lockFault;        // errno every lock attempt fails with, 0 for none
+        std::string failure;  // empty: the write succeeds; "%" stands for the settings path
+    } cases[] = {
+        {"a file system without locks", [](const TempDir&) {}, ENOLCK, ""},
+        {"a folder at the old temporary name",
+         [](const TempDir& d) { ::mkdir(d.File("registry.reg.tmp").c_str(), 0700); }, 0, ""},
+        {"a link at the old temporary name",
+         [](const TempDir& d) { ::symlink("elsewhere", d.File("registry.reg.tmp").c_str()); }, 0,
+         ""},
+        {"a folder at the lock file's name",
+         [](const TempDir& d) { ::mkdir(d.File("registry.reg.lock").c_str(), 0700); }, 0,
+         "cannot write %: a folder is in the way at %.lock, the lock file's name"},
+        {"a link at the lock file's name",
+         [](const TempDir& d) { ::symlink("elsewhere", d.File("registry.reg.lock").c_str()); }, 0,
+         "cannot write %: a symbolic link is in the way at %.lock, the lock file's name"},
+        {"a link that leads nowhere",
+         [](const TempDir& d) { ::symlink("gone/registry.reg", d.File("registry.reg").c_str()); },
+         0, "cannot write %: it is a symbolic link to gone/registry.reg, which does not exist"},
+        {"a link that loops",
+         [](const TempDir& d) {
+             ::symlink("registry.reg", d.File("loop.reg").c_str());
+             ::symlink("loop.reg", d.File("registry.reg").c_str());
+         },
+         0, "cannot write %: it is a symbolic link that leads round in a loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.plant(dir);
+        RegistryStore store(dir.File("registry.reg"));
+        FileLock::FailLocksForTesting(c.lockFault);
+        const bool written = store.WriteDword(kKey, "v", 7);
+        FileLock::FailLocksForTesting(0);
+        std::string expected = c.failure;
+        for (std::size_t at; (at = expected.find('%')) != std::string::npos;)
+            expected.replace(at, 1, store.FilePath());
+        EXPECT_EQ(written, c.failure.empty());
+        EXPECT_EQ(store.LastFailure(), expected);
+        if (written) {
+            std::uint32_t v = 0;
+            EXPECT_TRUE(store.ReadDword(kKey, "v", &v));
+            EXPECT_EQ(v, 7u);
+        }
+    }
+}
+
+// A settings link that leads nowhere reads as the defaults, with the notice a damaged file
+// gets (once), and stays as the user made it.
+TEST(RegistryStore, ADanglingLinkReadsAsDefaultsWithANotice) {
+    TempDir dir;
+    ASSERT_EQ(::symlink("gone/registry.reg", dir.File("registry.reg").c_str()), 0);
+    std::vector<KeptAsideSettings> told;
+    RegistryStore::SetKeptAsideNotice([&](const KeptAsideSettings& a) { told.push_back(a); });
+    RegistryStore store(dir.File("registry.reg"));
+    std::uint32_t v = 0;
+    EXPECT_FALSE(store.ReadDword(kKey, "v", &v));
+    EXPECT_FALSE(store.ReadDword(kKey, "w", &v));
+    RegistryStore::SetKeptAsideNotice({});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(DescribeKeptAside(told[0]),
+              "The settings file " + store.FilePath() +
+                  " could not be used (it is a symbolic link to gone/registry.reg, which does not "
+                  "exist); the defaults are in use.");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("registry.reg")));
+    EXPECT_TRUE(Damaged(dir).empty());
 }
 
 TEST(RegistryStore, ConcurrentWritersLoseNothing) {

@@ -14,6 +14,7 @@
 
 #include "ScriptedPort.h"
 #include "TestPaths.h"
+#include "core/unit/LinkFailureText.h"
 #include "core/unit/UnitLink.h"
 
 namespace zr415::unit {
@@ -289,6 +290,57 @@ TEST_F(UnitLinkScript, ListRepliesEndOrFailAsTheirLastByteSays) {
             EXPECT_EQ(text.substr(0, 4), "A\nB\n");
         }
         EXPECT_EQ(s.port->Unmet(), "");
+    }
+}
+
+// Every value of a list reply's final byte, alone after the names or as a stray byte after
+// the end mark in the same read: the status the byte gives, and the origin both front ends
+// word, so a byte 0xFD never reads as the tool's "file cannot be opened".
+TEST(ListReplyEnd, EveryFinalByteGivesItsStatusAndItsOrigin) {
+    for (int value = 0; value <= 0xFF; ++value) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        for (const bool afterEndMark : {false, true}) {
+            SCOPED_TRACE("byte " + std::to_string(value) + (afterEndMark ? " after 00 4C" : ""));
+            ScriptedLink s;
+            s.port->Exchange(UnitCommand::Ping).ExpectPacket(UnitCommand::ListBitstreams);
+            const Bytes reply =
+                afterEndMark ? Bytes{'A', '\n', 0x00, kAckOk, byte} : Bytes{'A', '\n', byte};
+            s.port->Send(reply);
+            Bytes buffer(64, 0);
+            std::size_t received = 0;
+            const UnitStatus status = s.link->ListBitstreams(buffer, &received);
+            EXPECT_EQ(received, reply.size());
+            const auto asSigned = static_cast<std::int8_t>(byte);
+            UnitStatus expected = StatusOk;
+            if (!afterEndMark && byte != 0x00)
+                expected = asSigned <= 19 ? asSigned : StatusBadReply;
+            EXPECT_EQ(status, expected);
+            const ListReplyEnd& end = s.link->LastListReplyEnd();
+            if (expected == StatusOk) {
+                EXPECT_FALSE(end.has_value());
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.data())), "A\n");
+                // Whole at its mark: no silence waited out.
+                if (afterEndMark) {
+                    EXPECT_LT(s.clock.Elapsed() - s.port->LastWriteAt(), kListSilenceMs);
+                }
+                continue;
+            }
+            ASSERT_TRUE(end.has_value());
+            EXPECT_EQ(*end, byte);
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", value);
+            EXPECT_EQ(UnitStatusText(status, end),
+                      std::string("the unit ended its list reply with byte ") + hex);
+            EXPECT_EQ(LinkFailureText(status, {}, "/dev/ttyUSB0", {}, end),
+                      std::string("The ZR415 on /dev/ttyUSB0 ended its list reply with byte ") +
+                          hex +
+                          " instead of its end mark. Check that it is in the Firmware Upgrade "
+                          "mode and try again.");
+            // The next command starts clean: the byte no longer colours its status.
+            s.port->Exchange(UnitCommand::Ping);
+            EXPECT_EQ(s.link->Ping(), StatusOk);
+            EXPECT_FALSE(s.link->LastListReplyEnd().has_value());
+        }
     }
 }
 

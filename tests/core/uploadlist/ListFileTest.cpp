@@ -268,7 +268,8 @@ TEST(ListFile, AsksAboutNamesOnTheUnitUntilYesToAll) {
 
 TEST(ListFile, SavingRefusalsLeaveTheTargetAlone) {
     test::TempDir dir;
-    WriteFile(dir.File("old.bsl"), "old contents");
+    const std::string old = Header(0) + "00FF";  // a list file: only a list is replaced
+    WriteFile(dir.File("old.bsl"), old);
     test::ScriptedHook hook;
 
     UploadList empty;
@@ -292,7 +293,7 @@ TEST(ListFile, SavingRefusalsLeaveTheTargetAlone) {
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(hook.shown.size(), shown);
 
-    EXPECT_EQ(ReadAll(dir.File("old.bsl")), "old contents");
+    EXPECT_EQ(ReadAll(dir.File("old.bsl")), old);
     EXPECT_FALSE(Exists(dir.File("old.bsl~$")));
 }
 
