@@ -187,6 +187,15 @@ TEST(RackUpload, AUnitThatDiesIsReportedWhileTheOthersFinish) {
     }
 }
 
+// The UUCP lock file a port open on `device` has.
+std::string LockFileOf(const std::string& device) {
+    std::string name = fs::canonical(device).string();
+    if (name.rfind("/dev/", 0) == 0) name.erase(0, 5);
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return "/run/lock/LCK.." + name;
+}
+
 // Starts an upload of three paced files to every unit, presses Ctrl+C `presses` times once
 // every unit has its first file on the way, and returns how the program ended.
 ProgramResult InterruptRack(const Rack& rack, const TempDir& dir,
@@ -279,6 +288,10 @@ TEST(RackUpload, CtrlCOnceOrTwiceAcrossThreeUnits) {
                                              "--device " +
                                              unit + " erase\n"));
                 EXPECT_EQ(r.out, "");
+                // Ending at once still gives every unit's port back.
+                if (::access("/run/lock", W_OK) == 0) {
+                    EXPECT_NE(::access(LockFileOf(unit).c_str(), F_OK), 0) << unit;
+                }
             }
         }
     }
