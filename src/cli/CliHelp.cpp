@@ -15,6 +15,9 @@ const OptionSpec kGlobalOptions[] = {
     {"--device", nullptr, "PATH",
      "open this device directly: /dev/ttyUSB0, rfc2217://HOST:PORT or socket://HOST:PORT "
      "(default: $ZR415_DEVICE when set)"},
+    {"--devices", nullptr, "FILE",
+     "the units of a rack, one device a line (# comments); --port and --device may also be "
+     "given several times, for upload, info, list, erase and find"},
     {"--trace", nullptr, "FILE",
      "write every byte sent and received to FILE, in hex, with times (- for standard error)"},
     {"--version", nullptr, nullptr, "print the program's version"},
@@ -22,8 +25,12 @@ const OptionSpec kGlobalOptions[] = {
 
 const ExitStatusRow kExitStatuses[] = {
     {kExitOk, "success"},
-    {kExitFailed, "the operation failed, or erase was not confirmed"},
-    {kExitUsage, "wrong usage, or files refused before an upload; nothing was sent"},
+    {kExitFailed,
+     "the operation failed (on any unit of a rack), find found no unit, or erase was not "
+     "confirmed"},
+    {kExitUsage,
+     "wrong usage, or an upload refused before sending (files, or a unit of a rack that failed "
+     "its checks); nothing was sent"},
     {kExitInterrupted, "stopped by Ctrl+C"},
 };
 
@@ -41,6 +48,7 @@ const std::pair<const char*, const char*> kUnitStatuses[] = {
 
 constexpr const char* kUsageLines[] = {
     "zr415 [--port N | --device PATH] [--trace FILE] COMMAND [ARGS...]",
+    "zr415 [--port N | --device PATH]... [--devices FILE] upload|info|list|erase|find [ARGS...]",
     "zr415 help [COMMAND] | COMMAND --help | --version",
 };
 
@@ -109,8 +117,10 @@ std::string Synopsis(const CliCommand& c) {
 }
 
 std::string MainHelp() {
-    std::string out =
-        std::string("Usage: ") + kUsageLines[0] + "\n       " + kUsageLines[1] + "\n\n";
+    std::string out = "Usage: ";
+    for (const char* line : kUsageLines)
+        out += std::string(out == "Usage: " ? "" : "       ") + line + "\n";
+    out += "\n";
     out += "Talks to a ZR415 unit in its Firmware Upgrade mode over a serial port.\n\nOptions:\n";
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& o : kGlobalOptions) rows.emplace_back(OptionWords(o), o.help);
@@ -201,6 +211,20 @@ std::string ManPage() {
          "then hold a partial copy of that file, which \\fBzr415 erase\\fR clears. Both end with "
          "exit "
          "status 130.\n";
+    m += ".SH A RACK OF UNITS\n"
+         "\\fBupload\\fR, \\fBinfo\\fR, \\fBlist\\fR and \\fBerase\\fR serve several units at "
+         "once when \\fB\\-\\-device\\fR or \\fB\\-\\-port\\fR is given more than once, or "
+         "\\fB\\-\\-devices\\fR FILE names them (one device a line, # comments); \\fBfind\\fR "
+         "probes them beside the devices present. Two names of one device node are a usage error "
+         "(exit status 2). Every unit is refreshed and checked before any byte goes; one unit that "
+         "cannot take the files refuses the batch, naming every unit's reason (exit status 2), "
+         "unless \\fB\\-\\-keep\\-going\\fR sends to the others. Progress goes to standard error, "
+         "one line a unit, redrawn on a terminal and otherwise written with the unit first at "
+         "least every 10 seconds. Ctrl+C once stops every unit after its current file; twice stops "
+         "all at once and names each unit that may hold a partial copy, with its erase command. A "
+         "summary table (or, with \\fB\\-\\-json\\fR, one object a unit) follows on standard "
+         "output. Exit status: 0 every unit got every file, 1 any unit failed, 2 refused before "
+         "sending, 130 interrupted.\n";
     m += ".SH EXIT STATUS\n";
     for (const auto& e : kExitStatuses)
         m += ".TP\n.B " + std::to_string(e.status) + "\n" + Roff(e.meaning) + "\n";

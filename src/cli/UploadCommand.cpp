@@ -7,6 +7,7 @@
 #include "CliPlural.h"
 #include "CliUnitSession.h"
 #include "CliUploadReporter.h"
+#include "RackUpload.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
 #include "WholeListCheck.h"
@@ -161,6 +162,8 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         std::fprintf(stderr, "zr415 upload: stopped; nothing was sent.\n");
         return kExitInterrupted;
     }
+    // Several units, or a summary for a script: one worker a unit.
+    if (g.units.size() > 1 || args.Flag("--json")) return RunRackUpload(g, args, batch);
 
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;

@@ -15,10 +15,12 @@
 #include "core/settings/PortMap.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/PortResolver.h"
+#include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/PortState.h"
+#include "gui/unit/UnitFindButton.h"
 #include "gui/widgets/GuiResources.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
 
@@ -80,6 +82,16 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
     ok_ = AddButton(1, QStringLiteral("OK"), 24, 166, 50, 14);
     QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"), 86, 166, 50, 14);
     ok_->setDefault(true);
+    // Which devices have a unit on them, without touching the port in use.
+    QLabel* found = AddText(-1, QString(), 150, 142, 144, 20);
+    found->setObjectName(QStringLiteral("findResult"));
+    found->setWordWrap(true);
+    auto* find =
+        new UnitFindButton(this, {std::begin(devices_), std::end(devices_)}, found, [this] {
+            const unit::UnitLink* unit = link_.Unit();
+            return unit != nullptr && unit->IsOpen() ? unit->DevicePath() : std::string();
+        });
+    Place(find, -1, 214, 166, 60, 14);
     connect(ok_, &QPushButton::clicked, this, &ComPortDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ShowProbeResults();
