@@ -27,7 +27,7 @@ check "upload" --device /dev/ttyUSB0 up
 check "bsl" b
 check "create extract show" bsl ""
 check "--json --help" bsl show --
-check "--dry-run --accept-truncated --quiet --verbose --help" upload --
+check "--dry-run --accept-truncated --quiet --verbose --keep-going --json --help" upload --
 check "--sort" scan --s
 check "1 2 3 4" --port ""
 check "--port --device --trace --version --help" --
