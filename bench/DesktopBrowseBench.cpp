@@ -1,6 +1,10 @@
 // Browse of a large library folder in the desktop tool, against the core's folder scan alone,
 // and a header-click sort of the listed rows. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_DesktopBrowseBench
+// With --compare [RUNS] it times Browse and the core scan in alternating pairs instead (5 by
+// default, after one of each to warm the cache), on the folder of 100,000 bitstreams and on a
+// generated folder of 100,000 files of which about 30 % are bitstreams, and prints the medians
+// and their ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,13 +15,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "BenchTree.h"
 #include "core/catalogue/FolderScan.h"
 #include "core/msgbox/MessageHook.h"
 #include "gui/app/DesktopFeatures.h"
@@ -51,8 +59,12 @@ const std::string& LibraryFolder() {
     return folder;
 }
 
-void RemoveLibraryFolder() {
-    const std::string& dir = LibraryFolder();
+// The folder Browse picks: the one above unless --compare points it elsewhere.
+const std::string* browsed = nullptr;
+const std::string& BrowsedFolder() { return browsed ? *browsed : LibraryFolder(); }
+
+void RemoveFolder(const std::string& dir) {
+    (void)::chdir("/");  // Browse made the folder current
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
@@ -68,7 +80,7 @@ long StatusKb(const char* field) {
 class OneFolder : public gui::FileDialogs {
 public:
     QString BrowseForFolder(QWidget*, const QString&, const QString&) override {
-        return QString::fromStdString(LibraryFolder());
+        return QString::fromStdString(BrowsedFolder());
     }
     QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
@@ -155,16 +167,106 @@ void BM_HeaderSort(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaderSort)->Arg(0)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Times {
+    double wall;  // milliseconds
+    double cpu;   // the process's processor time, milliseconds
+};
+
+template <typename Work>
+Times Measure(Work work) {
+    const auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    const double cpu = cpuNow();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::milli>(end - start).count(), cpuNow() - cpu};
+}
+
+// Browse until drawn against the core scan of the same folder, in alternating pairs.
+int Compare(int runs) {
+    char pattern[] = "/tmp/zr415-browse-mixed-XXXXXX";
+    const std::string mixed = ::mkdtemp(pattern);
+    const int mixedRows = zr415::bench::MakeFlatFolder(mixed + "/lib", 100000, 4);
+    const std::string mixedFolder = mixed + "/lib";
+    struct Case {
+        const char* label;
+        const std::string* folder;
+        int rows;
+    } cases[] = {{"100,000 bitstreams", &LibraryFolder(), kFiles},
+                 {"100,000 files, 30 % bitstreams", &mixedFolder, mixedRows}};
+    Desktop desktop;
+    int status = 0;
+    std::printf("%-32s %8s %8s %6s %9s %9s %6s %6s\n", "median of runs, ms", "browse", "scan",
+                "ratio", "browse cpu", "scan cpu", "ratio", "target");
+    for (const Case& c : cases) {
+        browsed = c.folder;
+        auto scan = [&] {
+            auto result = catalogue::ScanFolder(*c.folder);
+            if (static_cast<int>(result.entries.size()) != c.rows) status = 1;
+        };
+        auto browse = [&] {
+            desktop.features->OnCommand(1024);
+            desktop.w.libraryList->viewport()->repaint();
+            if (desktop.features->libraryModel().rowCount() != c.rows) status = 1;
+        };
+        scan();
+        browse();
+        std::vector<double> browseWall, scanWall, browseCpu, scanCpu;
+        for (int r = 0; r < runs; ++r) {
+            Times b, s;
+            if (r % 2 == 0) {
+                s = Measure(scan);
+                b = Measure(browse);
+            } else {
+                b = Measure(browse);
+                s = Measure(scan);
+            }
+            browseWall.push_back(b.wall);
+            scanWall.push_back(s.wall);
+            browseCpu.push_back(b.cpu);
+            scanCpu.push_back(s.cpu);
+        }
+        std::printf("%-32s %8.1f %8.1f %6.2f %9.1f %9.1f %6.2f %6.2f\n", c.label,
+                    Median(browseWall), Median(scanWall), Median(browseWall) / Median(scanWall),
+                    Median(browseCpu), Median(scanCpu), Median(browseCpu) / Median(scanCpu), 1.10);
+    }
+    browsed = nullptr;
+    RemoveFolder(mixed);
+    if (status != 0) std::printf("a run listed the wrong number of rows\n");
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Browse stores the folder it picked: in a settings folder of the run's own, not the user's.
+    char settings[] = "/tmp/zr415-browse-settings-XXXXXX";
+    if (::mkdtemp(settings) == nullptr) return 1;
+    ::setenv("XDG_CONFIG_HOME", settings, 1);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--compare") == 0) {
+        const int status = Compare(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5);
+        RemoveFolder(LibraryFolder());
+        RemoveFolder(settings);
+        return status;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     sortDesktop.reset();
-    RemoveLibraryFolder();
+    RemoveFolder(LibraryFolder());
+    RemoveFolder(settings);
     return 0;
 }

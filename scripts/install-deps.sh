@@ -11,7 +11,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   qt6-svg-dev librsvg2-bin
   dpkg-dev file desktop-file-utils shared-mime-info
-  man-db groff-base
+  man-db groff-base lintian
+  ser2net
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -73,6 +74,40 @@ int ParseColumn(const std::string& word) {
     return -1;
 }
 
+// One --sort key: "format", "-format" or "format:desc" (descending), "format:asc".
+bool ParseSortKey(std::string word, catalogue::SortKey* key) {
+    key->descending = false;
+    if (!word.empty() && word[0] == '-') {
+        key->descending = true;
+        word.erase(0, 1);
+    } else if (const auto colon = word.find(':'); colon != std::string::npos) {
+        const std::string way = word.substr(colon + 1);
+        if (::strcasecmp(way.c_str(), "desc") == 0)
+            key->descending = true;
+        else if (::strcasecmp(way.c_str(), "asc") != 0)
+            return false;
+        word.erase(colon);
+    }
+    key->column = ParseColumn(word);
+    return key->column >= 0;
+}
+
+// Sorts by the keys in turn: the first decides, each later one only among rows equal so far.
+// Each column compares as a click on its heading does (format by format code); rows equal
+// under every key keep the folder's order.
+void SortByKeys(std::vector<BitstreamEntry>& rows, const std::vector<catalogue::SortKey>& keys) {
+    std::stable_sort(
+        rows.begin(), rows.end(), [&](const BitstreamEntry& a, const BitstreamEntry& b) {
+            for (const catalogue::SortKey& k : keys) {
+                const bool aAfter = catalogue::CompareRows(a, b, {k.column, false}) == 1;
+                const bool bAfter = catalogue::CompareRows(b, a, {k.column, false}) == 1;
+                if (aAfter == bAfter) continue;  // equal under this column
+                return k.descending ? aAfter : bAfter;
+            }
+            return false;
+        });
+}
+
 // Why `dir` cannot be listed ("no such file or directory", "not a folder"), or "" when it can.
 std::string FolderProblem(const std::string& dir) {
     struct stat st {};
@@ -84,25 +119,56 @@ std::string FolderProblem(const std::string& dir) {
     return {};
 }
 
+void ReportSkipped(std::size_t skipped) {
+    if (skipped > 0)
+        std::fprintf(stderr, "zr415 scan: %s left out: %s longer than 259 characters\n",
+                     Counted(skipped, "file").c_str(),
+                     skipped == 1 ? "its path is" : "their paths are");
+}
+
+// The folder's table in name order, each file decoded into one reused record on its way to
+// the table: no array of records for a listing that is not sorted again.
+int PrintFolderTable(const std::string& dir) {
+    const catalogue::FolderListing listing = catalogue::ListFolder(dir);
+    if (!listing.listed) {
+        std::fprintf(stderr, "zr415 scan: cannot list %s\n", dir.c_str());
+        return 1;
+    }
+    const std::string prefix = catalogue::FolderPrefix(dir);
+    BitstreamTable table;
+    std::size_t skipped = 0;
+    BitstreamEntry e;
+    for (const catalogue::ListedFile& f : listing.files) {
+        e = BitstreamEntry{};
+        if (catalogue::DecodeListedFile(prefix, f, e))
+            table.AddRow(f.Name(), e);
+        else
+            ++skipped;
+    }
+    ReportSkipped(skipped);
+    table.Print(stdout);
+    return 0;
+}
+
 int RunScan(const GlobalOptions&, const ParsedArgs& args) {
     const bool json = args.Flag("--json");
-    std::vector<int> clicks;
+    std::vector<catalogue::SortKey> keys;
     for (const std::string& list : args.Values("--sort")) {
         std::size_t start = 0;
         while (start <= list.size()) {
             std::size_t comma = list.find(',', start);
             std::string word =
                 list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            int column = ParseColumn(word);
-            if (column < 0) {
+            catalogue::SortKey key;
+            if (!ParseSortKey(word, &key)) {
                 std::fprintf(
                     stderr,
-                    "zr415 scan: unknown column '%s' (0..7, or name, format, config, rate, "
-                    "depth, hz, video, dbfs)\n",
+                    "zr415 scan: unknown sort key '%s' (a column 0..7, or name, format, config, "
+                    "rate, depth, hz, video, dbfs; -COL or COL:desc for descending)\n",
                     word.c_str());
                 return kExitUsage;
             }
-            clicks.push_back(column);
+            keys.push_back(key);
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -112,20 +178,14 @@ int RunScan(const GlobalOptions&, const ParsedArgs& args) {
         std::fprintf(stderr, "zr415 scan: cannot list %s: %s\n", dir.c_str(), why.c_str());
         return kExitFailed;
     }
+    if (keys.empty() && !json) return PrintFolderTable(dir);
     catalogue::FolderScanResult scan = catalogue::ScanFolder(dir);
     if (!scan.listed) {
         std::fprintf(stderr, "zr415 scan: cannot list %s\n", dir.c_str());
         return 1;
     }
-    if (scan.skippedLongPaths > 0)
-        std::fprintf(stderr, "zr415 scan: %s left out: %s longer than 259 characters\n",
-                     Counted(scan.skippedLongPaths, "file").c_str(),
-                     scan.skippedLongPaths == 1 ? "its path is" : "their paths are");
-    // Each listed column is one header click: the direction alternates from ascending.
-    catalogue::SortState state;
-    for (int column : clicks)
-        catalogue::SortRowsBy(scan.entries, state.OnColumnClick(column),
-                              [](const BitstreamEntry& e) -> const BitstreamEntry& { return e; });
+    ReportSkipped(scan.skippedLongPaths);
+    SortByKeys(scan.entries, keys);
     if (json) {
         PrintJsonArray(scan.entries, true);
     } else {
@@ -147,9 +207,13 @@ int RunWalk(const GlobalOptions&, const ParsedArgs& args) {
     std::atomic<std::int32_t> abort{0};
     catalogue::WalkDirectory(index, root, "*.bin", abort);
     std::string out;
-    for (const auto& r : index.Snapshot()) {
-        out += io::PrintableText(r.fullPath);  // one path a line, whatever the names hold
+    for (const auto& r : index.Take()) {
+        io::AppendPrintableText(out, r.fullPath);  // one path a line, whatever the names hold
         out += '\n';
+        if (out.size() >= 1 << 16) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
@@ -171,8 +235,8 @@ const CliRegistrar kScan(
      RunScan,
      {kJson,
       {"--sort", nullptr, "COL[,COL...]",
-       "sort by columns, each like a click on its heading: 0..7 or name, format, "
-       "config, rate, depth, hz, video, dbfs"}},
+       "sort by columns, the first one first, each ascending unless written -COL or COL:desc; "
+       "COL is 0..7 or name, format, config, rate, depth, hz, video, dbfs"}},
      "zr415 scan --sort format,name ~/bitstreams",
      1,
      1});

@@ -10,30 +10,56 @@ namespace zr415::cli {
 
 using catalogue::TextOf;
 
+namespace {
+
+const char* const kHeadings[8] = {"File Name", "Format",  "Config.", "Data Rate",
+                                  "Bit Depth", "Hz/Chan", "Video",   "dBFS"};
+
+}  // namespace
+
+BitstreamTable::BitstreamTable() {
+    for (const char* heading : kHeadings) {
+        cells_ += heading;
+        ends_.push_back(cells_.size());
+    }
+}
+
+void BitstreamTable::AddRow(std::string_view name, const catalogue::BitstreamEntry& entry) {
+    io::AppendPrintableText(cells_, name);
+    ends_.push_back(cells_.size());
+    for (const auto& text : catalogue::BitstreamRow(entry)) {
+        cells_ += text;
+        ends_.push_back(cells_.size());
+    }
+}
+
+void BitstreamTable::Print(FILE* out) const {
+    std::size_t widths[8] = {};
+    for (std::size_t k = 0, start = 0; k < ends_.size(); start = ends_[k++])
+        widths[k % 8] = std::max(widths[k % 8], ends_[k] - start);
+    std::string buffer;
+    for (std::size_t k = 0, start = 0; k < ends_.size(); start = ends_[k++]) {
+        const std::size_t c = k % 8, length = ends_[k] - start;
+        buffer.append(cells_, start, length);
+        if (c < 7) {
+            buffer.append(widths[c] - length + 2, ' ');
+            continue;
+        }
+        while (!buffer.empty() && buffer.back() == ' ') buffer.pop_back();
+        buffer += '\n';
+        if (buffer.size() >= 1 << 16) {
+            std::fwrite(buffer.data(), 1, buffer.size(), out);
+            buffer.clear();
+        }
+    }
+    std::fwrite(buffer.data(), 1, buffer.size(), out);
+}
+
 void PrintBitstreamTable(FILE* out, const std::vector<catalogue::BitstreamEntry>& entries,
                          const std::vector<std::string>& names) {
-    static const char* const kHeadings[8] = {"File Name", "Format",  "Config.", "Data Rate",
-                                             "Bit Depth", "Hz/Chan", "Video",   "dBFS"};
-    std::vector<std::vector<std::string>> rows;
-    std::size_t widths[8] = {};
-    for (int c = 0; c < 8; ++c) widths[c] = std::string(kHeadings[c]).size();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::vector<std::string> row = {io::PrintableText(names[i])};
-        for (auto& text : catalogue::BitstreamRow(entries[i])) row.push_back(text);
-        for (int c = 0; c < 8; ++c) widths[c] = std::max(widths[c], row[c].size());
-        rows.push_back(std::move(row));
-    }
-    auto print = [&](const std::vector<std::string>& row) {
-        std::string line;
-        for (int c = 0; c < 8; ++c) {
-            line += row[c];
-            if (c < 7) line += std::string(widths[c] - row[c].size() + 2, ' ');
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        std::fprintf(out, "%s\n", line.c_str());
-    };
-    print({kHeadings, kHeadings + 8});
-    for (const auto& row : rows) print(row);
+    BitstreamTable table;
+    for (std::size_t i = 0; i < entries.size(); ++i) table.AddRow(names[i], entries[i]);
+    table.Print(out);
 }
 
 std::string BitstreamJson(const catalogue::BitstreamEntry& e, bool withPath) {

@@ -8,11 +8,19 @@
 
 namespace zr415::cli {
 
+// One unit the command line names: COMn through the port mapping, or a device string.
+struct UnitTarget {
+    int port = 0;        // --port N; 0 when a device is named
+    std::string device;  // --device PATH (or a line of --devices FILE), kept as given
+};
+
 // Options that come before the command name and apply to every command.
 struct GlobalOptions {
     int port = 0;           // --port N: COMn through the port mapping; 0 when not given
     std::string device;     // --device PATH: a device used directly
     std::string tracePath;  // --trace FILE: hex log of every byte sent and received
+    // Every unit named, in order, when more than one is (a rack); port and device are then unset.
+    std::vector<UnitTarget> units;
 };
 
 // Exit statuses, the same for every command; the help and the manual list them.
@@ -34,6 +42,7 @@ struct CliCommand {
     const char* example = "";  // one whole command line
     std::size_t minOperands = 0;
     std::size_t maxOperands = kAnyCount;
+    bool manyUnits = false;  // takes several --device/--port or --devices FILE
 };
 
 // Each command file registers its commands with a static CliRegistrar, so command groups

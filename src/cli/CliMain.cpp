@@ -7,6 +7,7 @@
 #include "CliHelp.h"
 #include "CliTrace.h"
 #include "CliVersion.h"
+#include "UnitTargets.h"
 #include "core/io/PrintableText.h"
 
 namespace zr415::cli {
@@ -68,13 +69,42 @@ int RunZr415(const std::vector<std::string>& args) {
         std::printf("%s\n", VersionLine("zr415").c_str());
         return kExitOk;
     }
+    if (at >= args.size()) {
+        // "zr415 --device ping": the command was taken for the option's value.
+        for (const OptionSpec& o : GlobalOptionSpecs()) {
+            const std::string* v = o.valueName ? lead.Value(o.name) : nullptr;
+            if (v && FindCommand(*v)) return UsageError("zr415", NeedsValue(o), "");
+        }
+    }
     GlobalOptions global;
-    if (const std::string* p = lead.Value("--port"); p && !ParsePort(*p, &global.port))
-        return UsageError("zr415", "--port takes 1, 2, 3 or 4 (COM1..COM4), not '" + *p + "'", "");
-    if (const std::string* d = lead.Value("--device")) global.device = *d;
+    std::vector<UnitTarget> units;
+    for (const auto& [option, value] : lead.options) {
+        if (option == "--port") {
+            UnitTarget t;
+            if (!ParsePort(value, &t.port))
+                return UsageError(
+                    "zr415", "--port takes 1, 2, 3 or 4 (COM1..COM4), not '" + value + "'", "");
+            units.push_back(t);
+        } else if (option == "--device") {
+            units.push_back(UnitTarget{0, value});
+        } else if (option == "--devices") {
+            if (const std::string e = ReadDevicesFile(value, &units); !e.empty())
+                return UsageError("zr415", e, "");
+        }
+    }
     if (const std::string* t = lead.Value("--trace")) global.tracePath = *t;
-    if (global.port != 0 && !global.device.empty())
-        return UsageError("zr415", "give either --port or --device, not both", "");
+    // No unit named: the environment's default device, when set.
+    if (const char* env = std::getenv("ZR415_DEVICE"); env && *env && units.empty())
+        units.push_back(UnitTarget{0, env});
+    if (units.size() == 1) {
+        global.port = units[0].port;
+        global.device = units[0].device;
+    } else if (units.size() > 1) {
+        global.units = units;
+        if (!global.tracePath.empty())
+            return UsageError("zr415",
+                              "--trace takes one unit, not " + std::to_string(units.size()), "");
+    }
     if (at >= args.size()) {
         std::fputs(MainHelp().c_str(), stderr);
         return kExitUsage;
@@ -111,6 +141,12 @@ int RunZr415(const std::vector<std::string>& args) {
             return kExitOk;
         }
     }
+    if (global.units.size() > 1 && !command->manyUnits)
+        return UsageError("zr415 " + name,
+                          "takes one unit, not " + std::to_string(global.units.size()) +
+                              ": give either --port or --device, once (only upload, info, "
+                              "list, erase and find take several)",
+                          name);
     ParsedArgs parsed;
     error = ParseArgs(rest, command->options, ParseMode::Anywhere, &parsed);
     if (!error.empty()) return UsageError("zr415 " + name, error, name);

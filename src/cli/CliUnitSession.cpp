@@ -26,38 +26,36 @@ CliUnitSession::CliUnitSession(const GlobalOptions& options) : options_(options)
     }
 }
 
-bool CliUnitSession::Open() {
+bool CliUnitSession::Open(std::string* why) {
+    const auto fail = [why](const std::string& text) {
+        if (why != nullptr)
+            *why = text;
+        else
+            std::fprintf(stderr, "%s\n", text.c_str());
+        return false;
+    };
     // Name the port without opening it, so the trace header can say which device it is.
     device_ = options_.device.empty() ? CliPortResolver()(port_) : options_.device;
     if (!options_.tracePath.empty()) {
         std::string error;
-        if (!trace_.Open(options_.tracePath, device_, &error)) {
-            std::fprintf(stderr, "zr415: %s\n", error.c_str());
-            return false;
-        }
+        if (!trace_.Open(options_.tracePath, device_, &error)) return fail("zr415: " + error);
         link_.SetTraceHook([this](TraceDirection d, std::span<const std::uint8_t> bytes,
                                   std::chrono::steady_clock::time_point when) {
             trace_.Record(d == TraceDirection::Sent, bytes, when);
         });
     }
-    if (device_.empty()) {
-        std::fprintf(stderr,
-                     "zr415: COM%d has no device. Check the port number (--port) or name the "
-                     "device with --device.\n",
-                     port_);
-        return false;
-    }
+    if (device_.empty())
+        return fail("zr415: COM" + std::to_string(port_) +
+                    " has no device. Check the port number (--port) or name the device with "
+                    "--device.");
     UnitStatus s = link_.SelectPort(port_, kBaud);
-    if (s != StatusOk) {
-        ReportFailure("open " + device_, s);
-        return false;
-    }
+    if (s != StatusOk) return fail(FailureText("open " + device_, s));
     return true;
 }
 
 std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) const {
-    std::string text =
-        LinkFailureText(status, link_.LastOpenError(), device_, file, link_.LastListReplyEnd());
+    std::string text = LinkFailureText(status, link_.LastOpenError(), device_, file,
+                                       link_.LastListReplyEnd(), link_.HasAnswered());
     // Only the command line has these options to name the port by.
     if (status == StatusPortError && (link_.LastOpenError().reason == OpenFailure::Missing ||
                                       link_.LastOpenError().reason == OpenFailure::NotSerial))
@@ -65,14 +63,19 @@ std::string CliUnitSession::Advice(UnitStatus status, const std::string& file) c
     return text;
 }
 
+std::string CliUnitSession::FailureText(const std::string& what, UnitStatus status,
+                                        const std::string& file,
+                                        const std::string& refusalAdvice) const {
+    const std::string advice =
+        IsUnitErrorCode(status) && !refusalAdvice.empty() ? refusalAdvice : Advice(status, file);
+    return "zr415: cannot " + what + ": " + UnitStatusText(status, link_.LastListReplyEnd()) +
+           " (status " + std::to_string(static_cast<int>(status)) + ").\n" + advice;
+}
+
 void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,
                                    const std::string& file,
                                    const std::string& refusalAdvice) const {
-    const std::string advice =
-        IsUnitErrorCode(status) && !refusalAdvice.empty() ? refusalAdvice : Advice(status, file);
-    std::fprintf(stderr, "zr415: cannot %s: %s (status %d).\n%s\n", what.c_str(),
-                 UnitStatusText(status, link_.LastListReplyEnd()).c_str(), static_cast<int>(status),
-                 advice.c_str());
+    std::fprintf(stderr, "%s\n", FailureText(what, status, file, refusalAdvice).c_str());
 }
 
 }  // namespace zr415::cli

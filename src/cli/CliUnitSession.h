@@ -17,8 +17,9 @@ class CliUnitSession {
 public:
     explicit CliUnitSession(const GlobalOptions& options);
 
-    // Opens the trace file and the port. On failure prints why and returns false.
-    bool Open();
+    // Opens the trace file and the port. On failure prints why and returns false; with `why`,
+    // stores the message there instead of printing it (a rack prints it with the unit's name).
+    bool Open(std::string* why = nullptr);
     unit::UnitLink& Link() { return link_; }
     // The unit on that link: refresh, checks, upload, erase.
     session::UnitSession& Unit() { return unit_; }
@@ -30,6 +31,11 @@ public:
     // refused query is no matter of room for a bitstream).
     void ReportFailure(const std::string& what, unit::UnitStatus status,
                        const std::string& file = {}, const std::string& refusalAdvice = {}) const;
+
+    // The same message as a string, without the final newline.
+    std::string FailureText(const std::string& what, unit::UnitStatus status,
+                            const std::string& file = {},
+                            const std::string& refusalAdvice = {}) const;
 
     // The sentence on what to check for `status`, naming the device (and file, for -3).
     std::string Advice(unit::UnitStatus status, const std::string& file = {}) const;

@@ -11,6 +11,8 @@ const OptionSpec* Find(std::span<const OptionSpec> specs, const std::string& wor
     return nullptr;
 }
 
+}  // namespace
+
 std::string NeedsValue(const OptionSpec& s) {
     const std::string what = s.valueName;
     // "an INDEX", "an N" (said "en"), "a PATH".
@@ -19,8 +21,6 @@ std::string NeedsValue(const OptionSpec& s) {
         (what.size() == 1 && std::string_view("FHLMNRSX").find(what[0]) != std::string_view::npos);
     return std::string(s.name) + " needs " + (vowel ? "an " : "a ") + what;
 }
-
-}  // namespace
 
 bool ParsedArgs::Flag(const std::string& name) const { return Value(name) != nullptr; }
 

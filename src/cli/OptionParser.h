@@ -38,6 +38,9 @@ enum class ParseMode {
     Anywhere,
 };
 
+// "--device needs a PATH": what the user is told when a value is missing.
+std::string NeedsValue(const OptionSpec& spec);
+
 // Parses `args` against `specs`. `--opt=value` and `--opt value` are the same; --help and -h
 // are always known. Returns "" on success, else the message for the user, e.g.
 // "--device needs a PATH" or "unknown option '--x'".

@@ -1,12 +1,14 @@
 // zr415 ports and zr415 settings: the COM port map and the stored settings.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "CliTextFit.h"
 #include "core/io/PrintableText.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryData.h"
@@ -14,7 +16,10 @@
 #include "core/settings/RegistryStore.h"
 #include "core/settings/SerialDeviceScan.h"
 #include "core/settings/SettingsPortResolver.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/LinkFailureText.h"
+#include "core/unit/NetworkChannel.h"
+#include "core/unit/NetworkDevice.h"
 #include "core/unit/PortProbe.h"
 #include "core/unit/UnitLink.h"
 
@@ -42,6 +47,22 @@ const char* ReasonWord(unit::OpenFailure r) {
             return "hung-up";
         case unit::OpenFailure::Other:
             return "unavailable";
+        case unit::OpenFailure::BadAddress:
+            return "bad-address";
+        case unit::OpenFailure::NoAddress:
+            return "no-address";
+        case unit::OpenFailure::Refused:
+            return "refused";
+        case unit::OpenFailure::Unreachable:
+            return "unreachable";
+        case unit::OpenFailure::NoAnswer:
+            return "no-answer";
+        case unit::OpenFailure::ServerClosed:
+            return "closed-by-server";
+        case unit::OpenFailure::LineRefused:
+            return "line-refused";
+        case unit::OpenFailure::NotRfc2217:
+            return "not-rfc2217";
     }
     return "unavailable";
 }
@@ -65,10 +86,29 @@ bool ParseAssignment(const std::string& text, int* port, std::string* path) {
 // Why `path` cannot be the unit's port now, or "" when it looks like a serial device. The
 // mapping is stored all the same: an adapter is often plugged in later.
 std::string DeviceWarning(const std::string& path) {
+    if (unit::LooksLikeNetworkDevice(path)) return {};  // reached when it is used
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "does not exist now";
     if (!S_ISCHR(st.st_mode)) return "is not a serial device";
     return {};
+}
+
+// Probes each row's device: local ones one after the other (two rows may name one device),
+// network ones side by side, so servers that do not answer cost the connect bound once.
+template <typename Rows>
+void ProbeRows(Rows& rows) {
+    const std::string lineSettings = unit::FormatLineSettings(unit::kUnitBaud);
+    std::vector<std::string> devices;
+    for (const auto& r : rows) devices.push_back(r.device);
+    std::vector<unit::OpenError> results;
+    unit::ProbeNetworkDevices(devices, lineSettings, &results);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (unit::LooksLikeNetworkDevice(rows[i].device)) {
+            rows[i].error = results[i];
+        } else {
+            rows[i].error = unit::ProbeDevice(rows[i].device);
+        }
+    }
 }
 
 int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
@@ -83,8 +123,9 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
             if (!ParseAssignment(s, &port, &path) ||
                 (!path.empty() && !PortMap::IsValidDevicePath(path))) {
                 std::fprintf(stderr,
-                             "zr415 ports: --set takes COMn=/dev/PATH with n 1..4 (COMn= restores "
-                             "the default), got '%s'\n",
+                             "zr415 ports: --set takes COMn=/dev/PATH or COMn=rfc2217://HOST:PORT "
+                             "(or socket://HOST:PORT) with n 1..4 (COMn= restores the default), "
+                             "got '%s'\n",
                              io::PrintableText(s).c_str());
                 return 2;
             }
@@ -110,11 +151,9 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         unit::OpenError error;
     };
     std::vector<Row> rows;
-    for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port) {
-        Row r{port, map.DevicePath(port), map.IsMapped(port), {}};
-        r.error = unit::ProbeDevice(r.device);
-        rows.push_back(r);
-    }
+    for (int port = PortMap::kFirstPort; port <= PortMap::kLastPort; ++port)
+        rows.push_back(Row{port, map.DevicePath(port), map.IsMapped(port), {}});
+    ProbeRows(rows);
     const auto devices = settings::SerialDeviceScan().Scan();
 
     if (json) {
@@ -139,17 +178,32 @@ int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
         return 0;
     }
 
+    // Within 100 columns: long device names shortened in the middle (--json has them whole),
+    // explanations wrapped under their column.
+    std::size_t deviceWidth = 24;
+    for (const Row& r : rows)
+        deviceWidth = std::max(deviceWidth, std::min<std::size_t>(r.device.size(), 40));
     for (const Row& r : rows) {
+        char left[128];
+        std::snprintf(left, sizeof left, "COM%d  %-*s %-10s ", r.port,
+                      static_cast<int>(deviceWidth), ShortenMiddle(r.device, deviceWidth).c_str(),
+                      r.mapped ? "(mapped)" : "(default)");
+        const std::string state =
+            r.error.reason == unit::OpenFailure::None ? "available" : Explain(r.error);
+        const std::size_t used = std::string(left).size();
         std::printf(
-            "COM%d  %-24s %-10s %s\n", r.port, r.device.c_str(),
-            r.mapped ? "(mapped)" : "(default)",
-            r.error.reason == unit::OpenFailure::None ? "available" : Explain(r.error).c_str());
+            "%s%s\n", left,
+            WrapText(state, kTableWidth - used, kTableWidth, std::string(used, ' ')).c_str());
     }
     std::printf("\nSerial devices present:%s\n", devices.empty() ? " none found" : "");
     for (const auto& d : devices) {
-        std::printf("  %-16s %s%s%s\n", d.devicePath.c_str(), d.stableName.c_str(),
-                    d.driver.empty() ? "" : (d.stableName.empty() ? "(" : "  ("),
-                    d.driver.empty() ? "" : (d.driver + ")").c_str());
+        const std::string driver =
+            d.driver.empty() ? "" : (d.stableName.empty() ? "(" : "  (") + d.driver + ")";
+        char path[64];
+        std::snprintf(path, sizeof path, "  %-16s ", ShortenMiddle(d.devicePath, 40).c_str());
+        const std::size_t room =
+            kTableWidth - std::min(kTableWidth - 10, std::string(path).size() + driver.size());
+        std::printf("%s%s%s\n", path, ShortenMiddle(d.stableName, room).c_str(), driver.c_str());
     }
     std::printf("\nMap a port: zr415 ports --set COM1=/dev/serial/by-id/NAME (or /dev/ttyUSB0)\n");
     return 0;

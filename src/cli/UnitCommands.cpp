@@ -8,6 +8,7 @@
 #include "CliJson.h"
 #include "CliPlural.h"
 #include "CliUnitSession.h"
+#include "RackCommands.h"
 #include "UploadCommand.h"
 #include "core/io/PrintableText.h"
 #include "core/unit/UnitRefresh.h"
@@ -54,14 +55,16 @@ int RunPing(const GlobalOptions& g, const ParsedArgs&) {
 }
 
 int RunInfo(const GlobalOptions& g, const ParsedArgs& args) {
+    if (!g.units.empty()) return RunRackInfo(g, args);
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
     UnitSnapshot f;
     if (!Refresh(session, &f)) return kExitFailed;
     if (args.Flag("--json")) {
         std::printf(
-            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
-            f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit);
+            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u, "
+            "\"bitstreams\": %zu}\n",
+            f.freeBytes, f.totalBytes, f.usedPercent, f.streamLimit, f.names.size());
     } else {
         std::printf(
             "Free memory:  %s\nTotal memory: %s\nUsed:         %d %%\nStream limit: %u%s\n"
@@ -73,6 +76,7 @@ int RunInfo(const GlobalOptions& g, const ParsedArgs& args) {
 }
 
 int RunList(const GlobalOptions& g, const ParsedArgs& args) {
+    if (!g.units.empty()) return RunRackList(g, args);
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
     UnitSnapshot f;
@@ -89,6 +93,7 @@ int RunList(const GlobalOptions& g, const ParsedArgs& args) {
 }
 
 int RunErase(const GlobalOptions& g, const ParsedArgs& args) {
+    if (!g.units.empty()) return RunRackErase(g, args);
     if (!args.Flag("--yes")) {
         std::fprintf(stderr, "Erase all bitstreams on the ZR415? [y/N] ");
         std::fflush(stderr);
@@ -122,26 +127,43 @@ const CliRegistrar kInfo({"info",
                           {kJson},
                           "zr415 --device /dev/ttyUSB0 info --json",
                           0,
-                          0});
-const CliRegistrar kList(
-    {"list", "", "names of the bitstreams on the unit", RunList, {kJson}, "zr415 list", 0, 0});
+                          0,
+                          true});
+const CliRegistrar kList({"list",
+                          "",
+                          "names of the bitstreams on the unit",
+                          RunList,
+                          {kJson},
+                          "zr415 list",
+                          0,
+                          0,
+                          true});
 const CliRegistrar kErase({"erase",
                            "",
-                           "erase all bitstreams on the unit (asks first)",
+                           "erase all bitstreams on the unit (asks first, once for all units)",
                            RunErase,
                            {{"--yes", "-y", nullptr, "do not ask first"}},
                            "zr415 erase --yes",
                            0,
-                           0});
+                           0,
+                           true});
 const CliRegistrar kUpload(
     {"upload",
      "FILE|LIST.bsl...",
      "check, then send bitstream files (or a list file's)",
      RunUpload,
      {{"--dry-run", "-n", nullptr, "make every check and the refresh; send nothing"},
-      {"--accept-truncated", nullptr, nullptr, "send what a list file cut short holds"}},
+      {"--accept-truncated", nullptr, nullptr, "send what a list file cut short holds"},
+      {"--quiet", "-q", nullptr, "no progress on standard error"},
+      {"--verbose", "-v", nullptr, "progress and the protocol's steps"},
+      {"--keep-going", nullptr, nullptr,
+       "with several units: send to those that pass their checks and "
+       "report the others (by default one refusal stops all)"},
+      {"--json", nullptr, nullptr, "print a summary object for each unit, as JSON"}},
      "zr415 upload --dry-run D3_2L448___K_1k_.bin tests.bsl",
-     1});
+     1,
+     kAnyCount,
+     true});
 
 }  // namespace
 }  // namespace zr415::cli

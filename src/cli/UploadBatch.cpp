@@ -78,7 +78,7 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
             batch.problems.push_back(item.path + (item.offset ? ": " + item.name : std::string()) +
                                      ": has the name stem " +
                                      std::string(catalogue::NameStem(item.name)) + " of " +
-                                     at->second->name + ", sent earlier in this upload");
+                                     at->second->name + ", also in this upload");
     }
     for (const UploadItem& item : batch.items)
         batch.requiredBytes += uploadlist::StoredCost(item.size);

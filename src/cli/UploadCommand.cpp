@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "CliPlural.h"
-#include "CliProgressBar.h"
 #include "CliUnitSession.h"
+#include "CliUploadReporter.h"
+#include "RackUpload.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
 #include "WholeListCheck.h"
@@ -45,34 +46,47 @@ std::string EraseCommand(const GlobalOptions& g) {
 // the reason on stderr for a file that failed. Ctrl+C is the stop request.
 class CliUploadDriver : public session::UploadDriver {
 public:
-    CliUploadDriver(const GlobalOptions& g, CliUnitSession& session, UploadInterrupt& interrupt)
-        : g_(g), session_(session), interrupt_(interrupt) {}
+    CliUploadDriver(const GlobalOptions& g, CliUnitSession& session, UploadInterrupt& interrupt,
+                    CliUploadReporter& bar)
+        : g_(g), session_(session), interrupt_(interrupt), bar_(bar) {}
 
     bool StopRequested() override { return interrupt_.StopRequested(); }
-    void OnBytesSent(std::uint64_t sent, std::uint64_t total) override { bar_.Update(sent, total); }
+    void OnBytesSent(std::uint64_t sent, std::uint64_t total) override {
+        bar_.BytesSent(sent, total);
+    }
     void OnEvent(const session::UploadEvent& e) override {
         using Kind = session::UploadEventKind;
         const session::UploadSource* s = e.source;
         switch (e.kind) {
             case Kind::FileStarted:
-                bar_.Start(PrintableText(s->name));
+                bar_.FileStarted(PrintableText(s->name), s->size, e.index + 1, e.count);
+                bar_.Step("ping, then " + Counted(s->size, "byte") +
+                          ", then the unit's acknowledgement");
                 session_.Trace().Note(PrintableText(
                     "upload " + s->name + (s->offset ? " from " + s->path : std::string())));
                 interrupt_.Sending(PrintableText(s->name));
                 break;
             case Kind::FileDone:
                 interrupt_.Sent();
-                bar_.Finish();
+                bar_.FileDone();
                 std::printf("Uploaded %s (%s)\n", PrintableText(s->name).c_str(),
                             Counted(s->size, "byte").c_str());
                 std::fflush(stdout);
                 break;
             case Kind::FileFailed:
                 interrupt_.Sent();
-                bar_.Finish();
+                bar_.FileFailed();
                 ReportFailure(e);
                 break;
-            default:
+            case Kind::Stopping:
+                bar_.Stopping();
+                break;
+            case Kind::Stopped:
+                bar_.Stopped();
+                bar_.Summary(e.count);
+                break;
+            case Kind::Finished:
+                bar_.Summary(e.count);
                 break;
         }
     }
@@ -104,7 +118,7 @@ private:
     const GlobalOptions& g_;
     CliUnitSession& session_;
     UploadInterrupt& interrupt_;
-    CliProgressBar bar_;
+    CliUploadReporter& bar_;
 };
 
 // Reads the unit's list again and names every sent file it does not list. False when one is
@@ -148,10 +162,16 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         std::fprintf(stderr, "zr415 upload: stopped; nothing was sent.\n");
         return kExitInterrupted;
     }
+    // Several units, or a summary for a script: one worker a unit.
+    if (g.units.size() > 1 || args.Flag("--json")) return RunRackUpload(g, args, batch);
 
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;
     session::UnitSession& unit = session.Unit();
+    CliUploadReporter bar(args.Flag("--quiet")     ? ProgressDetail::Quiet
+                          : args.Flag("--verbose") ? ProgressDetail::Verbose
+                                                   : ProgressDetail::Normal);
+    bar.Step("refresh: the unit's memory figures, stream limit and names");
     if (const auto r = unit.Refresh(); r.status != StatusOk) {
         session.ReportFailure(
             "read the unit's contents before uploading", r.status, {},
@@ -178,7 +198,7 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
         return kExitOk;
     }
 
-    CliUploadDriver driver(g, session, interrupt);
+    CliUploadDriver driver(g, session, interrupt, bar);
     const session::UploadOutcome outcome = unit.Upload(items, driver);
     if (outcome.failed) {
         if (outcome.notSent.size() > 1) {

@@ -125,6 +125,8 @@ const char* SimUsage() {
            "  --log FILE           write what the unit receives to FILE\n"
            "  --idle MS            silence that ends a bitstream transfer (default 200)\n"
            "  --erase-ms MS        time an erase takes (default 0)\n"
+           "  --units N            serve N units, each on its own terminal, one path a line;\n"
+           "                       the Nth uses --store DIR/unitN, --log FILE.N, --link PATHN\n"
            "  --version, --help\n"
            "\n"
            "Faults (aimed with --fault-on, by default at the first exchange that is not a ping):\n"
@@ -194,6 +196,12 @@ ParseOutcome ParseSimOptions(int argc, const char* const* argv, SimOptions* o, s
         } else if (a == "--limit") {
             if (!number(u32)) return ParseOutcome::Error;
             o->streamLimit = static_cast<std::uint32_t>(n);
+        } else if (a == "--units") {
+            if (!number(64) || n == 0) {
+                *error = "bad value '" + v + "' for --units (1 to 64)";
+                return ParseOutcome::Error;
+            }
+            o->units = static_cast<unsigned>(n);
         } else if (a == "--idle") {
             if (!number(60000) || n == 0) {
                 *error = "bad value '" + v + "' for --idle";

@@ -60,6 +60,7 @@ struct SimOptions {
     unsigned idleMs = 200;                   // --idle: line silence that ends a transfer
     unsigned eraseMs = 0;                    // --erase-ms: time an erase takes
     bool chatter = false;                    // --chatter: the line never goes quiet
+    unsigned units = 1;                      // --units: units served, each on its own terminal
     FaultPlan fault;
 };
 

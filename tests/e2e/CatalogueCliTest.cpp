@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "NameOrderCases.h"
 #include "TestPaths.h"
 
 namespace zr415 {
@@ -63,25 +64,49 @@ TEST(CatalogueCli, DecodeJsonCarriesFieldsAndRow) {
     EXPECT_EQ(Zr415({"decode"}).status, 2);
 }
 
-TEST(CatalogueCli, ScanSortsWithAlternatingClicks) {
+// --sort as people read it: the first key is the primary one, each ascending unless written
+// -KEY or KEY:desc, each compared as its column heading compares (format by format code:
+// --, MZ, QZ, NQ).
+TEST(CatalogueCli, ScanSortsByKeysInOrder) {
     test::TempDir dir;
-    WriteFile(dir.File("D3_2L448___K_1k_.bin"), "1234");
-    WriteFile(dir.File("DP2_0__96__Z____.bin"), "1");
-    WriteFile(dir.File("E5.1+2__P20C_400.bin"), "");
+    WriteFile(dir.File("D3_2L448___K_1k_.bin"), "1234");  // MZ
+    WriteFile(dir.File("DP2_0__96__Z____.bin"), "1");     // QZ
+    WriteFile(dir.File("E5.1+2__P20C_400.bin"), "");      // NQ
+    WriteFile(dir.File("D2_0_192___A_1k_.bin"), "");      // MZ
+    WriteFile(dir.File("AP2_0__48__Z____.bin"), "");      // --
+    WriteFile(dir.File("ZZ2_0__48__Z____.bin"), "");      // --
     WriteFile(dir.File("notes.txt"), "");
+    // The first three letters of each row's name, top to bottom.
     auto order = [&](const std::string& sort) {
-        CliRun r = Zr415({"scan", "--sort", sort, dir.path()});
+        CliRun r = Zr415({"scan", "--sort=" + sort, dir.path()});
         EXPECT_EQ(r.status, 0) << r.out;
-        return r.out;
+        std::string names;
+        std::size_t line = r.out.find('\n');  // after the heading
+        while (line != std::string::npos && line + 1 < r.out.size()) {
+            names += (names.empty() ? "" : " ") + r.out.substr(line + 1, 3);
+            line = r.out.find('\n', line + 1);
+        }
+        return names;
     };
-    auto firstOf = [](const std::string& out) {
-        std::size_t line = out.find('\n') + 1;
-        return out.substr(line, 3);
+    const struct {
+        const char* sort;
+        const char* rows;
+    } cases[] = {
+        {"format,name", "AP2 ZZ2 D2_ D3_ DP2 E5."},
+        {"1,0", "AP2 ZZ2 D2_ D3_ DP2 E5."},
+        {"name", "AP2 D2_ D3_ DP2 E5. ZZ2"},
+        {"-name", "ZZ2 E5. DP2 D3_ D2_ AP2"},
+        {"-format,name", "E5. DP2 D2_ D3_ AP2 ZZ2"},
+        {"format:desc,name:desc", "E5. DP2 D3_ D2_ ZZ2 AP2"},
+        {"format:asc,-name", "ZZ2 AP2 D3_ D2_ DP2 E5."},
+        // A key named twice sorts the same way both times: no click alternates it.
+        {"format,format,name", "AP2 ZZ2 D2_ D3_ DP2 E5."},
     };
-    EXPECT_EQ(firstOf(order("dbfs")), "DP2");       // silence first ascending
-    EXPECT_EQ(firstOf(order("rate,dbfs")), "E5.");  // second click: level descending
-    EXPECT_EQ(firstOf(order("1,1")), "E5.");        // format code descending
-    EXPECT_EQ(Zr415({"scan", "--sort", "bogus", dir.path()}).status, 2);
+    for (const auto& c : cases) EXPECT_EQ(order(c.sort), c.rows) << c.sort;
+    for (const char* bad : {"bogus", "name:up", "-", "format,,name"}) {
+        const CliRun r = Zr415({"scan", std::string("--sort=") + bad, dir.path()});
+        EXPECT_EQ(r.status, 2) << bad;
+    }
 
     CliRun json = Zr415({"scan", "--json", dir.path()});
     ASSERT_EQ(json.status, 0);
@@ -100,6 +125,59 @@ TEST(CatalogueCli, WalkListsSubfolderFilesFirst) {
     CliRun r = Zr415({"walk", dir.path()});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, dir.File("cd/inner.BIN") + "\n" + dir.File("top.bin") + "\n");
+}
+
+// The same order as the desktop tool's library list, whatever the locale says.
+TEST(CatalogueCli, ScanAndWalkPrintInNameOrder) {
+    test::TempDir dir;
+    const auto& names = test::NamesInOrder();
+    const auto& folders = test::FoldersInOrder();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) WriteFile(dir.File(*it), "");
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        ::mkdir(dir.File(*it).c_str(), 0755);
+        WriteFile(dir.File(*it + "/a.BIN"), "");
+    }
+    std::string walked, scanned = "File Name";
+    for (const auto& f : folders) walked += dir.File(f + "/a.BIN") + "\n";
+    for (const auto& n : names) {
+        walked += dir.File(n) + "\n";
+        scanned += "\n" + n;
+    }
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        ::setenv("LC_ALL", locale, 1);
+        CliRun walk = Zr415({"walk", dir.path()});
+        CliRun scan = Zr415({"scan", dir.path()});
+        ::unsetenv("LC_ALL");
+        ASSERT_EQ(walk.status, 0) << walk.out;
+        EXPECT_EQ(walk.out, walked);
+        ASSERT_EQ(scan.status, 0) << scan.out;
+        std::string firstWords;  // the name column of every line
+        for (std::size_t at = 0; at < scan.out.size();) {
+            const std::size_t end = scan.out.find('\n', at);
+            const std::string line = scan.out.substr(at, end - at);
+            firstWords += (at ? "\n" : "") + line.substr(0, line.find("  "));
+            at = end == std::string::npos ? scan.out.size() : end + 1;
+        }
+        EXPECT_EQ(firstWords, scanned);
+    }
+}
+
+TEST(CatalogueCli, ScanSaysHowManyPathsWereTooLong) {
+    test::TempDir dir;
+    // folder + "/" + a 20-byte name makes 260 bytes: one more than a record holds.
+    const std::string folder = dir.path() + "/" + std::string(239 - dir.path().size() - 1, 'f');
+    ::mkdir(folder.c_str(), 0755);
+    WriteFile(folder + "/D3_2L448___K_1k_.bin", "");
+    WriteFile(folder + "/DP2_0__96__Z____.bin", "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scan", folder}, {"scan", "--sort", "name", folder}}) {
+        CliRun r = Zr415(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out,
+                  "zr415 scan: 2 files left out: their paths are longer than 259 characters\n"
+                  "File Name  Format  Config.  Data Rate  Bit Depth  Hz/Chan  Video  dBFS\n")
+            << args.size();
+    }
 }
 
 TEST(CatalogueCli, ListFileCreateShowExtract) {

@@ -27,7 +27,7 @@ TEST(CliHelp, EveryFormAndUsageMistake) {
         {{"help", "upload"},
          0,
          "Usage: zr415 [--port N | --device PATH] upload [-n, --dry-run] [--accept-truncated] "
-         "FILE|LIST.bsl...",
+         "[-q, --quiet] [-v, --verbose] [--keep-going] [--json] FILE|LIST.bsl...",
          ""},
         {{"upload", "--help"}, 0, "Example:\n  zr415 upload", ""},
         {{"upload", "a.bin", "--help"}, 0, "Example:\n  zr415 upload", ""},

@@ -83,7 +83,7 @@ TEST(Simulator, StoreKeepsStreamsAcrossRunsAndLinkAndLogWork) {
         EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "DP2_0__96__Z____\nE5.1+2__P20C_400\n");
         EXPECT_EQ(RunCli(sim.DevicePath(), {"info", "--json"}).out,
                   "{\"freeBytes\": 16776100, \"totalBytes\": 16777216, \"usedPercent\": 1, "
-                  "\"streamLimit\": 32}\n");
+                  "\"streamLimit\": 32, \"bitstreams\": 2}\n");
         EXPECT_EQ(ReadFile(store + "/000002-E5.1+2__P20C_400.bin"), payload);
         ASSERT_EQ(RunCli(sim.DevicePath(), {"erase", "--yes"}).exitCode, 0);
     }

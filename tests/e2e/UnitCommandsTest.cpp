@@ -35,7 +35,8 @@ TEST(UnitCommands, InfoAndListReportWhatTheUnitHolds) {
     EXPECT_EQ(info.exitCode, 0) << info.err;
     EXPECT_EQ(
         info.out,
-        "{\"freeBytes\": 4096, \"totalBytes\": 65536, \"usedPercent\": 94, \"streamLimit\": 5}\n");
+        "{\"freeBytes\": 4096, \"totalBytes\": 65536, \"usedPercent\": 94, \"streamLimit\": 5, "
+        "\"bitstreams\": 2}\n");
 
     auto text = RunCli(sim.DevicePath(), {"info"});
     EXPECT_THAT(text.out, HasSubstr("65536"));
@@ -60,7 +61,7 @@ TEST(UnitCommands, UploadListEraseRoundTrip) {
     EXPECT_EQ(RunCli(sim.DevicePath(), {"list"}).out, "D3_2L448___K_1k_\nDP2_0__96__Z____\n");
     EXPECT_EQ(RunCli(sim.DevicePath(), {"info", "--json"}).out,
               "{\"freeBytes\": 16774146, \"totalBytes\": 16777216, \"usedPercent\": 1, "
-              "\"streamLimit\": 32}\n");
+              "\"streamLimit\": 32, \"bitstreams\": 2}\n");
 
     // A name already on the unit (compared without case) stops the upload before any byte.
     std::string again = dir.File("d3_2l448___k_1k_.bin");

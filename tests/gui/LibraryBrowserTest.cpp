@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "FeatureFixture.h"
+#include "NameOrderCases.h"
 #include "core/settings/AppSettings.h"
 #include "gui/catalogue/LibraryBrowser.h"
 #include "gui/widgets/BitstreamListModel.h"
@@ -61,6 +62,15 @@ TEST_F(LibraryBrowserTest, ScanPollsBeforeEvery101stEntryAndEscapeKeepsWhatWasRe
     EXPECT_LE(features_->libraryModel().rowCount(), 100);
 }
 
+TEST_F(LibraryBrowserTest, ListsTheFolderInNameOrder) {
+    const std::string dir = files_.File("order");
+    ::mkdir(dir.c_str(), 0755);
+    const auto& names = zr415::test::NamesInOrder();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) MakeBitstream(dir + "/" + *it, 4);
+    library().ScanFolder(QString::fromStdString(dir));
+    EXPECT_EQ(features_->libraryModel().Names(), names);
+}
+
 TEST_F(LibraryBrowserTest, BrowseScansAndRemembersTheChosenFolder) {
     const std::string a = Folder("a", 3), empty = Folder("empty", 0);
     dialogs_.folders = {QString::fromStdString(a), QString(), QString::fromStdString(empty)};
@@ -80,6 +90,28 @@ TEST_F(LibraryBrowserTest, BrowseScansAndRemembersTheChosenFolder) {
     EXPECT_EQ(features_->libraryModel().rowCount(), 0);
     EXPECT_TRUE(messages_.asked.empty());
     EXPECT_EQ(QDir::currentPath().toStdString(), empty);
+}
+
+// Browse of the stored folder lists it afresh but does not write the same value again.
+TEST_F(LibraryBrowserTest, BrowsingTheStoredFolderAgainListsItAfreshAndWritesNothing) {
+    const std::string a = Folder("a", 2), b = Folder("b", 1);
+    const std::string registry = config_.path() + "/zr415/registry.reg";
+    dialogs_.folders = {QString::fromStdString(a), QString::fromStdString(a),
+                        QString::fromStdString(b)};
+    features_->OnCommand(1024);
+    struct stat first {};
+    ASSERT_EQ(::stat(registry.c_str(), &first), 0);
+    MakeBitstream(a + "/DP3_0__96__Z____.bin", 4);
+    features_->OnCommand(1024);
+    EXPECT_EQ(features_->libraryModel().rowCount(), 3);
+    struct stat second {};
+    ASSERT_EQ(::stat(registry.c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);  // a save replaces the file: this one was kept
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+    features_->OnCommand(1024);
+    settings::AppSettings s;
+    s.Load();
+    EXPECT_EQ(s.currentLibraryDirectory, b);
 }
 
 TEST_F(LibraryBrowserTest, LibraryRootWalkAndItsStatusLine) {

@@ -101,7 +101,7 @@ TEST_F(TabChainTest, DialogsFollowTheirLayout) {
     // One stop for the group of port buttons (the arrow keys move within it), as usual.
     EXPECT_EQ(WalkTabChain(&portDialog, "control1053"),
               (std::vector<std::string>{"control1053", "deviceCOM1", "deviceCOM2", "deviceCOM3",
-                                        "deviceCOM4", "control1", "control2"}));
+                                        "deviceCOM4", "control1", "control2", "findUnits"}));
 
     AboutDialog about;
     EXPECT_EQ(WalkTabChain(&about, "control1"), std::vector<std::string>{"control1"});

@@ -137,8 +137,9 @@ TEST_F(UnitOperationsTest, CommandLineAndWindowAgreeOnATableOfUnits) {
         char figures[200];
         std::snprintf(
             figures, sizeof figures,
-            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u}\n",
-            list.freeBytes, list.totalBytes, list.usedPercent, list.streamLimit);
+            "{\"freeBytes\": %u, \"totalBytes\": %u, \"usedPercent\": %d, \"streamLimit\": %u, "
+            "\"bitstreams\": %zu}\n",
+            list.freeBytes, list.totalBytes, list.usedPercent, list.streamLimit, c.names);
         EXPECT_EQ(info.out, figures);
         EXPECT_GE(list.usedPercent, 0);
         EXPECT_LE(list.usedPercent, 100);

@@ -53,11 +53,45 @@ if [[ -x $usr/bin/zr415-ozevez ]]; then
   [[ -f $usr/share/icons/hicolor/scalable/apps/zr415-ozevez.svg ]] || fail "no scalable icon"
 fi
 
+# What a distribution asks of a package: the licence and changelog where Debian's tools look,
+# compressed manual pages for every program, the shell completion.
+doc=$usr/share/doc/zr415
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$doc/copyright" || fail "no machine-readable copyright in $doc"
+grep -q '^Copyright: .*The ZR415 Ozevez authors$' "$doc/copyright" || fail "copyright holder"
+grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file names no MIT (Expat) licence"
+changelog=$(gzip -cd "$doc/changelog.Debian.gz") || fail "changelog.Debian.gz is not gzip data"
+package_version=$(dpkg-deb -f "$deb" Version)
+[[ $package_version == *-1 ]] || fail "Debian revision is not 1: $package_version"
+[[ $changelog == "zr415 ($package_version) unstable; urgency=medium"* ]] ||
+  fail "changelog does not start with this version: $changelog"
+programs=(zr415 zr415-sim)
+[[ -x $usr/bin/zr415-ozevez ]] && programs+=(zr415-ozevez)
+for program in "${programs[@]}"; do
+  page=$usr/share/man/man1/$program.1.gz
+  [[ -f $page ]] || fail "no manual page for $program"
+  # -n: no name or time stamp in the header, so the bytes depend only on the page.
+  [[ $(od -An -tu1 -j4 -N4 "$page" | tr -s ' ') == " 0 0 0 0" ]] || fail "$page carries a time stamp"
+  gzip -cd "$page" | groff -man -ww -z 2>"$work/groff.log" || fail "groff rejected $page"
+  [[ ! -s $work/groff.log ]] || fail "groff warns on $page: $(cat "$work/groff.log")"
+done
+for section in "EXIT STATUS" "UNIT STATUS CODES" "SEE ALSO"; do
+  gzip -cd "$usr/share/man/man1/zr415.1.gz" | grep -q "^\.SH $section\$" || fail "zr415.1 lacks $section"
+done
+completion=$usr/share/bash-completion/completions/zr415
+[[ -f $completion ]] || fail "no bash completion for zr415"
+bash -n "$completion" || fail "the completion is no valid bash"
+
+# Debian's own checker; errors fail the package, the warnings kept are listed in docs/packaging.md.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian: $(cat "$work/lintian.log")"
+  cat "$work/lintian.log"
+else
+  fail "lintian is missing (scripts/install-deps.sh installs it)"
+fi
+
 # The documentation sits where an installed first run points the help folder.
 [[ -f $usr/share/doc/zr415/README.md && -f $usr/share/doc/zr415/settings.md ]] ||
   fail "the documentation is not in /usr/share/doc/zr415"
-
-if [[ -f $src/docs/man/zr415.1 ]]; then
-  [[ -f $usr/share/man/man1/zr415.1 ]] || fail "the manual page is not installed"
-fi
 echo "package $(basename "$deb") checked"

@@ -50,7 +50,14 @@ bool SetText(char (&field)[N], std::string_view text) {
 // The text of a fixed field, never reading past it even without a terminating zero.
 template <std::size_t N>
 std::string_view TextOf(const char (&field)[N]) {
-    return std::string_view(field, strnlen(field, N));
+    if constexpr (N <= 16) {
+        // The short property fields are measured in place: cheaper than a library call.
+        std::size_t n = 0;
+        while (n < N && field[n] != '\0') ++n;
+        return std::string_view(field, n);
+    } else {
+        return std::string_view(field, strnlen(field, N));
+    }
 }
 
 // Size marker for a file of `size` bytes.

@@ -10,8 +10,9 @@ bool FolderFitsRecords(const std::string& folder) {
     if (folder.size() > kMaxRecordPathChars) return false;
     const std::size_t prefix =
         folder.empty() || folder.back() == '/' ? folder.size() : folder.size() + 1;
-    // Names only, no decoding and no stat: a folder of 100,000 files is checked in a blink
-    // before the scan that shows it.
+    // A bitstream name is at most 20 bytes: below that bound no name needs looking at, and
+    // Browse lists the folder once, not twice. Above it, names only, no decoding and no stat.
+    if (prefix + kLongestBitstreamName <= kMaxRecordPathChars) return true;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return true;  // nothing to list is nothing too long
     bool fits = true;

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <utility>
+
 namespace zr415::catalogue {
 
 void LibraryIndex::Clear() {
@@ -45,6 +47,11 @@ std::optional<LibraryFileRecord> LibraryIndex::FindByFileName(std::string_view f
 std::vector<LibraryFileRecord> LibraryIndex::Snapshot() const {
     std::lock_guard lock(mutex_);
     return records_;
+}
+
+std::vector<LibraryFileRecord> LibraryIndex::Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(records_, {});
 }
 
 std::string FileNameOf(const LibraryFileRecord& record) {

@@ -23,6 +23,8 @@ public:
     // The first record whose file name equals `fileName`, ignoring case.
     std::optional<LibraryFileRecord> FindByFileName(std::string_view fileName) const;
     std::vector<LibraryFileRecord> Snapshot() const;
+    // Hands the records over, leaving the index empty: a reader done with the index needs no copy.
+    std::vector<LibraryFileRecord> Take();
 
 private:
     mutable std::mutex mutex_;

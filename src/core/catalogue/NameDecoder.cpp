@@ -127,8 +127,16 @@ void DecodeBitstreamName(const char* name, BitstreamEntry& entry) {
         ReadSize(entry);
 }
 
+bool NameCarriesSize(std::string_view n) {
+    if (n.size() != 20 && n.size() != 16) return false;
+    if (n[0] == 'E') return true;
+    if (n[0] != 'D') return false;
+    const char config = n[n[1] == 'P' ? 2 : 1];
+    return config >= '1' && config <= '3';
+}
+
 bool IsBitstreamFileName(std::string_view name) {
-    if (name.size() != 20 && name.size() != 16) return false;
+    if (name.size() != kLongestBitstreamName && name.size() != 16) return false;
     return name.find("bin") != std::string_view::npos || name.find("dld") != std::string_view::npos;
 }
 

@@ -15,7 +15,12 @@ void DecodeBitstreamName(const char* name, BitstreamEntry& entry);
 // file size belongs in the record (an accepted name), false when decoding stopped early.
 bool DecodeBitstreamProperties(std::string_view name, BitstreamEntry& entry);
 
+// Whether DecodeBitstreamProperties accepts `name`, so its file's size belongs in the record;
+// decides without decoding.
+bool NameCarriesSize(std::string_view name);
+
 // True for names of exactly 16 or 20 bytes containing "bin" or "dld" (case-sensitive).
 bool IsBitstreamFileName(std::string_view name);
+inline constexpr std::size_t kLongestBitstreamName = 20;
 
 }  // namespace zr415::catalogue

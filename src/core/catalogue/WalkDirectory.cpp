@@ -5,8 +5,11 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "core/catalogue/NameOrder.h"
 
 namespace zr415::catalogue {
 namespace {
@@ -29,6 +32,26 @@ Kind KindOf(DIR* dir, const dirent* d) {
     return Kind::File;
 }
 
+// A star and a plain suffix ("*.bin"): matched by comparing the suffix with ASCII case folded,
+// which is what fnmatch does for it in the C locale, at a fraction of the cost, and the same
+// in every locale.
+bool IsStarSuffix(const std::string& pattern) {
+    return pattern.size() > 1 && pattern[0] == '*' &&
+           pattern.find_first_of("*?[\\", 1) == std::string::npos;
+}
+
+bool Matches(const std::string& pattern, bool starSuffix, const char* name) {
+    if (!starSuffix) return ::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
+    const std::size_t length = std::strlen(name), suffix = pattern.size() - 1;
+    if (length < suffix) return false;
+    for (std::size_t i = 0; i < suffix; ++i) {
+        if (FoldedByte(static_cast<unsigned char>(name[length - suffix + i])) !=
+            FoldedByte(static_cast<unsigned char>(pattern[1 + i])))
+            return false;
+    }
+    return true;
+}
+
 bool Aborted(const std::atomic<std::int32_t>& flag) {
     return flag.load(std::memory_order_relaxed) != 0;
 }
@@ -40,22 +63,30 @@ std::size_t WalkDirectory(LibraryIndex& index, const std::string& folder,
     std::size_t count = 0;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return 0;
-    // One listing serves both passes: subfolders are walked as they come, the folder's own
-    // files are kept in listing order and added after them.
-    std::vector<std::string> files;
+    // One listing serves both passes: it is read whole and sorted, then the subfolders are
+    // walked and the folder's own files added after them.
+    std::vector<std::string> folders, files;
+    const bool starSuffix = IsStarSuffix(pattern);
     while (const dirent* d = ::readdir(dir)) {
         const char* name = d->d_name;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
             Kind kind = KindOf(dir, d);
             if (kind == Kind::Folder)
-                count += WalkDirectory(index, folder + name + "/", pattern, abortFlag);
-            else if (kind == Kind::File && ::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0)
+                folders.emplace_back(name);
+            else if (kind == Kind::File && Matches(pattern, starSuffix, name))
                 files.emplace_back(name);
         }
         if (Aborted(abortFlag)) break;
     }
     ::closedir(dir);
     if (Aborted(abortFlag)) return count;
+    const auto byName = [](const std::string& a, const std::string& b) { return NameBefore(a, b); };
+    std::sort(folders.begin(), folders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
+    for (const auto& name : folders) {
+        count += WalkDirectory(index, folder + name + "/", pattern, abortFlag);
+        if (Aborted(abortFlag)) return count;
+    }
     for (const auto& name : files) {
         index.Append(LibraryFileRecord{folder + name});
         ++count;

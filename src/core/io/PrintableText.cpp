@@ -34,7 +34,24 @@ std::size_t Utf8Length(std::string_view s) {
 std::string PrintableText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    AppendPrintableText(out, text);
+    return out;
+}
+
+void AppendPrintableText(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Runs of plain printable ASCII, nearly every name, go over in one piece.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if (b < 0x20 || b >= 0x7F) break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.data() + i, plain - i);
+            i = plain;
+            if (i == text.size()) break;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '\n':
@@ -71,7 +88,6 @@ std::string PrintableText(std::string_view text) {
             out.push_back(static_cast<char>(c));  // single-byte (Latin-1) text
         }
     }
-    return out;
 }
 
 }  // namespace zr415::io

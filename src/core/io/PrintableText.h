@@ -11,4 +11,7 @@ namespace zr415::io {
 // Everything else, UTF-8 text included, is kept as it is. JSON output has its own escaping.
 std::string PrintableText(std::string_view text);
 
+// The same, appended to `out`: long listings need no string per name.
+void AppendPrintableText(std::string& out, std::string_view text);
+
 }  // namespace zr415::io

@@ -23,7 +23,12 @@ constexpr int kOtherListWidth = 81;
 constexpr std::size_t kFolderBufferBytes = 260;
 
 std::string WidthName(int list, int column) {
-    return "L" + std::to_string(list) + "C" + std::to_string(column);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "L" + std::string.
+    std::string name = "L";
+    name += std::to_string(list);
+    name += 'C';
+    name += std::to_string(column);
+    return name;
 }
 
 }  // namespace

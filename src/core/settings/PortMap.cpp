@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/settings/RegistryPaths.h"
+#include "core/unit/NetworkDevice.h"
 
 namespace zr415::settings {
 
@@ -16,6 +17,8 @@ std::string PortMap::DefaultDevicePath(int port) {
 }
 
 bool PortMap::IsValidDevicePath(const std::string& path) {
+    // A port on a serial-over-network server is named by its URL.
+    if (unit::LooksLikeNetworkDevice(path)) return unit::ParseNetworkDevice(path, nullptr);
     if (path.empty() || path[0] != '/' || path.size() >= PATH_MAX) return false;
     for (unsigned char c : path)
         if (c < 0x20 || c == 0x7F) return false;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/unit/NetworkFailureText.h"
+
 namespace zr415::unit {
 
 namespace {
@@ -23,6 +25,7 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
     if (dev.empty())
         return "No serial device is assigned to this port. Choose the device the ZR415 is "
                "connected to.";
+    if (IsNetworkFailure(e.reason)) return NetworkFailureText(e, dev);
     switch (e.reason) {
         case OpenFailure::Missing:
             return dev +
@@ -67,6 +70,14 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
                    "adapter, then try again.";
         case OpenFailure::None:
         case OpenFailure::Other:
+        case OpenFailure::BadAddress:
+        case OpenFailure::NoAddress:
+        case OpenFailure::Refused:
+        case OpenFailure::Unreachable:
+        case OpenFailure::NoAnswer:
+        case OpenFailure::ServerClosed:
+        case OpenFailure::LineRefused:
+        case OpenFailure::NotRfc2217:
             break;
     }
     const std::string what = e.text.empty() ? dev + " cannot be opened" : e.text;
@@ -77,7 +88,7 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
 
 std::string LinkFailureText(UnitStatus status, const OpenError& openError,
                             const std::string& device, const std::string& file,
-                            const ListReplyEnd& listReplyEnd) {
+                            const ListReplyEnd& listReplyEnd, bool answeredBefore) {
     const std::string dev = device.empty() ? openError.device : device;
     const std::string on = dev.empty() ? std::string() : " on " + dev;
     if (listReplyEnd && status != StatusOk) {
@@ -94,7 +105,8 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
             return OpenFailureText(openError, device);
         case StatusTimeout:
             return "The ZR415" + on +
-                   " stopped answering. Check that it is connected, switched on, and in the "
+                   (answeredBefore ? " stopped answering." : " is not answering.") +
+                   " Check that it is connected, switched on, and in the "
                    "Firmware Upgrade mode.";
         case StatusBadReply:
             return "The ZR415" + on +
@@ -121,6 +133,7 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
 }
 
 std::string OpenFailureBrief(const OpenError& e) {
+    if (IsNetworkFailure(e.reason)) return NetworkFailureBrief(e);
     switch (e.reason) {
         case OpenFailure::None:
             return {};
@@ -139,6 +152,14 @@ std::string OpenFailureBrief(const OpenError& e) {
         case OpenFailure::HungUp:
             return "hung up";
         case OpenFailure::Other:
+        case OpenFailure::BadAddress:
+        case OpenFailure::NoAddress:
+        case OpenFailure::Refused:
+        case OpenFailure::Unreachable:
+        case OpenFailure::NoAnswer:
+        case OpenFailure::ServerClosed:
+        case OpenFailure::LineRefused:
+        case OpenFailure::NotRfc2217:
             break;
     }
     return "cannot be opened";

@@ -14,9 +14,12 @@ namespace zr415::unit {
 // the same everywhere. `openError` is the link's LastOpenError(); it explains a -5.
 // `listReplyEnd` is the link's LastListReplyEnd(): a status that came from a failed list
 // reply's last byte is worded as the unit's, whatever tool failure its value equals.
+// `answeredBefore` is the link's HasAnswered(): a time-out from a unit that never spoke is
+// "not answering", not "stopped answering".
 std::string LinkFailureText(UnitStatus status, const OpenError& openError,
                             const std::string& device, const std::string& file = {},
-                            const ListReplyEnd& listReplyEnd = std::nullopt);
+                            const ListReplyEnd& listReplyEnd = std::nullopt,
+                            bool answeredBefore = true);
 
 // The same for a port that did not open, in a few words for a list of ports
 // ("in use by minicom", "no permission (group dialout)"). Empty when it opened.

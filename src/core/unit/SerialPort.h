@@ -16,7 +16,19 @@ enum class OpenFailure {
     BadSettings,  // the line settings string was rejected
     HungUp,       // it was open, then failed or hung up (a pulled cable or adapter)
     Other,
+    // Network ports (rfc2217://, socket://):
+    BadAddress,    // the string is not a well-formed network port name
+    NoAddress,     // the host name does not resolve
+    Refused,       // nothing listens at that address and port
+    Unreachable,   // no route to the host
+    NoAnswer,      // no answer within the connect bound
+    ServerClosed,  // the server closed the connection (with its own line, when it sent one)
+    LineRefused,   // the server refused the line settings
+    NotRfc2217,    // the server refused the COM port option
 };
+
+// True for the reasons only a network port gives.
+inline bool IsNetworkFailure(OpenFailure reason) { return reason >= OpenFailure::BadAddress; }
 
 struct OpenError {
     OpenFailure reason = OpenFailure::None;
@@ -28,6 +40,7 @@ struct OpenError {
     // Permission: whether the group's permission bits let its members read and write the
     // device, so joining the group would help.
     bool groupWouldGrant = true;
+    std::string serverLine;  // ServerClosed: what the server said before it closed, if anything
 };
 
 // The byte channel under UnitLink. The POSIX implementation talks to a tty; tests and tools

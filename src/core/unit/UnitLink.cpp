@@ -10,6 +10,7 @@
 
 #include "core/io/OpenInput.h"
 #include "core/unit/LineSettings.h"
+#include "core/unit/NetworkChannel.h"
 #include "core/unit/PosixSerialPort.h"
 
 namespace zr415::unit {
@@ -61,7 +62,8 @@ bool ScanHex(const std::uint8_t* text, std::size_t size, std::size_t* pos, std::
 UnitLink::UnitLink() : UnitLink(std::make_unique<PosixSerialPort>()) {}
 
 UnitLink::UnitLink(std::unique_ptr<SerialPort> port)
-    : port_(std::move(port)),
+    : local_(std::move(port)),
+      port_(local_.get()),
       resolver_(DefaultPortDevice),
       ticks_(SteadyTick),
       lineSettings_(FormatLineSettings(kDefaultBaud)) {}
@@ -96,7 +98,11 @@ UnitStatus UnitLink::SelectPort(int port, int baud) {
 UnitStatus UnitLink::OpenPort() {
     if (isOpen_) ClosePort();
     lastOpenError_ = OpenError();
-    if (!port_->Open(DevicePath())) {
+    const std::string device = DevicePath();
+    // The channel follows the device string at every open: a network port, or the local one.
+    network_ = MakeNetworkChannel(device);
+    port_ = network_ ? network_.get() : local_.get();
+    if (!port_->Open(device)) {
         lastOpenError_ = port_->LastOpenError();
         return StatusPortError;
     }
@@ -107,6 +113,7 @@ UnitStatus UnitLink::OpenPort() {
     }
     isOpen_ = true;
     openDevice_ = DevicePath();
+    answered_ = false;
     return StatusOk;
 }
 
@@ -124,7 +131,13 @@ UnitStatus UnitLink::OpenIfNeeded() {
 
 UnitStatus UnitLink::DeviceFailed() {
     std::string device = DevicePath();
+    // A network channel knows more: the server closed the connection, and what it said.
+    const OpenError portError = port_->LastOpenError();
     ClosePort();
+    if (IsNetworkFailure(portError.reason)) {
+        lastOpenError_ = portError;
+        return StatusPortError;
+    }
     // Kept where OpenPort keeps its reasons, so callers explain a -5 the same way.
     lastOpenError_ = OpenError();
     lastOpenError_.reason = OpenFailure::HungUp;
@@ -142,6 +155,7 @@ void UnitLink::Trace(TraceDirection direction, const std::uint8_t* bytes, std::p
 std::ptrdiff_t UnitLink::Read(std::uint8_t* buf, std::size_t n) {
     if (!isOpen_) return -1;
     std::ptrdiff_t k = port_->Read(buf, n);
+    if (k > 0) answered_ = true;
     Trace(TraceDirection::Received, buf, k);
     return k;
 }
@@ -149,6 +163,7 @@ std::ptrdiff_t UnitLink::Read(std::uint8_t* buf, std::size_t n) {
 std::ptrdiff_t UnitLink::ReadAvailable(std::uint8_t* buf, std::size_t max, int waitMs) {
     if (!isOpen_) return -1;
     std::ptrdiff_t k = port_->ReadAvailable(buf, max, waitMs);
+    if (k > 0) answered_ = true;
     Trace(TraceDirection::Received, buf, k);
     return k;
 }

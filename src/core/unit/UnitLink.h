@@ -114,6 +114,9 @@ public:
     // The byte a failed list reply ended with, when the last command's status came from it
     // (which may then read like one of the tool's own codes); empty otherwise.
     const ListReplyEnd& LastListReplyEnd() const { return listReplyEnd_; }
+    // True once the unit sent any byte since the port was opened: a unit that went quiet
+    // "stopped answering", one that never spoke "is not answering".
+    bool HasAnswered() const { return answered_; }
 
     void SetPortResolver(PortResolver resolver);
     void SetTraceHook(TraceHook hook) { trace_ = std::move(hook); }
@@ -140,7 +143,11 @@ private:
     void Trace(TraceDirection direction, const std::uint8_t* bytes, std::ptrdiff_t count);
     std::uint32_t Tick() const { return ticks_(); }
 
-    std::unique_ptr<SerialPort> port_;
+    // The local channel (a tty, or the one given), the network channel of the current device
+    // when it names one, and the one in use.
+    std::unique_ptr<SerialPort> local_;
+    std::unique_ptr<SerialPort> network_;
+    SerialPort* port_ = nullptr;
     PortResolver resolver_;
     TraceHook trace_;
     ProgressHook progress_;
@@ -150,6 +157,7 @@ private:
     std::string lineSettings_;
     bool isOpen_ = false;
     std::string openDevice_;
+    bool answered_ = false;
     OpenError lastOpenError_;
     ListReplyEnd listReplyEnd_;
 };

@@ -22,7 +22,8 @@ namespace zr415::gui {
 
 namespace {
 
-constexpr qint64 kRepaintMs = 50;
+constexpr qint64 kRepaintMs = 250;
+constexpr qint64 kEventsMs = 10;
 
 QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
 
@@ -70,13 +71,18 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
     // A folder that cannot be made current gives an empty list, without a message.
     if (!QDir::setCurrent(folder)) return;
     InlineOperation operation;
-    QElapsedTimer sinceRepaint;
+    QElapsedTimer sinceRepaint, sinceEvents;
     sinceRepaint.start();
     catalogue::FolderScanResult result = catalogue::ScanFolder(folder.toStdString(), [&] {
         ++lastScanPolls_;
+        // Events are served at the first poll and then every few milliseconds at most: served
+        // at every poll of a fast disk, they would cost more than the listing itself.
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventsMs) return false;
+        sinceEvents.start();
         const bool escape = operation.PollEscape();
-        // Both windows stay drawn; redrawing them at every poll of a fast disk would
-        // cost more than the scan itself.
+        // Both windows stay drawn. Nothing in them changes during a scan and the events
+        // served above repair what another window uncovers, so a full redraw, which costs a
+        // fast scan more than its listing, is only a fallback a few times a second.
         if (sinceRepaint.elapsed() >= kRepaintMs) {
             sinceRepaint.restart();
             progress.repaint();
@@ -96,8 +102,12 @@ void LibraryBrowser::BrowseForLibraryFolder() {
                                       QString::fromStdString(settings.currentLibraryDirectory));
     if (folder.isEmpty() || RefuseLongFolder(folder)) return;
     ShowFolder(folder);
+    // Browsing the stored folder again, to list it afresh, leaves the settings file alone:
+    // writing the same value would flush the file and its folder to disk for nothing.
     settings::AppSettings store;
-    store.SetCurrentLibraryDirectory(folder.toStdString());
+    store.Load();
+    if (store.currentLibraryDirectory != folder.toStdString())
+        store.SetCurrentLibraryDirectory(folder.toStdString());
 }
 
 void LibraryBrowser::ChooseLibraryRoot() {

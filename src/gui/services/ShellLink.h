@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
         (void)port;
         (void)device;
         return kNotProbed;
+    }
+    // Probes, side by side, the ports among COM1..COM4 that name network devices, without
+    // disturbing the port in use, and keeps why not as ProbePort does: per port 0 when it could
+    // be opened, kNotProbed for the ports it leaves to one-by-one probing (local devices).
+    virtual std::array<int, 4> ProbeNetworkPorts() {
+        return {kNotProbed, kNotProbed, kNotProbed, kNotProbed};
     }
     // The serial devices present, as the port picker offers them.
     virtual std::vector<settings::DeviceChoice> PresentDevices() const { return {}; }

@@ -15,10 +15,12 @@
 #include "core/settings/PortMap.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/PortResolver.h"
+#include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/ShellLink.h"
 #include "gui/services/ShellSettings.h"
 #include "gui/unit/PortState.h"
+#include "gui/unit/UnitFindButton.h"
 #include "gui/widgets/GuiResources.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
 
@@ -80,6 +82,16 @@ ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& s
     ok_ = AddButton(1, QStringLiteral("OK"), 24, 166, 50, 14);
     QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"), 86, 166, 50, 14);
     ok_->setDefault(true);
+    // Which devices have a unit on them, without touching the port in use.
+    QLabel* found = AddText(-1, QString(), 150, 142, 144, 20);
+    found->setObjectName(QStringLiteral("findResult"));
+    found->setWordWrap(true);
+    auto* find =
+        new UnitFindButton(this, {std::begin(devices_), std::end(devices_)}, found, [this] {
+            const unit::UnitLink* unit = link_.Unit();
+            return unit != nullptr && unit->IsOpen() ? unit->DevicePath() : std::string();
+        });
+    Place(find, -1, 214, 166, 60, 14);
     connect(ok_, &QPushButton::clicked, this, &ComPortDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ShowProbeResults();
@@ -97,8 +109,10 @@ ComPortDialog::~ComPortDialog() {
 void ComPortDialog::showEvent(QShowEvent* event) {
     // Probed again on every opening: a port plugged in since start-up is available now.
     bool probed = false;
+    const std::array<int, 4> network = link_.ProbeNetworkPorts();
     for (int i = 0; i < 4; ++i) {
-        const int status = link_.ProbePort(i + 1);
+        const int status =
+            network[i] != ShellLink::kNotProbed ? network[i] : link_.ProbePort(i + 1);
         if (status != ShellLink::kNotProbed) {
             ports_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
             probed = true;
@@ -149,7 +163,8 @@ void ComPortDialog::ChooseDevice(int index, const QString& device) {
     if (!path.empty() && !settings::PortMap::IsValidDevicePath(path)) {
         reasons_[index]->setText(QStringLiteral("not a device path"));
         reasons_[index]->setToolTip(
-            QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0."));
+            QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0; a port on a serial "
+                           "server is rfc2217://HOST:PORT or socket://HOST:PORT."));
         return;
     }
     changed_[index] = true;

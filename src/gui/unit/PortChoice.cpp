@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -34,8 +35,14 @@ PortChoice::PortChoice(ShellLink& link, ShellSettings& settings, msgbox::Message
     : QObject(parent), link_(link), settings_(settings), messages_(messages) {}
 
 void PortChoice::ProbePorts() {
+    // Network ports first, side by side: one by one, servers that do not answer would hold
+    // the start-up for the connect bound each.
+    const std::array<int, 4> network = link_.ProbeNetworkPorts();
     for (int port = 1; port <= 4; ++port) {
-        const bool opened = link_.SelectPort(port, kBaud) == unit::StatusOk;
+        const int probed = network[port - 1];
+        const bool opened = probed != ShellLink::kNotProbed
+                                ? probed == unit::StatusOk
+                                : link_.SelectPort(port, kBaud) == unit::StatusOk;
         state_.portAvailable[port - 1] = opened ? 1 : 0;
         if (opened) ++state_.availablePortCount;
     }
@@ -118,9 +125,14 @@ void PortChoice::SyncChecks() {
 }
 
 void PortChoice::UpdateMenu(bool probe) {
+    // Network ports side by side, so servers that do not answer hold the menu once, not four times.
+    std::array<int, 4> network = {ShellLink::kNotProbed, ShellLink::kNotProbed,
+                                  ShellLink::kNotProbed, ShellLink::kNotProbed};
+    if (probe) network = link_.ProbeNetworkPorts();
     for (int i = 0; i < 4; ++i) {
         if (probe) {
-            const int status = link_.ProbePort(i + 1);
+            const int status =
+                network[i] != ShellLink::kNotProbed ? network[i] : link_.ProbePort(i + 1);
             if (status != ShellLink::kNotProbed)
                 state_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
         }

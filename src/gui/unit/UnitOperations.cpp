@@ -60,7 +60,7 @@ std::string WithReason(const std::string& text, int status, unit::UnitLink* link
                        const std::string& file = {}) {
     const std::string reason =
         link ? unit::LinkFailureText(status, link->LastOpenError(), link->DevicePath(), file,
-                                     link->LastListReplyEnd())
+                                     link->LastListReplyEnd(), link->HasAnswered())
              : unit::LinkFailureText(status, {}, {}, file);
     return reason.empty() ? text : text + "\r\n" + reason;
 }

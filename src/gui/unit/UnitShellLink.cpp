@@ -1,10 +1,18 @@
 #include "gui/unit/UnitShellLink.h"
 
 #include "core/settings/SerialDeviceScan.h"
+#include "core/unit/LineSettings.h"
 #include "core/unit/LinkFailureText.h"
+#include "core/unit/NetworkChannel.h"
+#include "core/unit/NetworkDevice.h"
 #include "core/unit/PortProbe.h"
+#include "core/unit/PosixSerialPort.h"
 
 namespace zr415::gui {
+
+namespace {
+constexpr int kProbeBaud = 115200;
+}  // namespace
 
 UnitShellLink::UnitShellLink(unit::UnitLink& link)
     : link_(link), resolver_(unit::DefaultPortDevice) {}
@@ -49,12 +57,27 @@ std::string UnitShellLink::OpenProblemBrief(int port) const {
     return port >= 1 && port <= 4 ? briefs_[port] : std::string();
 }
 
+bool UnitShellLink::HeldByLink(int port, const std::string& device) const {
+    return link_.IsOpen() && link_.PortNumber() == port && link_.OpenDevice() == device;
+}
+
+int UnitShellLink::KeepProbe(int port, const std::string& device, const unit::OpenError& error) {
+    const bool opened = error.reason == unit::OpenFailure::None;
+    // A network port's own text is terse; the failure wording says what to check.
+    problems_[port] = opened ? std::string()
+                      : unit::IsNetworkFailure(error.reason)
+                          ? unit::LinkFailureText(unit::StatusPortError, error, device)
+                          : error.text;
+    briefs_[port] = opened ? std::string() : unit::OpenFailureBrief(error);
+    return opened ? unit::StatusOk : unit::StatusPortError;
+}
+
 int UnitShellLink::ProbePort(int port) {
     if (port < 1 || port > 4) return unit::StatusPortError;
     const std::string device = resolver_ ? resolver_(port) : std::string();
     // The device the link holds open is in use by us: it is available, and a second open of it
     // would only fail.
-    if (IsOpenOn(port)) {
+    if (HeldByLink(port, device)) {
         problems_[port].clear();
         briefs_[port].clear();
         return unit::StatusOk;
@@ -64,11 +87,25 @@ int UnitShellLink::ProbePort(int port) {
         briefs_[port] = "no device";
         return unit::StatusPortError;
     }
-    const unit::OpenError error = unit::ProbeDevice(device);
-    const bool opened = error.reason == unit::OpenFailure::None;
-    problems_[port] = opened ? std::string() : error.text;
-    briefs_[port] = opened ? std::string() : unit::OpenFailureBrief(error);
-    return opened ? unit::StatusOk : unit::StatusPortError;
+    return KeepProbe(port, device, unit::ProbeDevice(device));
+}
+
+std::array<int, 4> UnitShellLink::ProbeNetworkPorts() {
+    std::array<int, 4> status = {kNotProbed, kNotProbed, kNotProbed, kNotProbed};
+    std::vector<std::string> devices(4);
+    for (int port = 1; port <= 4; ++port) {
+        const std::string device = resolver_ ? resolver_(port) : std::string();
+        // A port the link holds open is left to ProbePort, which counts it available.
+        if (unit::LooksLikeNetworkDevice(device) && !HeldByLink(port, device))
+            devices[port - 1] = device;
+    }
+    std::vector<unit::OpenError> results;
+    unit::ProbeNetworkDevices(devices, unit::FormatLineSettings(kProbeBaud), &results);
+    for (int port = 1; port <= 4; ++port) {
+        if (!devices[port - 1].empty())
+            status[port - 1] = KeepProbe(port, devices[port - 1], results[port - 1]);
+    }
+    return status;
 }
 
 int UnitShellLink::ProbeDevice(int port, const std::string& device) {

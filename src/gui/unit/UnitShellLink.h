@@ -27,12 +27,18 @@ public:
     std::string OpenProblemBrief(int port) const override;
     int ProbePort(int port) override;
     int ProbeDevice(int port, const std::string& device) override;
+    std::array<int, 4> ProbeNetworkPorts() override;
     std::vector<settings::DeviceChoice> PresentDevices() const override;
     unit::UnitLink* Unit() override { return &link_; }
 
     unit::UnitLink& Link() { return link_; }
 
 private:
+    // Keeps the outcome of a probe of COM`port`; the status to return.
+    int KeepProbe(int port, const std::string& device, const unit::OpenError& error);
+    // True when the link holds COM`port` open on `device`: in use by us, so available.
+    bool HeldByLink(int port, const std::string& device) const;
+
     unit::UnitLink& link_;
     unit::PortResolver resolver_;
     std::array<std::string, 5> problems_;  // by port number 1..4

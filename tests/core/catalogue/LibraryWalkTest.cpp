@@ -59,6 +59,31 @@ TEST(WalkDirectory, SubfolderFilesComeFirstAndFoldersAreNotFiles) {
     EXPECT_EQ(none.Count(), 0u);
 }
 
+TEST(WalkDirectory, MatchesThePatternIgnoringCase) {
+    test::TempDir dir;
+    const std::string root = dir.path() + "/";
+    for (const char* name : {"a.bin", "b.BiN", ".bin", "bin", "c.bin.txt", "d.bin~", "e_bin",
+                             "s1.bin", "s22.bin", "\xc3\xa9.BIN"})
+        Touch(root + name);
+    const struct {
+        const char* pattern;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"*.bin", {".bin", "a.bin", "b.BiN", "s1.bin", "s22.bin", "\xc3\xa9.BIN"}},
+        {"*.BIN", {".bin", "a.bin", "b.BiN", "s1.bin", "s22.bin", "\xc3\xa9.BIN"}},
+        {"s?.bin", {"s1.bin"}},
+        {"*bin", {".bin", "a.bin", "b.BiN", "bin", "e_bin", "s1.bin", "s22.bin", "\xc3\xa9.BIN"}},
+    };
+    for (const auto& c : cases) {
+        LibraryIndex index;
+        std::atomic<std::int32_t> abort{0};
+        WalkDirectory(index, root, c.pattern, abort);
+        std::vector<std::string> expected;
+        for (const auto& n : c.names) expected.push_back(root + n);
+        EXPECT_EQ(Paths(index), expected) << c.pattern;
+    }
+}
+
 TEST(WalkDirectory, AbortAtDepthStopsEveryLevelAndCountsWhatWasAdded) {
     test::TempDir dir;
     std::string folder = dir.path() + "/";
@@ -213,6 +238,33 @@ TEST(FolderScan, ListsDecodedBitstreamsWithSizesAndPollsEvery101Entries) {
     FolderScanResult missing = ScanFolder(dir.File("missing"));
     EXPECT_FALSE(missing.listed);
     EXPECT_TRUE(missing.entries.empty());
+}
+
+// A path that does not fit a record is counted and left out, never cut to another file's name.
+TEST(FolderScan, PathsLongerThanARecordHoldsAreLeftOutAndCounted) {
+    test::TempDir dir;
+    for (std::size_t pathLength : {258u, 259u, 260u, 261u}) {
+        // folder + "/" + a 20-byte name
+        const std::size_t folderLength = pathLength - 21;
+        const std::string folder =
+            dir.path() + "/" + std::string(folderLength - dir.path().size() - 1, 'f');
+        ::mkdir(folder.c_str(), 0755);
+        Touch(folder + "/D3_2L448___K_1k_.bin", "123");
+        Touch(folder + "/DP2_0__96__Z____.bin");
+        for (const std::string& f : {folder, folder + "/"}) {
+            FolderScanResult r = ScanFolder(f);
+            SCOPED_TRACE(pathLength);
+            if (pathLength <= 259) {
+                ASSERT_EQ(r.entries.size(), 2u);
+                EXPECT_EQ(r.skippedLongPaths, 0u);
+                EXPECT_EQ(TextOf(r.entries[0].filePath), folder + "/D3_2L448___K_1k_.bin");
+                EXPECT_EQ(r.entries[0].fileSize, 3u);
+            } else {
+                EXPECT_TRUE(r.entries.empty());
+                EXPECT_EQ(r.skippedLongPaths, 2u);
+            }
+        }
+    }
 }
 
 }  // namespace

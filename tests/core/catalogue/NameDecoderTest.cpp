@@ -246,6 +246,14 @@ TEST(NameDecoder, DecodesPropertiesAndRowTexts) {
         EXPECT_EQ(e.levelDb, c.level);
         EXPECT_EQ(e.fileSize, 0u);
         EXPECT_EQ(BitstreamRow(e), c.row);
+        // The folder scan decides on reading a size without decoding: the same answer.
+        BitstreamEntry fresh{};
+        EXPECT_EQ(NameCarriesSize(c.name), DecodeBitstreamProperties(c.name, fresh));
+    }
+    for (const char* name : {"DP4_0__96__Z____.bin", "DP3_0__96__Z____.bin", "D0_2L448___K_1k_",
+                             "README_NOTES.bin", "Ed______________", "d3_2L448___K_1k_"}) {
+        BitstreamEntry fresh{};
+        EXPECT_EQ(NameCarriesSize(name), DecodeBitstreamProperties(name, fresh)) << name;
     }
 }
 

@@ -110,6 +110,10 @@ TEST(LinkFailureText, OpenErrorDeviceWinsAndAMissingDeviceStillReads) {
     EXPECT_EQ(LinkFailureText(StatusTimeout, {}, ""),
               "The ZR415 stopped answering. Check that it is connected, switched on, and in the "
               "Firmware Upgrade mode.");
+    // A unit that never sent a byte since the port opened did not stop: it is not answering.
+    EXPECT_EQ(LinkFailureText(StatusTimeout, {}, "/dev/ttyUSB0", "", std::nullopt, false),
+              "The ZR415 on /dev/ttyUSB0 is not answering. Check that it is connected, switched "
+              "on, and in the Firmware Upgrade mode.");
     // A port mapped to no device at all.
     EXPECT_EQ(LinkFailureText(StatusPortError, Error(OpenFailure::Missing, ""), ""),
               "No serial device is assigned to this port. Choose the device the ZR415 is "

@@ -1,0 +1,137 @@
+#include "core/unit/Rfc2217SerialPort.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/unit/LineSettings.h"
+
+namespace zr415::unit {
+
+namespace {
+
+constexpr long long kMs = 1000000;  // nanoseconds
+
+const char* SettingName(std::uint8_t command) {
+    switch (command) {
+        case Rfc2217SerialPort::kSetBaudRate:
+            return "baud rate";
+        case Rfc2217SerialPort::kSetDataSize:
+            return "data bits";
+        case Rfc2217SerialPort::kSetParity:
+            return "parity";
+        case Rfc2217SerialPort::kSetStopSize:
+            return "stop bits";
+        default:
+            return "flow control";
+    }
+}
+
+}  // namespace
+
+long long Rfc2217SerialPort::ReplyDeadline() const {
+    return std::min(NowNs() + kReplyBoundMs * kMs, openEndNs_);
+}
+
+bool Rfc2217SerialPort::Open(const std::string& device) {
+    codec_ = TelnetCodec();
+    answers_ = {};
+    openEndNs_ = NowNs() + ConnectBoundMs() * kMs;
+    if (!TcpSerialPort::Open(device)) return false;
+    const long long deadline = ReplyDeadline();
+    bool ok = SendRaw(codec_.Opening(true), deadline);
+    while (ok && codec_.Local(telnet::kComPort) == TelnetCodec::OptionState::Asked) {
+        const int r = Pump(deadline);
+        if (r < 0) ok = false;  // the reason is set: the server closed the connection
+        if (r == 0) {
+            ok = Fail(OpenFailure::NotRfc2217,
+                      Device() + " did not answer the COM port option in time");
+        }
+    }
+    if (ok && codec_.Local(telnet::kComPort) != TelnetCodec::OptionState::Yes)
+        ok = Fail(OpenFailure::NotRfc2217, Device() + " refused the COM port option");
+    if (!ok) {
+        if (LastOpenError().reason == OpenFailure::None)
+            Fail(OpenFailure::NoAnswer, Device() + " did not take the Telnet options");
+        Close();
+    }
+    return ok;
+}
+
+bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
+    LineSettings ls;
+    if (!ParseLineSettings(lineSettings, &ls))
+        return Fail(OpenFailure::BadSettings,
+                    "the line settings \"" + lineSettings + "\" are not valid");
+    if (!IsOpen()) return Fail(OpenFailure::Other, "the port is not open");
+
+    const auto baud = static_cast<std::uint32_t>(ls.baud);
+    const std::uint8_t parity = ls.parity == 'N' ? 1 : ls.parity == 'O' ? 2 : 3;
+    // SET-CONTROL 1: no flow control, as on a local port.
+    const std::pair<std::uint8_t, std::vector<std::uint8_t>> settings[] = {
+        {kSetBaudRate,
+         {static_cast<std::uint8_t>(baud >> 24), static_cast<std::uint8_t>(baud >> 16),
+          static_cast<std::uint8_t>(baud >> 8), static_cast<std::uint8_t>(baud)}},
+        {kSetDataSize, {static_cast<std::uint8_t>(ls.dataBits)}},
+        {kSetParity, {parity}},
+        {kSetStopSize, {static_cast<std::uint8_t>(ls.stopBits)}},
+        {kSetControl, {1}},
+    };
+    std::vector<std::uint8_t> wire;
+    for (const auto& [command, value] : settings) {
+        std::vector<std::uint8_t> payload = {command};
+        payload.insert(payload.end(), value.begin(), value.end());
+        const auto sb = TelnetCodec::Subnegotiation(telnet::kComPort, payload);
+        wire.insert(wire.end(), sb.begin(), sb.end());
+    }
+    answers_ = {};
+    const long long deadline = ReplyDeadline();
+    if (!SendRaw(wire, deadline)) {
+        if (LastOpenError().reason != OpenFailure::ServerClosed)
+            Fail(OpenFailure::NoAnswer, Device() + " did not take the line settings");
+        Close();
+        return false;
+    }
+    auto allAnswered = [this, &settings] {
+        for (const auto& s : settings)
+            if (!answers_[s.first]) return false;
+        return true;
+    };
+    while (!allAnswered()) {
+        const int r = Pump(deadline);
+        if (r < 0) {
+            Close();
+            return false;
+        }
+        if (r == 0) break;
+    }
+    for (const auto& [command, value] : settings) {
+        if (answers_[command] && *answers_[command] == value) continue;
+        Fail(OpenFailure::LineRefused,
+             std::string("the server refused the line settings (") + SettingName(command) +
+                 (answers_[command] ? ": it set another value)" : ": no answer in time)"));
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void Rfc2217SerialPort::Decode(std::span<const std::uint8_t> wire, std::vector<std::uint8_t>* data,
+                               std::vector<std::uint8_t>* reply) {
+    codec_.Receive(wire, data, reply);
+    for (auto& sb : codec_.TakeSubnegotiations()) {
+        if (sb.option != telnet::kComPort || sb.payload.empty()) continue;
+        const std::uint8_t code = sb.payload[0];
+        // Line and modem state notifications and flow control requests do not concern the
+        // protocol: the pacing of writes already keeps the server's buffer small.
+        if (code > kServerOffset && code <= kServerOffset + kSetControl)
+            answers_[code - kServerOffset].emplace(sb.payload.begin() + 1, sb.payload.end());
+    }
+}
+
+void Rfc2217SerialPort::Encode(std::span<const std::uint8_t> data,
+                               std::vector<std::uint8_t>* wire) {
+    codec_.EncodeData(data, wire);
+}
+
+}  // namespace zr415::unit

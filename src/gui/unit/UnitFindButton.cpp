@@ -1,0 +1,95 @@
+#include "gui/unit/UnitFindButton.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+namespace zr415::gui {
+namespace {
+const QString kUnitMark = QStringLiteral(" (ZR415)");
+
+std::string RealPath(const std::string& device) {
+    char real[PATH_MAX];
+    return ::realpath(device.c_str(), real) != nullptr ? std::string(real) : device;
+}
+}  // namespace
+
+UnitFindButton::UnitFindButton(QWidget* parent, std::vector<QComboBox*> devices, QLabel* summary,
+                               std::function<std::string()> inUse)
+    : QPushButton(QStringLiteral("Find units"), parent),
+      devices_(std::move(devices)),
+      summary_(summary),
+      inUse_(std::move(inUse)),
+      candidates_([] { return session::MachineCandidates({}); }) {
+    setObjectName(QStringLiteral("findUnits"));
+    setToolTip(QStringLiteral(
+        "Ping every free serial device and COM port at once and mark those a ZR415 answers on. "
+        "The port in use is not touched."));
+    connect(this, &QPushButton::clicked, this, &UnitFindButton::Start);
+}
+
+void UnitFindButton::Start() {
+    if (searching_) return;
+    searching_ = true;
+    setEnabled(false);
+    summary_->setText(QStringLiteral("Looking for units..."));
+    // The port the tool has open stays as it is: never probed, only named.
+    const std::string inUse = inUse_ ? inUse_() : std::string();
+    std::vector<session::FindCandidate> candidates = candidates_();
+    std::erase_if(candidates, [&](const session::FindCandidate& c) {
+        return !inUse.empty() && RealPath(c.device) == RealPath(inUse);
+    });
+    QPointer<UnitFindButton> self(this);
+    std::thread([self, candidates = std::move(candidates), inUse] {
+        auto results = session::FindUnits(candidates);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, results = std::move(results), inUse] {
+                if (self) self->ShowResults(results, inUse);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results,
+                                 const std::string& skipped) {
+    std::vector<std::string> units;
+    for (const auto& r : results)
+        if (r.state == session::FindState::Unit) units.push_back(RealPath(r.candidate.device));
+    QStringList found;
+    for (const auto& r : results) {
+        if (r.state != session::FindState::Unit) continue;
+        QString text = QString::fromStdString(r.candidate.device);
+        for (int port : r.candidate.comPorts) text += QStringLiteral(" COM%1").arg(port);
+        found << text;
+    }
+    for (QComboBox* box : devices_) {
+        const QSignalBlocker quiet(box);
+        const QString edit = box->currentText();
+        for (int i = 0; i < box->count(); ++i) {
+            QString label = box->itemText(i);
+            if (label.endsWith(kUnitMark)) label.chop(kUnitMark.size());
+            const std::string path = RealPath(box->itemData(i).toString().toStdString());
+            const bool unit = std::find(units.begin(), units.end(), path) != units.end();
+            box->setItemText(i, unit ? label + kUnitMark : label);
+        }
+        box->setEditText(edit);
+    }
+    QString text = found.isEmpty()
+                       ? QStringLiteral("No unit answered.")
+                       : QStringLiteral("Units on: ") + found.join(QStringLiteral(", "));
+    if (!skipped.empty())
+        text += QStringLiteral(" (%1 is in use: not probed)").arg(QString::fromStdString(skipped));
+    summary_->setText(text);
+    summary_->setToolTip(text);
+    searching_ = false;
+    setEnabled(true);
+    emit Finished();
+}
+
+}  // namespace zr415::gui
