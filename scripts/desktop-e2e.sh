@@ -184,6 +184,13 @@ shot 20-cancel-stopped
 xdotool key Return
 sleep 1
 shot 21-after-cancel
+# A message box the step before left open would take the keys meant for the menu.
+for _ in 1 2 3; do
+  box=$(xdotool search --onlyvisible --name '^ZR415 Zidavuzuz Ozevez$' 2>/dev/null | grep -vx "$wid" | head -1 || true)
+  [[ -z "$box" ]] && break
+  echo "closing a message box left open before the port change"
+  xdotool windowfocus "$box"; sleep 0.3; xdotool key Return; sleep 1.5
+done
 # Settings > Communication Setup > COM 2 with the keyboard: the window then shows the unit on
 # COM2 (its two bitstreams, its 8 MB) and the status line names COM2. Without a window manager
 # the keyboard focus went with the message box just closed: give it back to the window.
