@@ -21,11 +21,15 @@ std::string NetworkFailureText(const OpenError& e, const std::string& device) {
             return url + " is not a network port name" + (why.empty() ? "" : " (" + why + ")") +
                    ". Write it as rfc2217://HOST:PORT or socket://HOST:PORT.";
         }
-        case OpenFailure::NoAddress:
-            return "The host name of " + url + " does not resolve" +
-                   (e.text.find('(') != std::string::npos ? " " + e.text.substr(e.text.find('('))
-                                                          : std::string()) +
-                   ". Check the name, or use the server's IP address.";
+        case OpenFailure::NoAddress: {
+            // Built by appending: GCC 12 at -O3 reports a false overlap in "x" + temporary.
+            std::string text = "The host name of " + url + " does not resolve";
+            if (const std::size_t open = e.text.find('('); open != std::string::npos) {
+                text += ' ';
+                text.append(e.text, open);
+            }
+            return text + ". Check the name, or use the server's IP address.";
+        }
         case OpenFailure::Refused:
             return "Nothing listens at " + url +
                    " (the connection was refused). Check that the serial server runs and that "

@@ -9,7 +9,10 @@ constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kNul = 0x00;
 
 void Put(std::vector<std::uint8_t>* out, std::uint8_t verb, std::uint8_t option) {
-    out->insert(out->end(), {kIac, verb, option});
+    // One byte at a time: GCC 12 at -O3 reports a false overflow for an inserted list here.
+    out->push_back(kIac);
+    out->push_back(verb);
+    out->push_back(option);
 }
 }  // namespace
 
