@@ -128,7 +128,7 @@ UploadOutcome UnitSession::Upload(const std::vector<UploadSource>& sources, Uplo
             return ready.list
                        ? link_->SendFileSection(ready.list, static_cast<std::int64_t>(s.offset),
                                                 static_cast<std::int64_t>(s.size))
-                       : link_->SendOpenFile(ready.fd, s.size);
+                       : link_->SendOpenFile(ready.fd, ready.size);
         });
         link_->SetProgressHook({});
         if (status != unit::StatusOk) {
@@ -142,7 +142,7 @@ UploadOutcome UnitSession::Upload(const std::vector<UploadSource>& sources, Uplo
         }
         files.Close(ready);
         outcome.sent.push_back(s);
-        outcome.sentBytes += s.size;
+        outcome.sentBytes += ready.size;
         emit(UploadEventKind::FileDone, i);
         event.bytesBefore += s.size;
     }

@@ -64,6 +64,7 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
         Ready r;
         r.ok = true;
         r.list = found->second;
+        r.size = s.size;
         return r;
     }
     int error = 0;
@@ -83,7 +84,8 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
     if (s.inode != 0 && (static_cast<std::uint64_t>(st.st_dev) != s.device ||
                          static_cast<std::uint64_t>(st.st_ino) != s.inode))
         changed = "another file is at its path now";
-    else if (size != s.size)
+    // A size of 0 was never read (a name the library does not decode): the file goes whole.
+    else if (s.size != 0 && size != s.size)
         changed = "it was " + Bytes(s.size) + " when checked and is " + Bytes(size) + " now";
     if (!changed.empty()) {
         ::close(fd);
@@ -92,6 +94,7 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
     Ready r;
     r.ok = true;
     r.fd = fd;
+    r.size = size;
     return r;
 }
 
@@ -109,8 +112,8 @@ std::string UploadSourceFiles::ShrankWhileSent(const UploadSource& s, const Read
         if (size >= s.offset + s.size) return {};
         return "the list file was cut to " + Bytes(size);
     }
-    if (size >= s.size) return {};
-    return "it shrank from " + Bytes(s.size) + " to " + Bytes(size);
+    if (size >= ready.size) return {};
+    return "it shrank from " + Bytes(ready.size) + " to " + Bytes(size);
 }
 
 }  // namespace zr415::session

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,6 +25,7 @@ public:
     struct Ready {
         bool ok = false;
         int fd = -1;                // a bitstream file: open, the caller closes it with Close
+        std::uint64_t size = 0;     // the bytes to send
         std::FILE* list = nullptr;  // a list file: owned here
         unit::UnitStatus status = unit::StatusOk;  // not ok: -3 when it cannot be opened
         FailureCause cause = FailureCause::Unit;

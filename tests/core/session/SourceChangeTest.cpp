@@ -228,5 +228,27 @@ TEST(SourceChange, TableOfSourcesChangedBetweenCheckAndSend) {
     }
 }
 
+// A bitstream whose size was never read (0: a name the library does not decode) is sent whole,
+// as it is now, not refused as changed.
+TEST(SourceChange, SizeNeverReadSendsTheWholeFile) {
+    test::TempDir dir, store;
+    test::SimProcess sim({"--store", store.path()});
+    ASSERT_TRUE(sim.Started());
+    const std::string bytes = Content("D3_2L448___K_1k_", 5000, 'z');
+    UploadSource s;
+    s.name = "DP4_0__96__Z____.bin";
+    s.path = dir.File(s.name);
+    std::ofstream(s.path, std::ios::binary) << bytes;
+    unit::UnitLink link;
+    link.SetPortResolver([&](int) { return sim.DevicePath(); });
+    UnitSession unit(&link);
+    ASSERT_EQ(unit.Refresh().status, unit::StatusOk);
+    ActingDriver driver;
+    const UploadOutcome outcome = unit.Upload({s}, driver);
+    EXPECT_FALSE(outcome.failed) << driver.failed.detail;
+    EXPECT_EQ(outcome.sentBytes, 5000u);
+    EXPECT_EQ(StoreContents(store.path()), bytes + "|");
+}
+
 }  // namespace
 }  // namespace zr415::session
