@@ -184,8 +184,8 @@ int PlaceLockFile(const std::string& dir, const std::string& path, const char* t
 struct PortSlot {
     std::atomic<int> inUse{0};
     std::atomic<int> fd{-1};
-    std::atomic<bool> haveOriginal{false};
-    struct termios original {};
+    std::atomic<bool> haveSettingsAtOpen{false};
+    struct termios settingsAtOpen {};
     char lockPath[PATH_MAX] = {};
 };
 constexpr int kSlots = 16;
@@ -195,7 +195,7 @@ void ReleaseSlots() {
     for (PortSlot& slot : g_slots) {
         if (slot.inUse.load() == 0) continue;
         const int fd = slot.fd.load();
-        if (fd >= 0 && slot.haveOriginal.load()) tcsetattr(fd, TCSANOW, &slot.original);
+        if (fd >= 0 && slot.haveSettingsAtOpen.load()) tcsetattr(fd, TCSANOW, &slot.settingsAtOpen);
         if (slot.lockPath[0] != '\0') unlink(slot.lockPath);
     }
 }
@@ -253,8 +253,8 @@ void PosixSerialPort::Register() {
     const std::size_t n = std::min(lockPath_.size(), sizeof slot.lockPath - 1);
     std::memcpy(slot.lockPath, lockPath_.data(), n);
     slot.lockPath[n] = '\0';
-    if (haveOriginal_) slot.original = original_;
-    slot.haveOriginal.store(haveOriginal_);
+    if (haveSettingsAtOpen_) slot.settingsAtOpen = settingsAtOpen_;
+    slot.haveSettingsAtOpen.store(haveSettingsAtOpen_);
     slot.fd.store(fd_);
     slot.inUse.store(1);
 }
@@ -264,7 +264,7 @@ void PosixSerialPort::Unregister() {
     PortSlot& slot = g_slots[slot_];
     slot.inUse.store(2);
     slot.fd.store(-1);
-    slot.haveOriginal.store(false);
+    slot.haveSettingsAtOpen.store(false);
     slot.lockPath[0] = '\0';
     slot.inUse.store(0);
     slot_ = -1;
@@ -381,7 +381,7 @@ bool PosixSerialPort::Open(const std::string& device) {
     }
     // Keeps other (unprivileged) programs out while we hold the port; some devices refuse it.
     ioctl(fd_, TIOCEXCL);
-    haveOriginal_ = tcgetattr(fd_, &original_) == 0;
+    haveSettingsAtOpen_ = tcgetattr(fd_, &settingsAtOpen_) == 0;
     Register();  // a TERM or HUP now restores these settings too
     return true;
 }
@@ -395,8 +395,8 @@ bool PosixSerialPort::Configure(const std::string& lineSettings) {
     if (fd_ < 0) return Fail(OpenFailure::Other, "the port is not open");
 
     struct termios t;
-    if (haveOriginal_)
-        t = original_;
+    if (haveSettingsAtOpen_)
+        t = settingsAtOpen_;
     else
         std::memset(&t, 0, sizeof t);
     cfmakeraw(&t);
@@ -496,12 +496,12 @@ std::ptrdiff_t PosixSerialPort::Write(const std::uint8_t* buf, std::size_t n) {
 void PosixSerialPort::Close() {
     Unregister();
     if (fd_ >= 0) {
-        if (haveOriginal_) tcsetattr(fd_, TCSANOW, &original_);
+        if (haveSettingsAtOpen_) tcsetattr(fd_, TCSANOW, &settingsAtOpen_);
         ioctl(fd_, TIOCNXCL);
         close(fd_);  // also releases the flock
         fd_ = -1;
     }
-    haveOriginal_ = false;
+    haveSettingsAtOpen_ = false;
     ReleaseLockFile();
 }
 

@@ -13,7 +13,7 @@ namespace zr415::unit {
 // the owner's process id from the moment it appears; one of a live process, or an empty one
 // younger than a few seconds (still being written), is respected; an older empty one, or one
 // of a process that is gone, is stale and removed. Raw 8N1 without
-// flow control; the original settings come back on Close. Pseudo-terminals work as well.
+// flow control; the line settings found at open come back on Close. Pseudo-terminals work as well.
 class PosixSerialPort : public SerialPort {
 public:
     PosixSerialPort();
@@ -35,8 +35,8 @@ public:
     // A write that makes no progress for this long gives up (a line that never drains).
     void SetWriteStallMs(int ms) { writeStallMs_ = ms; }
 
-    // Restores the original settings of every port open in the process and removes their lock
-    // files; only async-signal-safe calls, for a program that ends at once (a second Ctrl+C).
+    // Restores the line settings found at open of every port open in the process and removes their
+    // lock files; only async-signal-safe calls, for a program that ends at once (a second Ctrl+C).
     // TERM and HUP do this by themselves while a port is open, then end the program as usual.
     static void ReleaseAllForExit();
 
@@ -62,8 +62,8 @@ private:
     int Wait(short events, long long ns);
 
     int fd_ = -1;
-    bool haveOriginal_ = false;
-    struct termios original_ {};
+    bool haveSettingsAtOpen_ = false;
+    struct termios settingsAtOpen_ {};
     std::string lockDir_ = "/run/lock";
     std::string lockPath_;
     int writeStallMs_ = 10000;

@@ -70,7 +70,7 @@ public:
     // bytes, or -1 when the device failed or hung up.
     virtual std::ptrdiff_t Write(const std::uint8_t* buf, std::size_t n) = 0;
 
-    // Releases the device and restores its original settings. Harmless when closed.
+    // Releases the device and restores the line settings it had when opened. Harmless when closed.
     virtual void Close() = 0;
 
     virtual bool IsOpen() const = 0;

@@ -425,7 +425,7 @@ TEST(PosixSerialPortLock, TermAndHupReleaseThePortBeforeTheEnd) {
     }
 }
 
-TEST(PosixSerialPortSettings, OriginalSettingsComeBackOnClose) {
+TEST(PosixSerialPortSettings, SettingsFoundAtOpenComeBackOnClose) {
     PtyPeer peer;
     int probe = open(peer.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(probe, 0);
