@@ -17,95 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "PacedUploadBench.h"
 #include "core/unit/UnitLink.h"
 
-extern char** environ;
-
 namespace {
-using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t kUploadBytes = 256 * 1024;
-constexpr double kLineBytesPerSecond = 11520.0;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-pid_t Spawn(const std::vector<std::string>& args, int out) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (out >= 0) posix_spawn_file_actions_adddup2(&fa, out, 1);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
-// Runs a program to its end; its exit status, wall time and CPU time (user + system).
-struct Run {
-    int status = -1;
-    double wall = 0;
-    double cpu = 0;
-};
-
-Run RunToEnd(const std::vector<std::string>& args, int out = -1) {
-    Run r;
-    auto start = Clock::now();
-    pid_t pid = Spawn(args, out);
-    if (pid < 0) return r;
-    int status = 0;
-    rusage ru{};
-    while (wait4(pid, &status, 0, &ru) < 0) {
-    }
-    r.wall = Seconds(Clock::now() - start);
-    r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-class Simulator {
-public:
-    explicit Simulator(std::vector<std::string> options) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        options.insert(options.begin(), ZR415_SIM_PATH);
-        pid_ = Spawn(options, fds[1]);
-        close(fds[1]);
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') device_ += c;
-        close(fds[0]);
-    }
-    ~Simulator() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Device() const { return device_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string device_;
-};
-
-// The bench's own folder, so the files keep plain bitstream names (zr415 upload refuses others).
-std::string BenchFolder() {
-    return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zr415-bench-" +
-           std::to_string(getpid());
-}
-
-std::string MakeFile(const std::string& stem, std::size_t size) {
-    ::mkdir(BenchFolder().c_str(), 0700);
-    std::string path = BenchFolder() + "/" + stem + ".bin";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::string bytes = stem;
-    for (std::size_t i = bytes.size(); i < size; ++i) bytes += static_cast<char>((i * 131) >> 3);
-    std::fwrite(bytes.data(), 1, size, f);
-    std::fclose(f);
-    return path;
-}
+using namespace zr415::bench;
 
 // zr415 upload of 256 KiB to a paced simulator. The fixed cost of one file (the checks
 // before the transfer, drain, ping, the unit noticing the end) is measured with a 16-byte file.
