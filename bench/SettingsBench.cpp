@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/settings/AppSettings.h"
-#include "core/settings/RegistryData.h"
 #include "core/settings/RegistryPaths.h"
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsTree.h"
 #include "core/version/VersionInfo.h"
 
 using namespace zr415;
@@ -32,7 +32,7 @@ struct BenchDir {
 
 void BM_WriteDword(benchmark::State& state) {
     BenchDir dir;
-    settings::RegistryStore store(dir.path + "/registry.reg");
+    settings::SettingsFile store(dir.path + "/registry.reg");
     settings::AppSettings(store, "/opt/zr415").Load();  // a realistic file size
     std::uint32_t i = 0;
     for (auto _ : state)
@@ -42,7 +42,7 @@ BENCHMARK(BM_WriteDword)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadColumnWidth(benchmark::State& state) {
     BenchDir dir;
-    settings::RegistryStore store(dir.path + "/registry.reg");
+    settings::SettingsFile store(dir.path + "/registry.reg");
     settings::AppSettings s(store, "/opt/zr415");
     s.Load();
     for (auto _ : state) benchmark::DoNotOptimize(s.ReadColumnWidth(2, 7));
@@ -56,7 +56,7 @@ void BM_FirstRunDefaults(benchmark::State& state) {
         state.PauseTiming();
         ::unlink(file.c_str());
         state.ResumeTiming();
-        settings::AppSettings s(settings::RegistryStore(file), "/opt/zr415");
+        settings::AppSettings s(settings::SettingsFile(file), "/opt/zr415");
         benchmark::DoNotOptimize(s.Load());
     }
 }
@@ -84,7 +84,7 @@ std::string SettingsText(std::size_t bytes) {
 void BM_ParseSettings(benchmark::State& state) {
     const std::string text = SettingsText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        settings::RegistryData data;
+        settings::SettingsTree data;
         benchmark::DoNotOptimize(data.Parse(text));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -104,7 +104,7 @@ void BM_ParseSettingsOneKey(benchmark::State& state) {
     for (int v = 0; text.size() < static_cast<std::size_t>(state.range(0)); ++v)
         text += "\"" + std::to_string(v) + "\"=dword:00000006\n";
     for (auto _ : state) {
-        settings::RegistryData data;
+        settings::SettingsTree data;
         benchmark::DoNotOptimize(data.Parse(text));
     }
     state.SetComplexityN(state.range(0));

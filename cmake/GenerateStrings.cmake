@@ -42,7 +42,7 @@ file(WRITE ${OUT}.tmp "// Generated from res/strings/*.tsv; edit those files.\n#
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.tmp)
 if(OUT_IDS)
-  file(WRITE ${OUT_IDS}.tmp "// Generated from res/strings/*.tsv; edit those files.\n#pragma once\n\n#include <cstdint>\n\n// The ids of the strings the code names, for res::LoadString.\nnamespace zr415::res::sid {\n${ids}}  // namespace zr415::res::sid\n")
+  file(WRITE ${OUT_IDS}.tmp "// Generated from res/strings/*.tsv; edit those files.\n#pragma once\n\n#include <cstdint>\n\n// The ids of the strings the code names, for res::Text.\nnamespace zr415::res::sid {\n${ids}}  // namespace zr415::res::sid\n")
   file(COPY_FILE ${OUT_IDS}.tmp ${OUT_IDS} ONLY_IF_DIFFERENT)
   file(REMOVE ${OUT_IDS}.tmp)
 endif()

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings/RegistryData.h"
+#include "core/settings/SettingsTree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using zr415::settings::RegistryData;
-    RegistryData d;
+    using zr415::settings::SettingsTree;
+    SettingsTree d;
     if (!d.Parse(std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
     const std::string once = d.Serialize();
-    RegistryData again;
+    SettingsTree again;
     if (!again.Parse(once) || again.Serialize() != once) std::abort();
     // Lookups go through indexes: every key and value must be found as itself.
     for (const auto& k : d.Keys()) {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Removing a value keeps the index of the values after it right.
     for (const auto& k : d.Keys()) {
         if (k.values.empty()) continue;
-        RegistryData cut = d;
+        SettingsTree cut = d;
         const std::string path = k.path;
         if (!cut.Remove(path, k.values.front().name) || cut.Find(path, k.values.front().name))
             std::abort();

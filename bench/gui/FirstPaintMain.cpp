@@ -13,9 +13,9 @@
 #include "core/unit/UnitLink.h"
 #include "gui/app/LoaderApp.h"
 #include "gui/app/MainDialog.h"
-#include "gui/services/AppShellSettings.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/services/QtFileDialogs.h"
-#include "gui/unit/UnitShellLink.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/widgets/GuiResources.h"
 
 namespace {
@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zr415::gui::InitGuiResources();
     static zr415::unit::UnitLink unitLink;
-    zr415::gui::UnitShellLink link(unitLink);
+    zr415::gui::LinkPortService link(unitLink);
     link.SetPortResolver(zr415::settings::SettingsPortResolver());
-    zr415::gui::AppShellSettings settings;
+    zr415::gui::AppSettingsService settings;
     zr415::gui::QtFileDialogs dialogs;
     zr415::gui::LoaderApp loader(link, settings, dialogs);
     AnswerOk answers;

@@ -11,11 +11,11 @@
 #include "CliTextFit.h"
 #include "core/io/PrintableText.h"
 #include "core/settings/PortMap.h"
-#include "core/settings/RegistryData.h"
 #include "core/settings/RegistryPaths.h"
-#include "core/settings/RegistryStore.h"
 #include "core/settings/SerialDeviceScan.h"
+#include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsPortResolver.h"
+#include "core/settings/SettingsTree.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/LinkFailureText.h"
 #include "core/unit/NetworkChannel.h"
@@ -27,7 +27,7 @@ namespace zr415::cli {
 namespace {
 
 using settings::PortMap;
-using settings::RegistryStore;
+using settings::SettingsFile;
 
 const char* ReasonWord(unit::OpenFailure r) {
     switch (r) {
@@ -114,7 +114,7 @@ void ProbeRows(Rows& rows) {
 int RunPorts(const GlobalOptions&, const ParsedArgs& args) {
     const bool json = args.Flag("--json");
     const std::vector<std::string> sets = args.Values("--set");
-    RegistryStore store = RegistryStore::ForUser();
+    SettingsFile store = SettingsFile::ForUser();
     PortMap map(store);
     if (!sets.empty()) {
         for (const auto& s : sets) {
@@ -222,9 +222,9 @@ void PrintValue(const settings::RegistryValue& v) {
 
 int RunSettings(const GlobalOptions&, const ParsedArgs& args) {
     const bool json = args.Flag("--json");
-    RegistryStore store = RegistryStore::ForUser();
+    SettingsFile store = SettingsFile::ForUser();
     // Read only: showing the settings must not create the first-run defaults.
-    const settings::RegistryData data = store.Read();
+    const settings::SettingsTree data = store.Read();
     PortMap map(store);
     const struct {
         const char* title;

@@ -2,14 +2,14 @@
 // whichever command happened to read the settings first.
 #include <cstdio>
 
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 
 namespace zr415::cli {
 namespace {
 
 struct SettingsNotice {
     SettingsNotice() {
-        settings::RegistryStore::SetKeptAsideNotice([](const settings::KeptAsideSettings& aside) {
+        settings::SettingsFile::SetKeptAsideNotice([](const settings::KeptAsideSettings& aside) {
             std::fprintf(stderr, "zr415: %s\n", settings::DescribeKeptAside(aside).c_str());
         });
     }

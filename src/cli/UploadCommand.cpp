@@ -134,8 +134,8 @@ bool CheckSentFilesListed(CliUnitSession& session) {
     const std::vector<session::UploadSource> missing = unit.SentButNotListed();
     if (missing.empty()) return true;
     std::fprintf(stderr, "zr415 upload: %s\n",
-                 PrintableText(res::FormatMessage(res::LoadString(res::sid::kSentNotListed),
-                                                  session::JoinNames(missing)))
+                 PrintableText(res::FillInserts(res::Text(res::sid::kSentNotListed),
+                                                session::JoinNames(missing)))
                      .c_str());
     return false;
 }

@@ -12,9 +12,9 @@
 #include "core/unit/UnitLink.h"
 #include "core/version/ProgramVersion.h"
 #include "gui/app/LoaderApp.h"
-#include "gui/services/AppShellSettings.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/services/QtFileDialogs.h"
-#include "gui/unit/UnitShellLink.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/widgets/GuiResources.h"
 
 namespace {
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
 
     // The only link to the unit, closed until start-up chooses a port.
     static zr415::unit::UnitLink unitLink;
-    zr415::gui::UnitShellLink link(unitLink);
+    zr415::gui::LinkPortService link(unitLink);
     link.SetPortResolver(zr415::settings::SettingsPortResolver());
-    zr415::gui::AppShellSettings settings;
+    zr415::gui::AppSettingsService settings;
     zr415::gui::QtFileDialogs dialogs;
     zr415::gui::LoaderApp loader(link, settings, dialogs);
     if (!line.listFile.empty()) {

@@ -5,7 +5,7 @@
 #include "core/settings/AppSettings.h"
 #include "gui/catalogue/ColumnWidths.h"
 #include "gui/widgets/BitstreamListModel.h"
-#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FontUnits.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -80,9 +80,9 @@ TEST_F(BitstreamListTest, ColumnWidthsComeFromTheSettingsAndGoBackOnShutdown) {
     features_->Start();
     // Stored widths are pixels of the 8-point font the defaults are measured in, shown scaled
     // to the list's font.
-    const int baseX = DialogUnits(w_.libraryList->font()).baseUnitX();
+    const int baseX = FontUnits(w_.libraryList->font()).baseUnitX();
     auto shown = [&](int stored) {
-        return DialogUnits::MulDiv(stored, baseX, kStoredWidthBaseUnitX);
+        return FontUnits::MulDiv(stored, baseX, kStoredWidthBaseUnitX);
     };
     EXPECT_EQ(w_.libraryList->columnWidth(0), shown(134));  // the default
     EXPECT_EQ(w_.libraryList->columnWidth(7), shown(75));

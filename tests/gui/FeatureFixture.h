@@ -24,7 +24,7 @@
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 
 namespace zr415::gui::test {
 

@@ -13,13 +13,13 @@
 
 #include "core/msgbox/MessageHook.h"
 #include "gui/services/FileDialogs.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
+#include "gui/services/PortService.h"
+#include "gui/services/SettingsService.h"
 
 namespace zr415::gui::test {
 
 // A link whose ports open or not as the test says; records every SelectPort.
-class FakeLink : public ShellLink {
+class FakeLink : public PortService {
 public:
     bool opens[5] = {false, false, false, false, false};  // by port number 1..4
     std::vector<int> selected;
@@ -56,7 +56,7 @@ public:
     }
 };
 
-class FakeSettings : public ShellSettings {
+class FakeSettings : public SettingsService {
 public:
     bool firstRun = false;
     int portIndex = 0;

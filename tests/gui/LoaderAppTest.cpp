@@ -13,12 +13,12 @@
 #include "TestPaths.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/settings/AppSettings.h"
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/LoaderApp.h"
 #include "gui/app/MainDialog.h"
 #include "gui/catalogue/LibraryBrowser.h"
-#include "gui/services/AppShellSettings.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/version/AboutDialog.h"
 #include "gui/widgets/ControlId.h"
@@ -106,7 +106,7 @@ TEST(LoaderAppStart, MissingStoredFoldersAreKeptWhileTheRunUsesFallBacks) {
             s.SetCurrentLibraryDirectory(storedCurrent);
         }
         FakeLink link;
-        AppShellSettings settings;
+        AppSettingsService settings;
         ScriptedResponder messages;
         NoFileDialogs files;
         LoaderApp app{link, settings, files};
@@ -171,7 +171,7 @@ TEST(AboutDialog, ShowsTheProgramsVersionDataAndLeavesMissingLinesEmpty) {
 }
 
 TEST_F(LoaderAppTest, ADamagedSettingsFileIsToldOnceWhenTheWindowRuns) {
-    settings::RegistryStore store = settings::RegistryStore::ForUser();
+    settings::SettingsFile store = settings::SettingsFile::ForUser();
     const std::string path = store.FilePath();
     std::string saved;
     store.Read();  // make sure any earlier content is in a sane state

@@ -157,7 +157,7 @@ TEST_F(MainDialogTest, ControlsSitAtTheirDialogUnitRectangles) {
         int id;
         int x, y, w, h;
     };
-    const DialogUnits& u = d->units();
+    const FontUnits& u = d->units();
     for (const Expect& e :
          {Expect{cmd::kBrowse, 10, 5, 50, 14}, Expect{cmd::kLibraryList, 10, 23, 463, 92},
           Expect{cmd::kUploadList, 192, 149, 94, 84}, Expect{cmd::kGauge, 380, 142, 12, 78},

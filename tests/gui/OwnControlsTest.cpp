@@ -8,11 +8,11 @@
 #include <QTest>
 
 #include "gui/widgets/ControlId.h"
-#include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/EmptyTextListView.h"
 #include "gui/widgets/EraseProgressWindow.h"
+#include "gui/widgets/FontUnits.h"
 #include "gui/widgets/GuiResources.h"
-#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/InputBlocker.h"
 #include "gui/widgets/ScanProgressWindow.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
 #include "gui/widgets/UploadProgressWindow.h"
@@ -97,14 +97,14 @@ TEST(EmptyTextListView, ShowsItsTextOnlyWhileEmpty) {
     EXPECT_EQ(TextPixels(list), 0);
 }
 
-TEST(InlineOperation, PollSwallowsInputAndReportsEscapeOnce) {
+TEST(InputBlocker, PollSwallowsInputAndReportsEscapeOnce) {
     QWidget window;
     auto* button = new QPushButton("x", &window);
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     window.show();
     {
-        InlineOperation op;
+        InputBlocker op;
         EXPECT_FALSE(op.PollEscape());
         QCoreApplication::postEvent(
             button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
@@ -149,8 +149,8 @@ TEST(ProgressWindows, CaptionsTextsAndNoCloseBox) {
     EXPECT_LE(erasing->geometry().bottom(), erase.height());
 }
 
-TEST(DialogUnits, ConvertsWithRoundingFromMeasuredBaseUnits) {
-    const DialogUnits u(6, 13);  // a font 6 px average wide, 13 px high
+TEST(FontUnits, ConvertsWithRoundingFromMeasuredBaseUnits) {
+    const FontUnits u(6, 13);  // a font 6 px average wide, 13 px high
     struct Case {
         int x, y, w, h;
         QRect px;
@@ -160,11 +160,11 @@ TEST(DialogUnits, ConvertsWithRoundingFromMeasuredBaseUnits) {
           Case{0, 0, 0, 0, QRect(0, 0, 0, 0)}}) {
         EXPECT_EQ(u.Rect(c.x, c.y, c.w, c.h), c.px);
     }
-    EXPECT_EQ(DialogUnits::MulDiv(-3, 6, 4), -5);  // rounds half away from zero
+    EXPECT_EQ(FontUnits::MulDiv(-3, 6, 4), -5);  // rounds half away from zero
 
     QFont font;
     font.setPixelSize(20);
-    const DialogUnits measured(font);
+    const FontUnits measured(font);
     EXPECT_GT(measured.baseUnitX(), 3);
     EXPECT_GE(measured.baseUnitY(), 20);
 }

@@ -20,11 +20,11 @@
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
 #include "gui/unit/ComPortDialog.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/unit/PortChoice.h"
 #include "gui/unit/UnitOperations.h"
-#include "gui/unit/UnitShellLink.h"
 #include "gui/widgets/BitstreamListModel.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -38,16 +38,16 @@ struct PortChangeTest : ::testing::Test {
     zr415::test::PtyPeer silent;
     const std::string later = dir.File("ttyLater");
     unit::UnitLink unitLink;
-    UnitShellLink shell{unitLink};
+    LinkPortService portService{unitLink};
     FakeSettings settings;
     ScriptedResponder messages;
     NoFileDialogs files;
-    PortChoice choice{shell, settings, messages};
+    PortChoice choice{portService, settings, messages};
     std::unique_ptr<MainDialog> window;
 
     void SetUp() override {
         ASSERT_TRUE(unit1.Started() && unit2.Started());
-        shell.SetPortResolver([this](int port) -> std::string {
+        portService.SetPortResolver([this](int port) -> std::string {
             switch (port) {
                 case 1:
                     return unit1.DevicePath();
@@ -64,7 +64,7 @@ struct PortChangeTest : ::testing::Test {
         ASSERT_EQ(choice.CurrentPortIndex(), 0);
         MainDialogContext c;
         c.messages = &messages;
-        c.link = &shell;
+        c.link = &portService;
         c.settings = &settings;
         c.fileDialogs = &files;
         c.ports = &choice;
@@ -84,7 +84,7 @@ struct PortChangeTest : ::testing::Test {
     std::uint32_t TotalBytes() { return window->Features().uploadList().list().totalBytes; }
     std::string StatusLine() { return window->UnitStatus()->text().toStdString(); }
     std::string Prefix(int port) {
-        return "COM" + std::to_string(port) + " (" + shell.DevicePath(port) + "): ";
+        return "COM" + std::to_string(port) + " (" + portService.DevicePath(port) + "): ";
     }
     std::vector<bool> Checks() {
         std::vector<bool> v;
@@ -153,9 +153,9 @@ TEST_F(PortChangeTest, DevicesDialogFailureLeavesTheOldPortWorking) {
     ChooseInDevicesDialog(3, [this] { std::filesystem::remove(later); });
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(messages.asked[0].id, 1103u);
-    EXPECT_EQ(messages.asked[0].text, "Sorry, could not select COM4.\r\n" + shell.OpenProblem(4) +
-                                          "\r\nCOM1 stays selected.");
-    EXPECT_NE(shell.OpenProblem(4).find(later), std::string::npos);
+    EXPECT_EQ(messages.asked[0].text, "Sorry, could not select COM4.\r\n" +
+                                          portService.OpenProblem(4) + "\r\nCOM1 stays selected.");
+    EXPECT_NE(portService.OpenProblem(4).find(later), std::string::npos);
     EXPECT_EQ(Checks(), (std::vector<bool>{true, false, false, false}));
     EXPECT_TRUE(settings.stores.empty());
     EXPECT_TRUE(unitLink.IsOpen());
@@ -170,13 +170,13 @@ TEST_F(PortChangeTest, DevicesDialogFailureLeavesTheOldPortWorking) {
 TEST_F(PortChangeTest, CheckedItemOpensItsPortOnceItsDeviceAppears) {
     FakeSettings startSettings;
     startSettings.portIndex = 3;
-    PortChoice start(shell, startSettings, messages);
+    PortChoice start(portService, startSettings, messages);
     window.reset();
     unitLink.ClosePort();
     // COM4 has no device; COM1..COM3 are held by another program for the start.
     unit::UnitLink holder1, holder2, holder3;
     for (auto [holder, port] : {std::pair{&holder1, 1}, {&holder2, 2}, {&holder3, 3}}) {
-        holder->SetPortResolver([this, port = port](int) { return shell.DevicePath(port); });
+        holder->SetPortResolver([this, port = port](int) { return portService.DevicePath(port); });
         ASSERT_EQ(holder->SelectPort(port, 115200), 0);
     }
     start.ValidatePortSelection();
@@ -185,7 +185,7 @@ TEST_F(PortChangeTest, CheckedItemOpensItsPortOnceItsDeviceAppears) {
     EXPECT_EQ(unitLink.PortNumber(), 4);  // the checked port, not the last one probed
     MainDialogContext c;
     c.messages = &messages;
-    c.link = &shell;
+    c.link = &portService;
     c.settings = &startSettings;
     c.fileDialogs = &files;
     c.ports = &start;
@@ -206,7 +206,7 @@ TEST_F(PortChangeTest, CheckedItemOpensItsPortOnceItsDeviceAppears) {
     EXPECT_TRUE(com4->isEnabled());
     com4->trigger();
     EXPECT_TRUE(messages.asked.empty()) << Asked();
-    EXPECT_TRUE(shell.IsOpenOn(4));
+    EXPECT_TRUE(portService.IsOpenOn(4));
     EXPECT_EQ(Checks(), (std::vector<bool>{false, false, false, true}));
     EXPECT_TRUE(startSettings.stores.empty());  // the stored port, opened again: no new choice
     EXPECT_EQ(Rows(), std::vector<std::string>{"D"});
@@ -217,7 +217,7 @@ TEST_F(PortChangeTest, CheckedItemOpensItsPortOnceItsDeviceAppears) {
     window->CommandAction(cmd::kCom4)->trigger();
     EXPECT_EQ(refreshed.count(), 0);
     EXPECT_TRUE(messages.asked.empty()) << Asked();
-    EXPECT_TRUE(shell.IsOpenOn(4));
+    EXPECT_TRUE(portService.IsOpenOn(4));
     EXPECT_TRUE(window->CommandAction(cmd::kCom4)->isChecked());
 }
 
@@ -235,7 +235,7 @@ TEST_F(PortChangeTest, ReleasePortLetsTheCommandLineUseTheUnit) {
     EXPECT_EQ(info.exitCode, 0) << info.err;
 
     EXPECT_EQ(Ops().Refresh(false), 0);
-    EXPECT_TRUE(shell.IsOpenOn(1));
+    EXPECT_TRUE(portService.IsOpenOn(1));
     EXPECT_TRUE(messages.asked.empty());
     EXPECT_EQ(StatusLine().rfind(Prefix(1) + "answered at ", 0), 0u) << StatusLine();
     EXPECT_TRUE(window->CommandAction(cmd::kCom1)->isChecked());

@@ -12,7 +12,7 @@
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/ControlId.h"
 #include "gui/widgets/EraseProgressWindow.h"
-#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/InputBlocker.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui::test {
@@ -20,16 +20,16 @@ namespace {
 
 // While an operation runs, a click anywhere is dropped, except on a stop control, whose click
 // is the same request as Escape.
-TEST(InlineOperationStop, OnlyAStopControlsClickGetsThrough) {
+TEST(InputBlockerStop, OnlyAStopControlsClickGetsThrough) {
     QWidget window;
     auto* other = new QPushButton(QStringLiteral("Other"), &window);
     auto* stop = new QPushButton(QStringLiteral("Cancel"), &window);
     other->setGeometry(10, 10, 80, 24);
     stop->setGeometry(100, 10, 80, 24);
-    InlineOperation::MarkAsStopControl(stop);
+    InputBlocker::MarkAsStopControl(stop);
     window.show();
     QSignalSpy otherClicks(other, &QPushButton::clicked);
-    InlineOperation operation;
+    InputBlocker operation;
 
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_FALSE(operation.PollEscape());

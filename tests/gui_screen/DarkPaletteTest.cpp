@@ -8,8 +8,8 @@
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/ControlId.h"
 #include "gui/widgets/GuiResources.h"
+#include "gui/widgets/SharedUploadList.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
-#include "gui/widgets/UploadListModel.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -9,10 +9,10 @@
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/unit/UnitLink.h"
 #include "gui/app/DesktopFeatures.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/unit/UnitOperations.h"
-#include "gui/unit/UnitShellLink.h"
 #include "gui/uploadlist/MemoryGauge.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui::test {
@@ -66,10 +66,10 @@ TEST_F(ScreenFixture, ProgressTextsForAPacedUpload) {
     ASSERT_TRUE(sim.Started());
     const std::string device = sim.DevicePath();
     unit::UnitLink unitLink;
-    UnitShellLink shell(unitLink);
-    shell.SetPortResolver([device](int) { return device; });
-    ASSERT_EQ(shell.SelectPort(1, 115200), 0);
-    auto d = Make(&shell);
+    LinkPortService portService(unitLink);
+    portService.SetPortResolver([device](int) { return device; });
+    ASSERT_EQ(portService.SelectPort(1, 115200), 0);
+    auto d = Make(&portService);
     zr415::test::TempDir dir;
     for (const char* stem : {"D3_2L448___K_1k_", "DP1_0_384__B_1k_"}) {
         catalogue::BitstreamEntry e{};

@@ -11,22 +11,22 @@
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/UnitLink.h"
-#include "gui/services/AppShellSettings.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/unit/ComPortDialog.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/unit/PortState.h"
 #include "gui/unit/UnitFindButton.h"
-#include "gui/unit/UnitShellLink.h"
 
 namespace zr415::gui::test {
 namespace {
 
 struct FindUnitsScreenTest : ScreenFixture {
     unit::UnitLink unitLink;
-    UnitShellLink shell{unitLink};
-    AppShellSettings store;
+    LinkPortService portService{unitLink};
+    AppSettingsService store;
     zr415::test::PtyPeer inUse;
 
-    FindUnitsScreenTest() { shell.SetPortResolver(settings::SettingsPortResolver()); }
+    FindUnitsScreenTest() { portService.SetPortResolver(settings::SettingsPortResolver()); }
     ~FindUnitsScreenTest() override {
         for (int port = 1; port <= 4; ++port) settings::PortMap().SetDevicePath(port, "");
     }
@@ -40,7 +40,7 @@ TEST_F(FindUnitsScreenTest, NamesTheMappedSimulatorAndLeavesThePortInUse) {
     ASSERT_EQ(unitLink.SelectPort(1, unit::kUnitBaud), unit::StatusOk);
 
     PortState ports;
-    ComPortDialog dialog(ports, shell, store, messages);
+    ComPortDialog dialog(ports, portService, store, messages);
     dialog.show();
     auto* find = dialog.findChild<UnitFindButton*>(QStringLiteral("findUnits"));
     ASSERT_NE(find, nullptr);

@@ -8,7 +8,7 @@
 #include "gui/app/CommandIds.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/LoaderApp.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 
 namespace zr415::gui::test {
 namespace {

@@ -14,10 +14,10 @@
 #include "core/settings/PortMap.h"
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/UnitLink.h"
-#include "gui/services/AppShellSettings.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/unit/ComPortDialog.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/unit/PortState.h"
-#include "gui/unit/UnitShellLink.h"
 #include "gui/widgets/ControlId.h"
 
 namespace zr415::gui::test {
@@ -25,10 +25,10 @@ namespace {
 
 struct NetworkPortDialogTest : ScreenFixture {
     unit::UnitLink unitLink;
-    UnitShellLink shell{unitLink};
-    AppShellSettings store;
+    LinkPortService portService{unitLink};
+    AppSettingsService store;
 
-    NetworkPortDialogTest() { shell.SetPortResolver(settings::SettingsPortResolver()); }
+    NetworkPortDialogTest() { portService.SetPortResolver(settings::SettingsPortResolver()); }
     ~NetworkPortDialogTest() override {
         for (int port = 1; port <= 4; ++port) settings::PortMap().SetDevicePath(port, "");
     }
@@ -46,7 +46,7 @@ TEST_F(NetworkPortDialogTest, AUrlTypedInADeviceBoxIsProbedAndOpened) {
     gone.Stop();
 
     PortState ports;
-    ComPortDialog dialog(ports, shell, store, messages);
+    ComPortDialog dialog(ports, portService, store, messages);
     dialog.show();
     QApplication::processEvents();
     struct Case {

@@ -14,10 +14,10 @@
 #include "core/settings/SettingsPortResolver.h"
 #include "core/unit/UnitLink.h"
 #include "gui/app/CommandIds.h"
-#include "gui/services/AppShellSettings.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/unit/ComPortDialog.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/unit/PortState.h"
-#include "gui/unit/UnitShellLink.h"
 #include "gui/widgets/ControlId.h"
 
 namespace zr415::gui::test {
@@ -26,11 +26,11 @@ namespace {
 // The real link and settings store: the Ports mapping is the one `zr415 ports` reads.
 struct PortDevicesTest : ScreenFixture {
     unit::UnitLink unitLink;
-    UnitShellLink shell{unitLink};
-    AppShellSettings store;
+    LinkPortService portService{unitLink};
+    AppSettingsService store;
     zr415::test::PtyPeer peer;
 
-    PortDevicesTest() { shell.SetPortResolver(settings::SettingsPortResolver()); }
+    PortDevicesTest() { portService.SetPortResolver(settings::SettingsPortResolver()); }
     ~PortDevicesTest() override {
         for (int port = 1; port <= 4; ++port) settings::PortMap().SetDevicePath(port, "");
     }
@@ -38,7 +38,7 @@ struct PortDevicesTest : ScreenFixture {
 
 TEST_F(PortDevicesTest, PickingADeviceStoresTheMappingAndMakesThePortAvailable) {
     PortState ports;
-    ComPortDialog dialog(ports, shell, store, messages);
+    ComPortDialog dialog(ports, portService, store, messages);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QApplication::processEvents();
@@ -77,13 +77,13 @@ TEST_F(PortDevicesTest, PickingADeviceStoresTheMappingAndMakesThePortAvailable) 
 
     // Emptied, the box means the legacy default: Cancel keeps the mapping, OK clears it.
     for (bool ok : {false, true}) {
-        ComPortDialog again(ports, shell, store, messages);
+        ComPortDialog again(ports, portService, store, messages);
         again.show();
         again.Device(1)->setEditText("");
         FindControl<QPushButton>(&again, ok ? 1 : 2)->click();
         EXPECT_EQ(settings::PortMap().IsMapped(2), !ok);
     }
-    EXPECT_EQ(shell.DevicePath(2), "/dev/ttyS1");
+    EXPECT_EQ(portService.DevicePath(2), "/dev/ttyS1");
 }
 
 // A picker that offers what a scan found, labelled, and stores the device's path.
@@ -142,7 +142,7 @@ TEST_F(PortDevicesTest, APortPluggedInAfterStartIsAvailableWhenTheMenuOpens) {
     zr415::test::TempDir dir;
     const std::string later = dir.File("ttyLATER");
     settings::PortMap().SetDevicePath(2, later);
-    auto d = Make(&shell);
+    auto d = Make(&portService);
     QAction* com2 = d->CommandAction(cmd::kCom2);
     ASSERT_NE(com2, nullptr);
     EXPECT_FALSE(com2->isEnabled());

@@ -46,10 +46,10 @@ struct ScreenFixture : ::testing::Test {
     int available[4] = {1, 0, 0, 0};
     std::vector<std::unique_ptr<PortChoice>> choices;  // one per window, on its link
 
-    std::unique_ptr<MainDialog> Make(ShellLink* shellLink = nullptr) {
+    std::unique_ptr<MainDialog> Make(PortService* portService = nullptr) {
         MainDialogContext c;
         c.messages = &messages;
-        c.link = shellLink ? shellLink : &link;
+        c.link = portService ? portService : &link;
         c.settings = &settings;
         c.fileDialogs = &files;
         choices.push_back(std::make_unique<PortChoice>(*c.link, settings, messages));

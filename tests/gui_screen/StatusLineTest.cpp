@@ -5,8 +5,8 @@
 #include "SimProcess.h"
 #include "core/unit/UnitLink.h"
 #include "gui/app/DesktopFeatures.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/unit/UnitOperations.h"
-#include "gui/unit/UnitShellLink.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -19,10 +19,10 @@ TEST_F(ScreenFixture, StatusLineAfterAGoodAndAFailedRefresh) {
     ASSERT_TRUE(sim->Started());
     const std::string device = sim->DevicePath();
     unit::UnitLink unitLink;
-    UnitShellLink shell(unitLink);
-    shell.SetPortResolver([device](int port) { return port == 1 ? device : std::string(); });
-    ASSERT_EQ(shell.SelectPort(1, 115200), 0);
-    auto d = Make(&shell);
+    LinkPortService portService(unitLink);
+    portService.SetPortResolver([device](int port) { return port == 1 ? device : std::string(); });
+    ASSERT_EQ(portService.SelectPort(1, 115200), 0);
+    auto d = Make(&portService);
     const QString prefix = QString::fromStdString("COM1 (" + device + "): ");
     EXPECT_EQ(d->UnitStatus()->text(), prefix + "not asked yet");
 
@@ -42,10 +42,10 @@ TEST_F(ScreenFixture, StatusLineAfterAGoodAndAFailedRefresh) {
 
 TEST_F(ScreenFixture, StatusLineForAPortWhoseDeviceIsMissing) {
     unit::UnitLink unitLink;
-    UnitShellLink shell(unitLink);
-    shell.SetPortResolver([](int) { return std::string("/nonexistent/ttyUSB9"); });
-    shell.SelectPort(1, 115200);
-    auto d = Make(&shell);
+    LinkPortService portService(unitLink);
+    portService.SetPortResolver([](int) { return std::string("/nonexistent/ttyUSB9"); });
+    portService.SelectPort(1, 115200);
+    auto d = Make(&portService);
     EXPECT_NE(d->Features().unitOps().Refresh(true), 0);
     const QString text = d->UnitStatus()->text();
     EXPECT_TRUE(text.startsWith("COM1 (/nonexistent/ttyUSB9): not answering at "))

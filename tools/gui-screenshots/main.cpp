@@ -21,15 +21,15 @@
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
+#include "gui/services/PortService.h"
+#include "gui/services/SettingsService.h"
 #include "gui/unit/ComPortDialog.h"
 #include "gui/unit/PortChoice.h"
 #include "gui/unit/PortState.h"
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/version/AboutDialog.h"
 #include "gui/widgets/GuiResources.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace {
@@ -37,7 +37,7 @@ namespace {
 using namespace zr415;
 
 // COM1 and COM3 open; COM2 is held by another program; COM4 has no device.
-class DemoLink : public gui::ShellLink {
+class DemoLink : public gui::PortService {
 public:
     int SelectPort(int port, int) override { return port == 1 || port == 3 ? 0 : -5; }
     int Ping() override { return 0; }
@@ -64,7 +64,7 @@ public:
     }
 };
 
-class DemoSettings : public gui::ShellSettings {
+class DemoSettings : public gui::SettingsService {
 public:
     bool LoadIsFirstRun() override { return false; }
     int StoredPortIndex() override { return 0; }

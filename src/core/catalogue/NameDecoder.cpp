@@ -33,7 +33,7 @@ std::string VideoText(char letter) {
         default:
             return std::string(1, letter);
     }
-    return res::LoadString(id);
+    return res::Text(id);
 }
 
 void DecodeHzPerChan(std::string_view n, BitstreamEntry& e) {

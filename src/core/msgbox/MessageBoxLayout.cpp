@@ -10,16 +10,16 @@ namespace {
 int Scale(int n, int base) { return static_cast<int>(static_cast<std::int64_t>(n) * base / 1000); }
 }  // namespace
 
-int DialogUnits::Horz(int n) const { return Scale(n, baseX); }
-int DialogUnits::Vert(int n) const { return Scale(n, baseY); }
+int FontUnits::Horz(int n) const { return Scale(n, baseX); }
+int FontUnits::Vert(int n) const { return Scale(n, baseY); }
 
-int MaxTextWidth(const DialogUnits& units, int screenWidth, bool hasIcon, int iconWidth) {
+int MaxTextWidth(const FontUnits& units, int screenWidth, bool hasIcon, int iconWidth) {
     int width = screenWidth / 2 + 100;
     if (hasIcon) width -= iconWidth + 2 * units.Horz(8);
     return width;
 }
 
-Size ButtonSize(const DialogUnits& units, const std::vector<Size>& captions) {
+Size ButtonSize(const FontUnits& units, const std::vector<Size>& captions) {
     Size s{units.Horz(40), units.Vert(14)};
     for (const auto& c : captions) {
         s.width = std::max(s.width, c.width);
@@ -31,12 +31,12 @@ Size ButtonSize(const DialogUnits& units, const std::vector<Size>& captions) {
     return s;
 }
 
-Size CheckBoxSize(const DialogUnits& units, Size caption) {
+Size CheckBoxSize(const FontUnits& units, Size caption) {
     return {caption.width + units.Horz(14), caption.height};
 }
 
 MessageBoxLayout ArrangeMessageBox(const MessageBoxMeasures& m) {
-    const DialogUnits& u = m.units;
+    const FontUnits& u = m.units;
     const int M = u.Horz(8);
     const int V = u.Vert(8);
     MessageBoxLayout out;

@@ -20,7 +20,7 @@ struct Rect {
 
 // Dialog units to pixels: baseX and baseY are the pixel size of 1000 by 1000 dialog units in
 // the dialog's font. Truncates toward zero, so 2 * Horz(8) doubles the truncated value.
-struct DialogUnits {
+struct FontUnits {
     int baseX = 0;
     int baseY = 0;
     int Horz(int n) const;
@@ -30,7 +30,7 @@ struct DialogUnits {
 // What the widget measured, in pixels. Caption extents are the raw text extents in the dialog
 // font, '&' included.
 struct MessageBoxMeasures {
-    DialogUnits units;
+    FontUnits units;
     bool hasIcon = false;
     Size icon;
     Size text;  // the word-wrapped text, wrapped at MaxTextWidth()
@@ -51,13 +51,13 @@ struct MessageBoxLayout {
 };
 
 // The widest the message text may wrap to on a screen `screenWidth` pixels wide.
-int MaxTextWidth(const DialogUnits& units, int screenWidth, bool hasIcon, int iconWidth);
+int MaxTextWidth(const FontUnits& units, int screenWidth, bool hasIcon, int iconWidth);
 
 // The one button size: at least 40 x 14 dialog units, grown to the largest caption, plus margins.
-Size ButtonSize(const DialogUnits& units, const std::vector<Size>& captions);
+Size ButtonSize(const FontUnits& units, const std::vector<Size>& captions);
 
 // The check box: its caption's extent plus room for the box.
-Size CheckBoxSize(const DialogUnits& units, Size caption);
+Size CheckBoxSize(const FontUnits& units, Size caption);
 
 MessageBoxLayout ArrangeMessageBox(const MessageBoxMeasures& m);
 

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 
 namespace zr415::msgbox {
 
 // Answers the user asked a message box to remember, one DWORD per message in "MessageBoxes".
 class RememberedAnswers {
 public:
-    RememberedAnswers() : RememberedAnswers(settings::RegistryStore::ForUser()) {}
-    explicit RememberedAnswers(settings::RegistryStore store) : store_(std::move(store)) {}
+    RememberedAnswers() : RememberedAnswers(settings::SettingsFile::ForUser()) {}
+    explicit RememberedAnswers(settings::SettingsFile store) : store_(std::move(store)) {}
 
     // The stored answer, or -1 when the style has no remember bit or nothing is stored; a box
     // showing -1 must be shown.
@@ -21,7 +21,7 @@ public:
     void Store(std::uint32_t style, const std::string& valueName, bool checked, int answer);
 
 private:
-    settings::RegistryStore store_;
+    settings::SettingsFile store_;
 };
 
 }  // namespace zr415::msgbox

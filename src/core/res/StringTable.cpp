@@ -27,15 +27,15 @@ const StringResource* Find(std::uint32_t id) {
 
 }  // namespace
 
-std::string LoadString(std::uint32_t id) {
+std::string Text(std::uint32_t id) {
     const StringResource* r = Find(id);
     return r ? std::string(r->text) : std::string();
 }
 
 bool HasString(std::uint32_t id) { return Find(id) != nullptr; }
 
-std::string FormatMessage(const std::string& text, const std::string& insert1,
-                          const std::string& insert2) {
+std::string FillInserts(const std::string& text, const std::string& insert1,
+                        const std::string& insert2) {
     std::string out;
     out.reserve(text.size() + insert1.size() + insert2.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -49,7 +49,7 @@ std::string FormatMessage(const std::string& text, const std::string& insert1,
     return out;
 }
 
-std::string FormatMessage(const std::string& text, const std::vector<std::string>& inserts) {
+std::string FillInserts(const std::string& text, const std::vector<std::string>& inserts) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '0') : 0;

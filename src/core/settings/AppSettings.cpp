@@ -33,13 +33,12 @@ std::string WidthName(int list, int column) {
 
 }  // namespace
 
-AppSettings::AppSettings() : AppSettings(RegistryStore::ForUser(), ExecutableFolder()) {}
+AppSettings::AppSettings() : AppSettings(SettingsFile::ForUser(), ExecutableFolder()) {}
 
-AppSettings::AppSettings(RegistryStore store, std::string executableFolder)
+AppSettings::AppSettings(SettingsFile store, std::string executableFolder)
     : store_(std::move(store)), exeFolder_(std::move(executableFolder)) {}
 
-AppSettings::AppSettings(RegistryStore store, std::string executableFolder,
-                         FirstRunFolders firstRun)
+AppSettings::AppSettings(SettingsFile store, std::string executableFolder, FirstRunFolders firstRun)
     : store_(std::move(store)),
       exeFolder_(std::move(executableFolder)),
       firstRun_(std::move(firstRun)) {}
@@ -67,7 +66,7 @@ bool AppSettings::OpenKey() {
 bool AppSettings::Load() {
     if (keyOpen_) return false;
     bool firstRun = false;
-    RegistryData data = store_.Read();
+    SettingsTree data = store_.Read();
     keyOpen_ = data.KeyExists(kSettingsKey);
     // Only the marker's presence counts: any value that fits the 4-byte read will do.
     const RegistryValue* first = data.Find(kSettingsKey, "First Run");
@@ -99,7 +98,7 @@ void AppSettings::CreateDefaults() {
     if (!firstRun_) firstRun_ = FirstRunFolders::ForExecutableFolder(exeFolder_);
     const std::string& folder = firstRun_->library;
     // All defaults go in one write, so an interrupted first run leaves no half-written table.
-    bool ok = store_.Update([&](RegistryData& d) {
+    bool ok = store_.Update([&](SettingsTree& d) {
         d.CreateKey(kSettingsKey);
         d.Set(kSettingsKey, RegistryValue::Dword("First Run", 0));
         d.Set(kSettingsKey, RegistryValue::Dword("GUI Serial Port Index", 0));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/settings/FirstRunFolders.h"
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 
 namespace zr415::settings {
 
@@ -16,8 +16,8 @@ public:
     // The user's store; the executable's folder comes from /proc/self/exe.
     AppSettings();
     // The first-run folders follow from the executable's folder as this user sees it then.
-    AppSettings(RegistryStore store, std::string executableFolder);
-    AppSettings(RegistryStore store, std::string executableFolder, FirstRunFolders firstRun);
+    AppSettings(SettingsFile store, std::string executableFolder);
+    AppSettings(SettingsFile store, std::string executableFolder, FirstRunFolders firstRun);
     ~AppSettings() { CloseKey(); }
 
     // True on a first run, when the defaults have just been written. Loads once per object.
@@ -54,7 +54,7 @@ public:
 private:
     bool OpenKey();
 
-    RegistryStore store_;
+    SettingsFile store_;
     std::string exeFolder_;
     std::optional<FirstRunFolders> firstRun_;
     bool keyOpen_ = false;

@@ -42,7 +42,7 @@ bool PortMap::IsMapped(int port) const {
 bool PortMap::SetDevicePath(int port, const std::string& path) {
     if (!InRange(port)) return false;
     if (path.empty()) {
-        return store_.Update([&](RegistryData& d) { return d.Remove(kPortsKey, ValueName(port)); });
+        return store_.Update([&](SettingsTree& d) { return d.Remove(kPortsKey, ValueName(port)); });
     }
     if (!IsValidDevicePath(path)) return false;
     return store_.WriteString(kPortsKey, ValueName(port), path);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 
 namespace zr415::settings {
 
@@ -10,8 +10,8 @@ namespace zr415::settings {
 // unusable value means the legacy port /dev/ttyS0../dev/ttyS3.
 class PortMap {
 public:
-    PortMap() : PortMap(RegistryStore::ForUser()) {}
-    explicit PortMap(RegistryStore store) : store_(std::move(store)) {}
+    PortMap() : PortMap(SettingsFile::ForUser()) {}
+    explicit PortMap(SettingsFile store) : store_(std::move(store)) {}
 
     static constexpr int kFirstPort = 1;
     static constexpr int kLastPort = 4;
@@ -29,7 +29,7 @@ public:
     const std::string& LastFailure() const { return store_.LastFailure(); }
 
 private:
-    RegistryStore store_;
+    SettingsFile store_;
 };
 
 }  // namespace zr415::settings

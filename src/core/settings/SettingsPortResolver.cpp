@@ -4,7 +4,7 @@
 
 namespace zr415::settings {
 
-unit::PortResolver SettingsPortResolver(RegistryStore store) {
+unit::PortResolver SettingsPortResolver(SettingsFile store) {
     return [store](int port) {
         if (port < PortMap::kFirstPort || port > PortMap::kLastPort)
             return unit::DefaultPortDevice(port);

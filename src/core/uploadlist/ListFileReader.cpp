@@ -135,7 +135,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
         if (r.length == 0) continue;  // adds nothing; named below
         if (!yesToAll && catalogue::IsOnUnit(loadedNames, r.name)) {
             const int answer =
-                hook.DoMessageBox(0, res::FormatMessage(messages::kAlreadyOnUnit, r.name),
+                hook.DoMessageBox(0, res::FillInserts(messages::kAlreadyOnUnit, r.name),
                                   mb::MB_YESNO | mb::MBX_YES_ALL_BUTTON);
             if (answer == mb::MBX_ID_YES_ALL)
                 yesToAll = true;
@@ -151,7 +151,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
     // An entry of 0 bytes adds nothing, but the user is told which one stays out.
     for (const std::string& name : shape.emptyNames) {
         hook.DoMessageBox(res::sid::kEmptyFileRefused,
-                          res::FormatMessage(res::LoadString(res::sid::kEmptyFileRefused), name),
+                          res::FillInserts(res::Text(res::sid::kEmptyFileRefused), name),
                           mb::MB_OK | mb::MB_ICONEXCLAMATION);
     }
     return true;

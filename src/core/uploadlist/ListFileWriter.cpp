@@ -178,8 +178,8 @@ std::string WhereToWrite(const std::string& target, std::string* refusal) {
     const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
     to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     *refusal = cause == ENOENT
-                   ? res::FormatMessage(messages::kDanglingLink, target, to)
-                   : res::FormatMessage(messages::kBrokenLink, target, io::ErrorText(cause));
+                   ? res::FillInserts(messages::kDanglingLink, target, to)
+                   : res::FillInserts(messages::kBrokenLink, target, io::ErrorText(cause));
     return {};
 }
 
@@ -220,7 +220,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     if (!targetExists && errno != ENOENT) return failed(SaveStep::Target, errno, target);
     if (targetExists && !S_ISREG(targetStat.st_mode)) {
         result.error = io::kNotRegularFile;
-        return refuse(SaveStep::Target, res::FormatMessage(messages::kNotRegularTarget, target));
+        return refuse(SaveStep::Target, res::FillInserts(messages::kNotRegularTarget, target));
     }
     if (targetExists) {
         // Only a list replaces a list: anything else there is the user's and stays.
@@ -229,7 +229,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
         if (!HasListFileHeader(path, &examineError)) {
             if (examineError != 0) return failed(SaveStep::Target, examineError, target);
             result.error = kNotAListFileError;
-            return refuse(SaveStep::Target, res::FormatMessage(messages::kNotListTarget, target));
+            return refuse(SaveStep::Target, res::FillInserts(messages::kNotListTarget, target));
         }
         if (!options.replaceExisting) return failed(SaveStep::Exists, EEXIST, target);
     }
@@ -258,16 +258,15 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
             if (!S_ISREG(st.st_mode))
                 return failed(SaveStep::ReadSource, io::kNotRegularFile, p.path);
             if (static_cast<std::uint64_t>(st.st_size) > 0x7FFFFFFFu)
-                return refuse(
-                    SaveStep::Refused,
-                    res::FormatMessage(messages::kListTooLarge, std::string(TextOf(e.fileName))));
+                return refuse(SaveStep::Refused, res::FillInserts(messages::kListTooLarge,
+                                                                  std::string(TextOf(e.fileName))));
             p.length = static_cast<std::uint32_t>(st.st_size);
         }
         p.to = offset + kRecordSize;
         offset = p.to + p.length + kMarkerSize;
         if (p.length > 0x7FFFFFFFu || p.to > 0xFFFFFFFFu)
-            return refuse(SaveStep::Refused, res::FormatMessage(messages::kListTooLarge,
-                                                                std::string(TextOf(e.fileName))));
+            return refuse(SaveStep::Refused, res::FillInserts(messages::kListTooLarge,
+                                                              std::string(TextOf(e.fileName))));
         if (p.length == 0) result.emptyEntries.push_back(i);
     }
 

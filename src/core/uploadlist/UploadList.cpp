@@ -22,8 +22,8 @@ namespace {
 
 bool RefuseTooLarge(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.fileSize != catalogue::kFileSizeTooLarge) return false;
-    hook.DoMessageBox(
-        0, res::FormatMessage(messages::kFileTooLarge, std::string(TextOf(e.fileName))), mb::MB_OK);
+    hook.DoMessageBox(0, res::FillInserts(messages::kFileTooLarge, std::string(TextOf(e.fileName))),
+                      mb::MB_OK);
     return true;
 }
 
@@ -33,10 +33,10 @@ bool RefuseEmpty(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.dataOffset != 0 || TextOf(e.filePath).empty()) return false;
     if (CheckBitstreamFile(std::string(TextOf(e.filePath))).problem != FileProblem::Empty)
         return false;
-    hook.DoMessageBox(res::sid::kEmptyFileRefused,
-                      res::FormatMessage(res::LoadString(res::sid::kEmptyFileRefused),
-                                         std::string(TextOf(e.fileName))),
-                      mb::MB_OK | mb::MB_ICONEXCLAMATION);
+    hook.DoMessageBox(
+        res::sid::kEmptyFileRefused,
+        res::FillInserts(res::Text(res::sid::kEmptyFileRefused), std::string(TextOf(e.fileName))),
+        mb::MB_OK | mb::MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -80,7 +80,7 @@ int UploadList::AddOne(const BitstreamEntry& item, bool skipQuestion,
     int answer = mb::IDOK;
     if (!skipQuestion && catalogue::IsOnUnit(loadedNames, fileName)) {
         const std::string stem(fileName.substr(0, std::min<std::size_t>(fileName.size(), 16)));
-        answer = hook.DoMessageBox(0, res::FormatMessage(messages::kAlreadyOnUnit, stem),
+        answer = hook.DoMessageBox(0, res::FillInserts(messages::kAlreadyOnUnit, stem),
                                    mb::MB_YESNOCANCEL | mb::MBX_YES_ALL_BUTTON);
         if (answer == mb::IDNO || answer == mb::IDCANCEL) return answer;
     }

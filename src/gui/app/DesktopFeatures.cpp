@@ -16,7 +16,7 @@
 #include "gui/uploadlist/UploadListPanel.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 #include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
@@ -27,7 +27,7 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
       widgets_(widgets),
       libraryModel_(new BitstreamListModel(this)),
       loadedModel_(new BitstreamListModel(this)),
-      uploads_(new UploadListModel(this)),
+      uploads_(new SharedUploadList(this)),
       unit_(std::make_unique<session::UnitSession>(services.link)) {
     const FeatureWidgets& w = widgets_;
     library_ = std::make_unique<LibraryBrowser>(*libraryModel_, services.fileDialogs, w.window,
@@ -86,7 +86,7 @@ void DesktopFeatures::ShowUploadBoxMenu(QPoint pos) {
     QListWidget* box = widgets_.uploadBox;
     QMenu menu(box);
     QAction* remove =
-        menu.addAction(QString::fromStdString(res::LoadString(res::sid::kRemoveFromUploadList)) +
+        menu.addAction(QString::fromStdString(res::Text(res::sid::kRemoveFromUploadList)) +
                        QStringLiteral("\tDelete"));
     remove->setEnabled(!box->selectedItems().isEmpty());
     if (menu.exec(box->viewport()->mapToGlobal(pos)) == remove) panel_->RemoveSelected();

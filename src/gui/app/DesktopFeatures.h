@@ -30,7 +30,7 @@ class FileDialogs;
 class LibraryBrowser;
 class MemoryGauge;
 class UnitOperations;
-class UploadListModel;
+class SharedUploadList;
 class UploadListPanel;
 
 // The main window's controls that the features fill and read: the one list of them. The
@@ -79,7 +79,7 @@ public:
     // The shared models and the features, for the window and for tests.
     BitstreamListModel& libraryModel() { return *libraryModel_; }
     BitstreamListModel& loadedModel() { return *loadedModel_; }
-    UploadListModel& uploadList() { return *uploads_; }
+    SharedUploadList& uploadList() { return *uploads_; }
     const catalogue::SortState& sortState() const { return sortState_; }
     LibraryBrowser& library() { return *library_; }
     UploadListPanel& panel() { return *panel_; }
@@ -95,7 +95,7 @@ private:
     FeatureWidgets widgets_;
     BitstreamListModel* libraryModel_;
     BitstreamListModel* loadedModel_;
-    UploadListModel* uploads_;
+    SharedUploadList* uploads_;
     // One sort direction for both lists and every column.
     catalogue::SortState sortState_;
     std::unique_ptr<session::UnitSession> unit_;

@@ -8,21 +8,21 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
+#include "gui/services/PortService.h"
+#include "gui/services/SettingsService.h"
 #include "gui/uploadlist/DocumentCommands.h"
 
 namespace zr415::gui {
 
-LoaderApp::LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& fileDialogs)
+LoaderApp::LoaderApp(PortService& link, SettingsService& settings, FileDialogs& fileDialogs)
     : link_(link), settings_(settings), fileDialogs_(fileDialogs), ports_(link, settings, *this) {
     // Any use of the settings may find the file unusable; the user hears of it once, after
     // the use is over (it may be in the middle of building a window).
-    settings::RegistryStore::SetKeptAsideNotice([this](const settings::KeptAsideSettings& aside) {
+    settings::SettingsFile::SetKeptAsideNotice([this](const settings::KeptAsideSettings& aside) {
         const std::string text = settings::DescribeKeptAside(aside);
         QTimer::singleShot(0, &noticeContext_, [this, text] {
             DoMessageBox(0, text, msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
@@ -30,7 +30,7 @@ LoaderApp::LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& file
     });
 }
 
-LoaderApp::~LoaderApp() { settings::RegistryStore::SetKeptAsideNotice({}); }
+LoaderApp::~LoaderApp() { settings::SettingsFile::SetKeptAsideNotice({}); }
 
 MainDialog* LoaderApp::MainWindow() const { return mainWindow_.data(); }
 
@@ -46,8 +46,8 @@ int LoaderApp::InitInstance() {
                 const std::string problem = app::ListFileProblem(listFileToOpen_);
                 if (!problem.empty()) {
                     DoMessageBox(res::sid::kListFileNotOpened,
-                                 res::FormatMessage(res::LoadString(res::sid::kListFileNotOpened),
-                                                    {listFileToOpen_, problem}),
+                                 res::FillInserts(res::Text(res::sid::kListFileNotOpened),
+                                                  {listFileToOpen_, problem}),
                                  msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
                     return;
                 }
@@ -80,8 +80,8 @@ void LoaderApp::StartUp() {
         if (f.replacement.empty()) continue;
         if (f.valueName == "Current Library Directory") folder = f.replacement;
         DoMessageBox(res::sid::kStoredFolderNotFound,
-                     res::FormatMessage(res::LoadString(res::sid::kStoredFolderNotFound),
-                                        {f.valueName, f.missing, f.replacement}),
+                     res::FillInserts(res::Text(res::sid::kStoredFolderNotFound),
+                                      {f.valueName, f.missing, f.replacement}),
                      msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     // A folder that cannot be made current leaves the start folder current.

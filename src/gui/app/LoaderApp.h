@@ -14,14 +14,14 @@ namespace zr415::gui {
 
 class FileDialogs;
 class MainDialog;
-class ShellLink;
-class ShellSettings;
+class PortService;
+class SettingsService;
 
 // The application object: runs the start-up sequence, shows the main window modally for the
 // life of the program, and is the one path by which any message reaches the user.
 class LoaderApp : public msgbox::MessageHook {
 public:
-    LoaderApp(ShellLink& link, ShellSettings& settings, FileDialogs& fileDialogs);
+    LoaderApp(PortService& link, SettingsService& settings, FileDialogs& fileDialogs);
     ~LoaderApp() override;
 
     // The whole run: start-up, then the main window until it closes.
@@ -45,14 +45,14 @@ public:
     void SetMessageResponder(msgbox::MessageHook* responder) { responder_ = responder; }
 
     PortChoice& Ports() { return ports_; }
-    ShellLink& Link() { return link_; }
+    PortService& Link() { return link_; }
     MainDialog* MainWindow() const;
 
 private:
     QWidget* MessageOwner() const;
 
-    ShellLink& link_;
-    ShellSettings& settings_;
+    PortService& link_;
+    SettingsService& settings_;
     FileDialogs& fileDialogs_;
     PortChoice ports_;
     msgbox::MessageHook* responder_ = nullptr;

@@ -33,8 +33,8 @@
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainWindowLayout.h"
 #include "gui/app/MenuResource.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
+#include "gui/services/PortService.h"
+#include "gui/services/SettingsService.h"
 #include "gui/unit/PortChoice.h"
 #include "gui/unit/UnitOperations.h"
 #include "gui/uploadlist/DocumentCommands.h"
@@ -44,8 +44,8 @@
 #include "gui/widgets/ControlId.h"
 #include "gui/widgets/EmptyTextListView.h"
 #include "gui/widgets/GuiResources.h"
+#include "gui/widgets/SharedUploadList.h"
 #include "gui/widgets/TransparentBitmapStatic.h"
-#include "gui/widgets/UploadListModel.h"
 #include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
@@ -67,8 +67,8 @@ QFrame* MakeFrame(QWidget* parent, QFrame::Shape shape, QFrame::Shadow shadow) {
 }  // namespace
 
 MainDialog::MainDialog(const MainDialogContext& context, QWidget* parent)
-    : TemplateDialog(parent, QString::fromStdString(res::LoadString(res::sid::kAppTitle)),
-                     kClientWidthUnits, kClientHeightUnits, WithCloseBox),
+    : FontScaledDialog(parent, QString::fromStdString(res::Text(res::sid::kAppTitle)),
+                       kClientWidthUnits, kClientHeightUnits, WithCloseBox),
       context_(context) {
     // A resizable window with minimise and maximise boxes: the template's size is the default.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -364,7 +364,7 @@ void MainDialog::LayOutWindow() {
 }
 
 void MainDialog::resizeEvent(QResizeEvent* event) {
-    TemplateDialog::resizeEvent(event);
+    FontScaledDialog::resizeEvent(event);
     if (layout_) LayOutWindow();
 }
 
@@ -373,7 +373,7 @@ void MainDialog::showEvent(QShowEvent* event) {
         placed_ = true;
         PlaceOnScreen();
     }
-    TemplateDialog::showEvent(event);
+    FontScaledDialog::showEvent(event);
 }
 
 void MainDialog::PlaceOnScreen() {
@@ -435,7 +435,7 @@ void MainDialog::ShowPortReleased() {
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) {
-    TemplateDialog::paintEvent(event);
+    FontScaledDialog::paintEvent(event);
     // The unit is asked only once the window has been drawn, so a missing or slow unit never
     // delays the first paint.
     if (!startupScheduled_) {
@@ -462,7 +462,7 @@ void MainDialog::timerEvent(QTimerEvent* event) {
         OnStatusTimer();
         return;
     }
-    TemplateDialog::timerEvent(event);
+    FontScaledDialog::timerEvent(event);
 }
 
 void MainDialog::OnStatusTimer() { features_->OnStatusTimer(); }
@@ -511,14 +511,14 @@ void MainDialog::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         default:
-            TemplateDialog::keyPressEvent(event);
+            FontScaledDialog::keyPressEvent(event);
     }
 }
 
 void MainDialog::OnDefaultAction() { features_->OnDefaultAction(); }
 
 void MainDialog::reject() {
-    if (ConfirmDiscard()) TemplateDialog::reject();
+    if (ConfirmDiscard()) FontScaledDialog::reject();
 }
 
 bool MainDialog::ConfirmDiscard() { return features_->documents().ConfirmDiscard(); }

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "gui/app/DesktopFeatures.h"
-#include "gui/widgets/TemplateDialog.h"
+#include "gui/widgets/FontScaledDialog.h"
 
 class QAction;
 class QFrame;
@@ -30,14 +30,14 @@ class EmptyTextListView;
 class FileDialogs;
 class MainWindowLayout;
 class PortChoice;
-class ShellLink;
-class ShellSettings;
+class PortService;
+class SettingsService;
 
 // What the main window is handed by the application object.
 struct MainDialogContext {
     msgbox::MessageHook* messages = nullptr;
-    ShellLink* link = nullptr;
-    ShellSettings* settings = nullptr;
+    PortService* link = nullptr;
+    SettingsService* settings = nullptr;
     FileDialogs* fileDialogs = nullptr;
     // The port choice the start-up made; it runs the port menu. None: the menu has no ports.
     PortChoice* ports = nullptr;
@@ -45,7 +45,7 @@ struct MainDialogContext {
 
 // The program's one main window (template 102): controls at their dialog-unit rectangles,
 // menu 128, accelerator table 128, and the command table.
-class MainDialog : public TemplateDialog {
+class MainDialog : public FontScaledDialog {
     Q_OBJECT
 public:
     explicit MainDialog(const MainDialogContext& context, QWidget* parent = nullptr);

@@ -4,7 +4,7 @@
 #include <QSize>
 #include <vector>
 
-#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FontUnits.h"
 
 class QWidget;
 
@@ -29,7 +29,7 @@ public:
         BottomGrow,   // the Loaded Bitstreams list and its frame: extra width and the rest
     };
 
-    explicit MainWindowLayout(const DialogUnits& units) : units_(units) {}
+    explicit MainWindowLayout(const FontUnits& units) : units_(units) {}
 
     // Takes the widget's present geometry as its template rectangle.
     void Add(QWidget* w, Role role);
@@ -51,7 +51,7 @@ private:
         QRect base;
         Role role;
     };
-    DialogUnits units_;
+    FontUnits units_;
     std::vector<Item> items_;
 };
 

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "core/settings/AppSettings.h"
-#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FontUnits.h"
 
 namespace zr415::gui {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kStoredWidthsProperty = "zr415StoredColumnWidths";
 
 int BaseUnitX(const QTreeView* list) {
-    const int x = DialogUnits(list->font()).baseUnitX();
+    const int x = FontUnits(list->font()).baseUnitX();
     return x > 0 ? x : kStoredWidthBaseUnitX;
 }
 
@@ -32,11 +32,11 @@ void SaveList(settings::AppSettings& settings, QTreeView* list, int listNumber) 
 }  // namespace
 
 int ShownColumnWidth(const QTreeView* list, int stored) {
-    return DialogUnits::MulDiv(stored, BaseUnitX(list), kStoredWidthBaseUnitX);
+    return FontUnits::MulDiv(stored, BaseUnitX(list), kStoredWidthBaseUnitX);
 }
 
 int StoredColumnWidth(const QTreeView* list, int shown) {
-    return DialogUnits::MulDiv(shown, kStoredWidthBaseUnitX, BaseUnitX(list));
+    return FontUnits::MulDiv(shown, kStoredWidthBaseUnitX, BaseUnitX(list));
 }
 
 void ApplyStoredColumnWidths(QTreeView* list, int listNumber) {

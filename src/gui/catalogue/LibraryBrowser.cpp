@@ -15,7 +15,7 @@
 #include "core/settings/AppSettings.h"
 #include "gui/services/FileDialogs.h"
 #include "gui/widgets/BitstreamListModel.h"
-#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/InputBlocker.h"
 #include "gui/widgets/ScanProgressWindow.h"
 
 namespace zr415::gui {
@@ -25,7 +25,7 @@ namespace {
 constexpr qint64 kRepaintMs = 250;
 constexpr qint64 kEventsMs = 10;
 
-QString Text(std::uint32_t id) { return QString::fromStdString(res::LoadString(id)); }
+QString Text(std::uint32_t id) { return QString::fromStdString(res::Text(id)); }
 
 }  // namespace
 
@@ -48,11 +48,10 @@ bool LibraryBrowser::RefuseLongFolder(const QString& folder) {
     if (catalogue::FolderFitsRecords(path)) return false;
     // Stored, it would be dropped or show files whose paths a record cannot hold.
     if (messages_) {
-        messages_->DoMessageBox(
-            res::sid::kFolderPathTooLong,
-            res::FormatMessage(res::LoadString(res::sid::kFolderPathTooLong), path,
-                               std::to_string(catalogue::kMaxRecordPathChars)),
-            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        messages_->DoMessageBox(res::sid::kFolderPathTooLong,
+                                res::FillInserts(res::Text(res::sid::kFolderPathTooLong), path,
+                                                 std::to_string(catalogue::kMaxRecordPathChars)),
+                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     return true;
 }
@@ -70,7 +69,7 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
     lastScanPolls_ = 0;
     // A folder that cannot be made current gives an empty list, without a message.
     if (!QDir::setCurrent(folder)) return;
-    InlineOperation operation;
+    InputBlocker operation;
     QElapsedTimer sinceRepaint, sinceEvents;
     sinceRepaint.start();
     catalogue::FolderScanResult result = catalogue::ScanFolder(folder.toStdString(), [&] {

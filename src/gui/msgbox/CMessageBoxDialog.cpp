@@ -19,8 +19,8 @@
 #include "core/res/StringTable.h"
 #include "core/settings/AppSettings.h"
 #include "gui/msgbox/WrappedTextStatic.h"
-#include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/FocusMarker.h"
+#include "gui/widgets/FontUnits.h"
 #include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
@@ -91,14 +91,13 @@ void CMessageBoxDialog::Build() {
     if (style & msgbox::MB_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setWindowModality((style & msgbox::MB_SYSTEMMODAL) ? Qt::ApplicationModal : Qt::WindowModal);
-    setWindowTitle(title_.empty() ? FromUtf8(res::LoadString(res::sid::kAppTitle))
-                                  : FromUtf8(title_));
+    setWindowTitle(title_.empty() ? FromUtf8(res::Text(res::sid::kAppTitle)) : FromUtf8(title_));
     if (!parentWidget()) setWindowModality(Qt::ApplicationModal);
 
     const QFontMetrics fm(font());
-    const DialogUnits du(font());
+    const FontUnits du(font());
     measures_.units = {du.X(1000), du.Y(1000)};
-    const msgbox::DialogUnits& u = measures_.units;
+    const msgbox::FontUnits& u = measures_.units;
 
     // Icon.
     const int iconId = model_.IconId();
@@ -127,7 +126,7 @@ void CMessageBoxDialog::Build() {
 
     // Check box, measured with its '&' as stored.
     if (model_.HasCheckBox()) {
-        const QString caption = FromUtf8(res::LoadString(model_.CheckBoxCaptionId()));
+        const QString caption = FromUtf8(res::Text(model_.CheckBoxCaptionId()));
         measures_.hasCheckBox = true;
         measures_.checkBoxCaption = Extent(fm, caption);
         checkBox_ = new QCheckBox(caption, this);
@@ -137,7 +136,7 @@ void CMessageBoxDialog::Build() {
 
     // Buttons, left to right; their order is also the tab order.
     for (const msgbox::ButtonRecord& rec : model_.Buttons()) {
-        const QString caption = FromUtf8(res::LoadString(rec.captionId));
+        const QString caption = FromUtf8(res::Text(rec.captionId));
         measures_.buttonCaptions.push_back(Extent(fm, caption));
         auto* b = new QPushButton(caption, this);
         b->setProperty("answer", rec.id);

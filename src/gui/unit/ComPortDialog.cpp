@@ -17,8 +17,8 @@
 #include "core/unit/PortResolver.h"
 #include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
+#include "gui/services/PortService.h"
+#include "gui/services/SettingsService.h"
 #include "gui/unit/PortState.h"
 #include "gui/unit/UnitFindButton.h"
 #include "gui/widgets/GuiResources.h"
@@ -33,10 +33,10 @@ constexpr int kFirstRadio = 1053;
 constexpr int kWidthUnits = 300;
 }  // namespace
 
-ComPortDialog::ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& settings,
+ComPortDialog::ComPortDialog(PortState& ports, PortService& link, SettingsService& settings,
                              msgbox::MessageHook& messages, QWidget* parent)
-    : TemplateDialog(parent, QStringLiteral("ZR415 COM Port Selection"), kWidthUnits, 190,
-                     WithCloseBox),
+    : FontScaledDialog(parent, QStringLiteral("ZR415 COM Port Selection"), kWidthUnits, 190,
+                       WithCloseBox),
       ports_(ports),
       link_(link),
       settings_(settings),
@@ -112,15 +112,15 @@ void ComPortDialog::showEvent(QShowEvent* event) {
     const std::array<int, 4> network = link_.ProbeNetworkPorts();
     for (int i = 0; i < 4; ++i) {
         const int status =
-            network[i] != ShellLink::kNotProbed ? network[i] : link_.ProbePort(i + 1);
-        if (status != ShellLink::kNotProbed) {
+            network[i] != PortService::kNotProbed ? network[i] : link_.ProbePort(i + 1);
+        if (status != PortService::kNotProbed) {
             ports_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
             probed = true;
         }
         storedAvailable_[i] = ports_.portAvailable[i];
     }
     if (probed) ShowPortStates();
-    TemplateDialog::showEvent(event);
+    FontScaledDialog::showEvent(event);
 }
 
 void ComPortDialog::FillDevices() {
@@ -171,7 +171,7 @@ void ComPortDialog::ChooseDevice(int index, const QString& device) {
     taken_[index] = path;
     // Probed as the port would open with it, without storing it: Cancel must leave the mapping.
     const int status = link_.ProbeDevice(index + 1, ShownDevice(index));
-    if (status != ShellLink::kNotProbed)
+    if (status != PortService::kNotProbed)
         ports_.portAvailable[index] = status == unit::StatusOk ? 1 : 0;
     ShowPortStates();
 }
@@ -206,7 +206,7 @@ void ComPortDialog::reject() {
     }
     FillDevices();
     ShowPortStates();
-    TemplateDialog::reject();
+    FontScaledDialog::reject();
 }
 
 void ComPortDialog::ShowProbeResults() {
@@ -260,7 +260,7 @@ bool ComPortDialog::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return TemplateDialog::eventFilter(watched, event);
+    return FontScaledDialog::eventFilter(watched, event);
 }
 
 void ComPortDialog::keyPressEvent(QKeyEvent* event) {
@@ -275,7 +275,7 @@ void ComPortDialog::keyPressEvent(QKeyEvent* event) {
         }
     }
     // A focused push button takes Enter itself; elsewhere Enter is OK.
-    TemplateDialog::keyPressEvent(event);
+    FontScaledDialog::keyPressEvent(event);
 }
 
 void ComPortDialog::OnPortRadio(QRadioButton* focused) {
@@ -299,8 +299,8 @@ void ComPortDialog::OnOk() {
     if (selected_) {
         settings_.StorePortIndex(picked_);
     } else {
-        messages_.DoMessageBox(res::sid::kPortNotSelected,
-                               res::LoadString(res::sid::kPortNotSelected), msgbox::MB_OK);
+        messages_.DoMessageBox(res::sid::kPortNotSelected, res::Text(res::sid::kPortNotSelected),
+                               msgbox::MB_OK);
     }
     accept();
 }

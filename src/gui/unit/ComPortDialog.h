@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "gui/widgets/TemplateDialog.h"
+#include "gui/widgets/FontScaledDialog.h"
 
 class QComboBox;
 class QPushButton;
@@ -16,8 +16,8 @@ class MessageHook;
 
 namespace zr415::gui {
 
-class ShellLink;
-class ShellSettings;
+class PortService;
+class SettingsService;
 struct PortState;
 
 // Template 145: the user picks COM1..COM4; ports that did not open are disabled and say why.
@@ -25,10 +25,10 @@ struct PortState;
 // A changed device is probed at once, so a port can be made available here, and is stored in
 // the Ports mapping on OK; Cancel leaves the mapping as it was. Enter in a device box is OK.
 // The dialog is wider than the template to hold the devices.
-class ComPortDialog : public TemplateDialog {
+class ComPortDialog : public FontScaledDialog {
     Q_OBJECT
 public:
-    ComPortDialog(PortState& ports, ShellLink& link, ShellSettings& settings,
+    ComPortDialog(PortState& ports, PortService& link, SettingsService& settings,
                   msgbox::MessageHook& messages, QWidget* parent = nullptr);
     // The device boxes go after this object: a box losing its focus then must not call back.
     ~ComPortDialog() override;
@@ -69,8 +69,8 @@ private:
     std::string ShownDevice(int index) const;
 
     PortState& ports_;
-    ShellLink& link_;
-    ShellSettings& settings_;
+    PortService& link_;
+    SettingsService& settings_;
     msgbox::MessageHook& messages_;
     QRadioButton* radios_[4] = {};
     QLabel* reasons_[4] = {};

@@ -14,8 +14,8 @@
 #include "core/res/StringTable.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/UnitStatus.h"
-#include "gui/services/ShellLink.h"
-#include "gui/services/ShellSettings.h"
+#include "gui/services/PortService.h"
+#include "gui/services/SettingsService.h"
 #include "gui/unit/ComPortDialog.h"
 
 namespace zr415::gui {
@@ -26,11 +26,11 @@ constexpr int kBaud = unit::kUnitBaud;
 bool IsPortIndex(int index) { return index >= 0 && index <= 3; }
 
 std::string Compose(std::uint32_t id, const std::vector<std::string>& inserts) {
-    return res::FormatMessage(res::LoadString(id), inserts);
+    return res::FillInserts(res::Text(id), inserts);
 }
 }  // namespace
 
-PortChoice::PortChoice(ShellLink& link, ShellSettings& settings, msgbox::MessageHook& messages,
+PortChoice::PortChoice(PortService& link, SettingsService& settings, msgbox::MessageHook& messages,
                        QObject* parent)
     : QObject(parent), link_(link), settings_(settings), messages_(messages) {}
 
@@ -40,7 +40,7 @@ void PortChoice::ProbePorts() {
     const std::array<int, 4> network = link_.ProbeNetworkPorts();
     for (int port = 1; port <= 4; ++port) {
         const int probed = network[port - 1];
-        const bool opened = probed != ShellLink::kNotProbed
+        const bool opened = probed != PortService::kNotProbed
                                 ? probed == unit::StatusOk
                                 : link_.SelectPort(port, kBaud) == unit::StatusOk;
         state_.portAvailable[port - 1] = opened ? 1 : 0;
@@ -54,8 +54,7 @@ void PortChoice::FirstRunPortSetup() {
     dialog.ShowProbeResults();
     for (;;) {
         if (dialog.exec() == QDialog::Accepted) return;
-        if (messages_.DoMessageBox(res::sid::kConfirmNoPort,
-                                   res::LoadString(res::sid::kConfirmNoPort),
+        if (messages_.DoMessageBox(res::sid::kConfirmNoPort, res::Text(res::sid::kConfirmNoPort),
                                    msgbox::MB_OKCANCEL) == msgbox::IDOK) {
             settings_.StorePortIndex(-1);
             state_.selectedPortIndex = -1;
@@ -71,8 +70,7 @@ void PortChoice::ValidatePortSelection() {
     ProbePorts();
     const int stored = state_.selectedPortIndex;
     if (state_.availablePortCount == 0) {
-        messages_.DoMessageBox(res::sid::kNoPorts, res::LoadString(res::sid::kNoPorts),
-                               msgbox::MB_OK);
+        messages_.DoMessageBox(res::sid::kNoPorts, res::Text(res::sid::kNoPorts), msgbox::MB_OK);
         // The probe left the link on COM4: it names the checked port instead, so the window and
         // the next exchange speak of that one, and it opens once its device is there.
         if (IsPortIndex(stored)) link_.SelectPort(stored + 1, kBaud);
@@ -126,14 +124,14 @@ void PortChoice::SyncChecks() {
 
 void PortChoice::UpdateMenu(bool probe) {
     // Network ports side by side, so servers that do not answer hold the menu once, not four times.
-    std::array<int, 4> network = {ShellLink::kNotProbed, ShellLink::kNotProbed,
-                                  ShellLink::kNotProbed, ShellLink::kNotProbed};
+    std::array<int, 4> network = {PortService::kNotProbed, PortService::kNotProbed,
+                                  PortService::kNotProbed, PortService::kNotProbed};
     if (probe) network = link_.ProbeNetworkPorts();
     for (int i = 0; i < 4; ++i) {
         if (probe) {
             const int status =
-                network[i] != ShellLink::kNotProbed ? network[i] : link_.ProbePort(i + 1);
-            if (status != ShellLink::kNotProbed)
+                network[i] != PortService::kNotProbed ? network[i] : link_.ProbePort(i + 1);
+            if (status != PortService::kNotProbed)
                 state_.portAvailable[i] = status == unit::StatusOk ? 1 : 0;
         }
         QAction* a = items_[i];
@@ -150,8 +148,8 @@ bool PortChoice::ChoosePort(int index) {
     // A checkable item flips its own mark when chosen; the mark follows the current port only.
     SyncChecks();
     if (!IsPortIndex(index)) {
-        messages_.DoMessageBox(res::sid::kPortNotSelected,
-                               res::LoadString(res::sid::kPortNotSelected), msgbox::MB_OK);
+        messages_.DoMessageBox(res::sid::kPortNotSelected, res::Text(res::sid::kPortNotSelected),
+                               msgbox::MB_OK);
         return false;
     }
     const int current = state_.selectedPortIndex;

@@ -16,8 +16,8 @@ class MessageHook;
 namespace zr415::gui {
 
 class ComPortDialog;
-class ShellLink;
-class ShellSettings;
+class PortService;
+class SettingsService;
 
 // Which COM port the link uses, from start-up to the end of the run: the first-run dialog, the
 // start-up check of the stored port, the port menu's items, the Devices dialog, releasing the
@@ -26,7 +26,7 @@ class ShellSettings;
 class PortChoice : public QObject {
     Q_OBJECT
 public:
-    PortChoice(ShellLink& link, ShellSettings& settings, msgbox::MessageHook& messages,
+    PortChoice(PortService& link, SettingsService& settings, msgbox::MessageHook& messages,
                QObject* parent = nullptr);
 
     // The chosen port (the checked item) and which ports opened when last probed.
@@ -75,8 +75,8 @@ private:
     // each item's device.
     void UpdateMenu(bool probe);
 
-    ShellLink& link_;
-    ShellSettings& settings_;
+    PortService& link_;
+    SettingsService& settings_;
     msgbox::MessageHook& messages_;
     PortState state_;
     // The items of the window's menu, which may go before this object does.

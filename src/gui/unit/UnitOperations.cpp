@@ -25,8 +25,8 @@
 #include "core/uploadlist/UploadChecks.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/EraseProgressWindow.h"
-#include "gui/widgets/InlineOperation.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/InputBlocker.h"
+#include "gui/widgets/SharedUploadList.h"
 #include "gui/widgets/UploadProgressWindow.h"
 
 namespace zr415::gui {
@@ -44,11 +44,11 @@ constexpr int kRepaintMs = 20;
 
 std::string Composed(std::uint32_t id, const std::string& insert1,
                      const std::string& insert2 = {}) {
-    return res::FormatMessage(res::LoadString(id), insert1, insert2);
+    return res::FillInserts(res::Text(id), insert1, insert2);
 }
 
 std::string WithNumber(std::uint32_t id, long long number) {
-    const std::string text = res::LoadString(id);
+    const std::string text = res::Text(id);
     const std::size_t at = text.find("%d");
     if (at == std::string::npos) return text;
     return text.substr(0, at) + std::to_string(number) + text.substr(at + 2);
@@ -68,7 +68,7 @@ std::string WithReason(const std::string& text, int status, unit::UnitLink* link
 // Runs `work` on a worker thread while this thread keeps the windows drawn: pending events are
 // let through with `operation` swallowing input (an Escape is recorded there), and `serve` is
 // called about every kRepaintMs to repaint. Returns what `work` returned.
-int RunServed(InlineOperation& operation, const std::function<int()>& work,
+int RunServed(InputBlocker& operation, const std::function<int()>& work,
               const std::function<void()>& serve) {
     std::atomic<bool> finished{false};
     int status = 0;
@@ -97,7 +97,7 @@ class WindowUploadDriver : public session::UploadDriver {
 public:
     using FileObserver = UnitOperations::FileObserver;
 
-    WindowUploadDriver(UploadProgressWindow& progress, QWidget* window, UploadListModel& uploads,
+    WindowUploadDriver(UploadProgressWindow& progress, QWidget* window, SharedUploadList& uploads,
                        unit::UnitLink* link, const FileObserver& observer)
         : progress_(progress),
           window_(window),
@@ -182,8 +182,8 @@ public:
             // Stopped by Escape: what went and what stays, so the user can go on from there.
             messages->DoMessageBox(
                 res::sid::kUploadStopped,
-                res::FormatMessage(res::LoadString(res::sid::kUploadStopped), JoinNames(sentNames_),
-                                   std::to_string(uploads_.list().Count())),
+                res::FillInserts(res::Text(res::sid::kUploadStopped), JoinNames(sentNames_),
+                                 std::to_string(uploads_.list().Count())),
                 msgbox::MB_OK | msgbox::MB_ICONINFORMATION);
         }
     }
@@ -192,7 +192,7 @@ private:
     void NoticeStop() {
         if (abort_) return;
         abort_ = true;
-        progress_.ShowStopping(QString::fromStdString(res::LoadString(res::sid::kUploadStopping)));
+        progress_.ShowStopping(QString::fromStdString(res::Text(res::sid::kUploadStopping)));
     }
     void ShowFigures(std::uint64_t fileBytes) {
         const double elapsed =
@@ -228,10 +228,10 @@ private:
     static constexpr const char* kEraseHow = "Erase All";
     UploadProgressWindow& progress_;
     QWidget* window_;
-    UploadListModel& uploads_;
+    SharedUploadList& uploads_;
     unit::UnitLink* link_;
     const FileObserver& observer_;
-    std::optional<InlineOperation> operation_{std::in_place};
+    std::optional<InputBlocker> operation_{std::in_place};
     const std::uint64_t allBytes_;  // the whole upload's, for the figures under the bar
     const int count_;
     const std::chrono::steady_clock::time_point started_;
@@ -261,7 +261,7 @@ std::vector<session::UploadSource> SourcesOf(const uploadlist::UploadList& list)
 
 }  // namespace
 
-UnitOperations::UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded,
+UnitOperations::UnitOperations(SharedUploadList& uploads, BitstreamListModel& loaded,
                                session::UnitSession& unit, msgbox::MessageHook* messages,
                                QWidget* window, QObject* parent)
     : QObject(parent),
@@ -303,15 +303,13 @@ int UnitOperations::Refresh(bool quiet) {
     if (report.memoryRead && messages_) {
         // The unit's answers may leave the queued list too large; it is only pointed out.
         if (report.notEnoughMemory)
-            messages_->DoMessageBox(kNotEnoughMemory, res::LoadString(kNotEnoughMemory),
-                                    msgbox::MB_OK);
+            messages_->DoMessageBox(kNotEnoughMemory, res::Text(kNotEnoughMemory), msgbox::MB_OK);
         if (report.streamLimitPassed)
             messages_->DoMessageBox(0, WithNumber(kStreamLimit, report.streamLimit), msgbox::MB_OK);
     }
     if (report.status != unit::StatusOk && !quiet && messages_) {
-        messages_->DoMessageBox(kNoUnit,
-                                WithReason(res::LoadString(kNoUnit), report.status, unit_.Link()),
-                                msgbox::MB_OK);
+        messages_->DoMessageBox(
+            kNoUnit, WithReason(res::Text(kNoUnit), report.status, unit_.Link()), msgbox::MB_OK);
     }
     emit Refreshed(report.status);
     return report.status;
@@ -362,14 +360,14 @@ void UnitOperations::RequeueUnlisted(const std::vector<catalogue::BitstreamEntry
     if (messages_)
         messages_->DoMessageBox(res::sid::kSentNotListed,
                                 Composed(res::sid::kSentNotListed, session::JoinNames(missing)) +
-                                    "\r\n" + res::LoadString(res::sid::kSentNotListedRequeued),
+                                    "\r\n" + res::Text(res::sid::kSentNotListedRequeued),
                                 msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
 }
 
 void UnitOperations::OnEraseAll() {
     msgbox::MessageHook* messages = messages_;
     if (!messages ||
-        messages->DoMessageBox(kConfirmEraseAll, res::LoadString(kConfirmEraseAll),
+        messages->DoMessageBox(kConfirmEraseAll, res::Text(kConfirmEraseAll),
                                msgbox::MB_YESNO | msgbox::MB_DEFBUTTON2) != msgbox::IDYES) {
         return;
     }
@@ -380,7 +378,7 @@ void UnitOperations::OnEraseAll() {
     // and repainted, input swallowed, so the "Erasing" window is drawn the whole time.
     int status = unit::StatusPortError;
     if (unit_.Link()) {
-        InlineOperation operation;
+        InputBlocker operation;
         status = RunServed(
             operation, [this] { return static_cast<int>(unit_.EraseAll()); },
             [&] {
@@ -390,7 +388,7 @@ void UnitOperations::OnEraseAll() {
             });
     }
     if (status != unit::StatusOk) {
-        messages->DoMessageBox(kNoUnit, WithReason(res::LoadString(kNoUnit), status, unit_.Link()),
+        messages->DoMessageBox(kNoUnit, WithReason(res::Text(kNoUnit), status, unit_.Link()),
                                msgbox::MB_OK);
     } else {
         Refresh(false);

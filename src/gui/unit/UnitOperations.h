@@ -20,7 +20,7 @@ class UnitSession;
 namespace zr415::gui {
 
 class BitstreamListModel;
-class UploadListModel;
+class SharedUploadList;
 
 // Refresh, Upload and Erase All, driving the unit's session: the Loaded Bitstreams list and the
 // upload list's unit figures show the session's snapshot; the upload list is sent file by file
@@ -28,8 +28,9 @@ class UploadListModel;
 class UnitOperations : public QObject {
     Q_OBJECT
 public:
-    UnitOperations(UploadListModel& uploads, BitstreamListModel& loaded, session::UnitSession& unit,
-                   msgbox::MessageHook* messages, QWidget* window, QObject* parent = nullptr);
+    UnitOperations(SharedUploadList& uploads, BitstreamListModel& loaded,
+                   session::UnitSession& unit, msgbox::MessageHook* messages, QWidget* window,
+                   QObject* parent = nullptr);
 
     // Returns the unit status of the exchange; `quiet` leaves out the message for a unit that
     // does not answer.
@@ -60,7 +61,7 @@ private:
     // After an upload: the sent files the unit does not list go back in the upload list.
     void RequeueUnlisted(const std::vector<catalogue::BitstreamEntry>& queued);
 
-    UploadListModel& uploads_;
+    SharedUploadList& uploads_;
     BitstreamListModel& loaded_;
     session::UnitSession& unit_;
     msgbox::MessageHook* messages_;

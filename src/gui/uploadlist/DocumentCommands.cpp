@@ -17,7 +17,7 @@
 #include "core/uploadlist/ListFileWriter.h"
 #include "core/uploadlist/UploadListMessages.h"
 #include "gui/services/FileDialogs.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 
 namespace zr415::gui {
 
@@ -27,7 +27,7 @@ const char* const kFilter = "ZR415 Bitstream List (*.bsl);;All Files (*)";
 
 // The file dialogs' titles: the application title and what the dialog does.
 QString Caption(const char* what) {
-    return QString::fromStdString(res::LoadString(res::sid::kAppTitle)) + QString::fromLatin1(what);
+    return QString::fromStdString(res::Text(res::sid::kAppTitle)) + QString::fromLatin1(what);
 }
 
 // The writer's account of a failure as a sentence of its own.
@@ -45,7 +45,7 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-DocumentCommands::DocumentCommands(UploadListModel& uploads, const session::UnitSession& unit,
+DocumentCommands::DocumentCommands(SharedUploadList& uploads, const session::UnitSession& unit,
                                    msgbox::MessageHook* messages, FileDialogs* fileDialogs,
                                    QWidget* window, QObject* parent)
     : QObject(parent),
@@ -54,13 +54,13 @@ DocumentCommands::DocumentCommands(UploadListModel& uploads, const session::Unit
       messages_(messages),
       fileDialogs_(fileDialogs),
       window_(window) {
-    connect(&uploads_, &UploadListModel::Changed, this, &DocumentCommands::UpdateTitle);
+    connect(&uploads_, &SharedUploadList::Changed, this, &DocumentCommands::UpdateTitle);
 }
 
 void DocumentCommands::UpdateTitle() {
     if (!window_) return;
     window_->setWindowTitle(QString::fromStdString(uploadlist::DocumentTitle(
-        res::LoadString(res::sid::kAppTitle), path_, uploads_.list().modified)));
+        res::Text(res::sid::kAppTitle), path_, uploads_.list().modified)));
 }
 
 bool DocumentCommands::ConfirmDiscard() {
@@ -111,11 +111,11 @@ void DocumentCommands::OpenPath(const std::string& path) {
     });
     // What was read is offered, but the user must know the list is not whole.
     if (read && info.Truncated())
-        messages_->DoMessageBox(0,
-                                res::FormatMessage(uploadlist::messages::kTruncatedList, path,
-                                                   std::to_string(info.present) + " of " +
-                                                       std::to_string(info.promised)),
-                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        messages_->DoMessageBox(
+            0,
+            res::FillInserts(uploadlist::messages::kTruncatedList, path,
+                             std::to_string(info.present) + " of " + std::to_string(info.promised)),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     if (read) {
         path_ = uploadlist::AbsolutePath(path);
         uploads_.Change([](uploadlist::UploadList& list) { list.modified = false; });
@@ -147,10 +147,10 @@ bool DocumentCommands::FileSaveAs() {
         // The dialog confirmed the name as typed; a name the extension rule made is asked about
         // here, so an existing file is never replaced without a question.
         if (path == typed || !Exists(path) ||
-            messages_->DoMessageBox(
-                res::sid::kReplaceQuestion,
-                res::FormatMessage(res::LoadString(res::sid::kReplaceQuestion), path),
-                msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) == msgbox::IDYES) {
+            messages_->DoMessageBox(res::sid::kReplaceQuestion,
+                                    res::FillInserts(res::Text(res::sid::kReplaceQuestion), path),
+                                    msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
+                msgbox::IDYES) {
             return WriteTo(path);
         }
     }
@@ -177,7 +177,7 @@ bool DocumentCommands::WriteTo(const std::string& path) {
     if (!why.empty()) {
         messages_->DoMessageBox(
             res::sid::kSaveFailed,
-            res::FormatMessage(res::LoadString(res::sid::kSaveFailed), path, Sentence(why)),
+            res::FillInserts(res::Text(res::sid::kSaveFailed), path, Sentence(why)),
             msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     if (written && path_ != path) {

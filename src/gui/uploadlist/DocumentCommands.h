@@ -16,7 +16,7 @@ class UnitSession;
 namespace zr415::gui {
 
 class FileDialogs;
-class UploadListModel;
+class SharedUploadList;
 
 // The upload list as a document: New, Open, Save, Save As and Exit of the File menu, the
 // save-changes question and the window title, which follows every change of the list.
@@ -24,7 +24,7 @@ class DocumentCommands : public QObject {
     Q_OBJECT
 public:
     // `unit` is the unit whose names a list file's entries are checked against.
-    DocumentCommands(UploadListModel& uploads, const session::UnitSession& unit,
+    DocumentCommands(SharedUploadList& uploads, const session::UnitSession& unit,
                      msgbox::MessageHook* messages, FileDialogs* fileDialogs, QWidget* window,
                      QObject* parent = nullptr);
 
@@ -58,7 +58,7 @@ private:
     // Where Open and Save As start.
     QString StartFolder() const;
 
-    UploadListModel& uploads_;
+    SharedUploadList& uploads_;
     const session::UnitSession& unit_;
     msgbox::MessageHook* messages_;
     FileDialogs* fileDialogs_;

@@ -11,12 +11,12 @@
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/BitstreamListView.h"
-#include "gui/widgets/UploadListModel.h"
+#include "gui/widgets/SharedUploadList.h"
 #include "gui/widgets/WindowKeys.h"
 
 namespace zr415::gui {
 
-UploadListPanel::UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
+UploadListPanel::UploadListPanel(SharedUploadList& uploads, const catalogue::LibraryIndex& index,
                                  const session::UnitSession& unit, msgbox::MessageHook* messages,
                                  QWidget* window, BitstreamListView* libraryList,
                                  BitstreamListView* loadedList, QListWidget* box,
@@ -37,7 +37,7 @@ UploadListPanel::UploadListPanel(UploadListModel& uploads, const catalogue::Libr
     box_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(box_, &QListWidget::itemSelectionChanged, this, &UploadListPanel::OnSelectionChange);
     connect(box_, &QListWidget::currentRowChanged, this, &UploadListPanel::OnSelectionChange);
-    connect(&uploads_, &UploadListModel::Changed, this, &UploadListPanel::OnListChanged);
+    connect(&uploads_, &SharedUploadList::Changed, this, &UploadListPanel::OnListChanged);
 }
 
 void UploadListPanel::OnListChanged() {

@@ -21,7 +21,7 @@ namespace zr415::gui {
 
 class BitstreamListView;
 class MemoryGauge;
-class UploadListModel;
+class SharedUploadList;
 
 // The upload list box and its buttons: adding from either bitstream list (drop or Enter),
 // Remove and Delete, Ctrl+A, the Remove button following the selection. The box and the memory
@@ -32,7 +32,7 @@ public:
     // `index` is the library index the unit's names are looked up in; `unit` the unit whose
     // names additions are checked against; the lists are read for their selections, the other
     // controls belong to the panel.
-    UploadListPanel(UploadListModel& uploads, const catalogue::LibraryIndex& index,
+    UploadListPanel(SharedUploadList& uploads, const catalogue::LibraryIndex& index,
                     const session::UnitSession& unit, msgbox::MessageHook* messages,
                     QWidget* window, BitstreamListView* libraryList, BitstreamListView* loadedList,
                     QListWidget* box, MemoryGauge* gauge, QPushButton* upload, QPushButton* remove,
@@ -58,7 +58,7 @@ public:
 private:
     void OnListChanged();
 
-    UploadListModel& uploads_;
+    SharedUploadList& uploads_;
     const catalogue::LibraryIndex& index_;
     const session::UnitSession& unit_;
     msgbox::MessageHook* messages_;

@@ -13,7 +13,8 @@ namespace zr415::gui {
 AboutDialog::AboutDialog(QWidget* parent) : AboutDialog(ReadVersionTexts(), parent) {}
 
 AboutDialog::AboutDialog(const AboutTexts& texts, QWidget* parent)
-    : TemplateDialog(parent, QStringLiteral("About ZR415 Zidavuzuz Ozevez"), 210, 166, NoCloseBox) {
+    : FontScaledDialog(parent, QStringLiteral("About ZR415 Zidavuzuz Ozevez"), 210, 166,
+                       NoCloseBox) {
     Build(texts);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "gui/widgets/TemplateDialog.h"
+#include "gui/widgets/FontScaledDialog.h"
 
 class QLabel;
 
@@ -18,7 +18,7 @@ struct AboutTexts {
 };
 
 // Template 100: the logo and the product name, version, copyright and trademark lines.
-class AboutDialog : public TemplateDialog {
+class AboutDialog : public FontScaledDialog {
     Q_OBJECT
 public:
     // Reads the version data anew each time a box is made.

@@ -37,7 +37,7 @@ QVariant BitstreamListModel::data(const QModelIndex& index, int role) const {
 
 QVariant BitstreamListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
-    if (role == Qt::DisplayRole) return QString::fromStdString(res::LoadString(kHeadings[section]));
+    if (role == Qt::DisplayRole) return QString::fromStdString(res::Text(kHeadings[section]));
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }

@@ -66,9 +66,8 @@ void BitstreamListView::keyPressEvent(QKeyEvent* event) {
 
 void BitstreamListView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* add =
-        menu.addAction(QString::fromStdString(res::LoadString(res::sid::kAddToUploadList)) +
-                       QStringLiteral("\tInsert"));
+    QAction* add = menu.addAction(QString::fromStdString(res::Text(res::sid::kAddToUploadList)) +
+                                  QStringLiteral("\tInsert"));
     add->setEnabled(!SelectedRows().empty());
     if (menu.exec(event->globalPos()) == add) emit QueueRequested();
     event->accept();

@@ -20,7 +20,7 @@ EmptyTextListView::EmptyTextListView(QWidget* parent)
 }
 
 void EmptyTextListView::SetEmptyText(std::uint32_t stringId) {
-    SetEmptyTextValue(QString::fromStdString(res::LoadString(stringId)));
+    SetEmptyTextValue(QString::fromStdString(res::Text(stringId)));
 }
 
 void EmptyTextListView::SetEmptyTextValue(const QString& text) {

@@ -6,7 +6,7 @@
 namespace zr415::gui {
 
 EraseProgressWindow::EraseProgressWindow(QWidget* owner)
-    : TemplateDialog(owner, QStringLiteral("Erasing ZR415 Flash"), 126, 62, NoCloseBox) {
+    : FontScaledDialog(owner, QStringLiteral("Erasing ZR415 Flash"), 126, 62, NoCloseBox) {
     setModal(false);
     QLabel* text =
         AddText(1050, QStringLiteral("Erasing ZR415 flash memory. Please wait...."), 25, 9, 74, 18);
@@ -38,7 +38,7 @@ QString EraseProgressWindow::ElapsedText(int seconds) {
 void EraseProgressWindow::showEvent(QShowEvent* event) {
     clock_.start();
     tick_.start();
-    TemplateDialog::showEvent(event);
+    FontScaledDialog::showEvent(event);
 }
 
 void EraseProgressWindow::ShowElapsed() {

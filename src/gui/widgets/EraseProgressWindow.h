@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "gui/widgets/TemplateDialog.h"
+#include "gui/widgets/FontScaledDialog.h"
 
 class QLabel;
 class QProgressBar;
@@ -13,7 +13,7 @@ namespace zr415::gui {
 // Window 140, shown while the unit erases its flash memory. No abort. Under its text a busy bar
 // and the seconds gone of the up to 30 s an erase takes show that it works; both move on their
 // own while the operation lets timers run.
-class EraseProgressWindow : public TemplateDialog {
+class EraseProgressWindow : public FontScaledDialog {
     Q_OBJECT
 public:
     explicit EraseProgressWindow(QWidget* owner);

@@ -6,7 +6,7 @@
 namespace zr415::gui {
 
 ScanProgressWindow::ScanProgressWindow(QWidget* owner)
-    : TemplateDialog(owner, QStringLiteral("ZR415 Zidavuzuz Ozevez"), 220, 82, NoCloseBox) {
+    : FontScaledDialog(owner, QStringLiteral("ZR415 Zidavuzuz Ozevez"), 220, 82, NoCloseBox) {
     setModal(false);
     logo_ = new TransparentBitmapStatic(this);
     Place(logo_, 1071, 48, 14, 123, 31);

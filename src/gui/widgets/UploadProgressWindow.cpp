@@ -8,7 +8,7 @@
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/uploadlist/TransferProgress.h"
-#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/InputBlocker.h"
 
 namespace zr415::gui {
 
@@ -19,7 +19,7 @@ constexpr int kByteSteps = 10000;
 }  // namespace
 
 UploadProgressWindow::UploadProgressWindow(QWidget* owner)
-    : TemplateDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 116, NoCloseBox) {
+    : FontScaledDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 116, NoCloseBox) {
     setModal(false);
     note_ = AddText(
         1044, QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."),
@@ -41,10 +41,10 @@ UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     rate_->setObjectName(QStringLiteral("rate"));
     for (QLabel* l : {fileCount_, bytes_, rate_}) l->setWordWrap(false);
     // Stopping by mouse: the same request as Escape, taken while the operation runs.
-    cancel_ = AddButton(2, QString::fromStdString(res::LoadString(res::sid::kCancelUpload)), 44, 97,
-                        50, 14);
+    cancel_ =
+        AddButton(2, QString::fromStdString(res::Text(res::sid::kCancelUpload)), 44, 97, 50, 14);
     cancel_->setAutoDefault(false);
-    InlineOperation::MarkAsStopControl(cancel_);
+    InputBlocker::MarkAsStopControl(cancel_);
 }
 
 void UploadProgressWindow::SetTotalBytes(std::uint64_t total) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gui/widgets/TemplateDialog.h"
+#include "gui/widgets/FontScaledDialog.h"
 
 namespace zr415::uploadlist {
 struct TransferProgress;
@@ -18,7 +18,7 @@ namespace zr415::gui {
 // operation to stop after the current file, as Escape does. The bar counts files
 // (SetRange/SetFile) until SetTotalBytes is called; from then on it counts the bytes of the
 // whole upload (SetBytesDone) and SetFile leaves it alone.
-class UploadProgressWindow : public TemplateDialog {
+class UploadProgressWindow : public FontScaledDialog {
     Q_OBJECT
 public:
     explicit UploadProgressWindow(QWidget* owner);

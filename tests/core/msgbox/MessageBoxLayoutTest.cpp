@@ -16,14 +16,14 @@ MessageBoxMeasures YesNoExample() {
     return m;
 }
 
-TEST(MessageBoxLayout, DialogUnitsTruncate) {
-    DialogUnits u{1500, 1625};
+TEST(MessageBoxLayout, FontUnitsTruncate) {
+    FontUnits u{1500, 1625};
     EXPECT_EQ(u.Horz(8), 12);
     EXPECT_EQ(u.Vert(8), 13);
     EXPECT_EQ(u.Vert(4), 6);
     EXPECT_EQ(u.Horz(1), 1);    // 1.5 truncated: 2 * Horz(1) is 2, not 3
     EXPECT_EQ(u.Horz(-3), -4);  // toward zero
-    EXPECT_EQ((DialogUnits{2000000000, 0}).Horz(1000), 2000000000);  // no overflow
+    EXPECT_EQ((FontUnits{2000000000, 0}).Horz(1000), 2000000000);  // no overflow
 }
 
 TEST(MessageBoxLayout, YesNoQuestionWithIcon) {
@@ -76,7 +76,7 @@ TEST(MessageBoxLayout, CheckBoxAndLargeCaptions) {
 }
 
 TEST(MessageBoxLayout, MaxTextWidth) {
-    DialogUnits u{1500, 1625};
+    FontUnits u{1500, 1625};
     EXPECT_EQ(MaxTextWidth(u, 1920, false, 0), 1060);
     EXPECT_EQ(MaxTextWidth(u, 1921, true, 32), 1060 - 32 - 24);
 }

@@ -58,12 +58,12 @@ TEST(MessageBoxModel, ButtonSetsWithExtensions) {
 TEST(MessageBoxModel, CaptionsComeFromTheStringTable) {
     MessageBoxModel m("x", MB_CANCELTRYCONTINUE | MB_HELP, 1);
     std::vector<std::string> captions;
-    for (const auto& b : m.Buttons()) captions.push_back(zr415::res::LoadString(b.captionId));
+    for (const auto& b : m.Buttons()) captions.push_back(zr415::res::Text(b.captionId));
     // Try again shows the Retry caption.
     EXPECT_EQ(captions, (std::vector<std::string>{"&Cancel", "&Retry", "&Continue", "&Help"}));
     MessageBoxModel yn("x", MB_YESNOCANCEL | MBX_YES_ALL_BUTTON | MBX_NO_ALL_BUTTON, 1);
     captions.clear();
-    for (const auto& b : yn.Buttons()) captions.push_back(zr415::res::LoadString(b.captionId));
+    for (const auto& b : yn.Buttons()) captions.push_back(zr415::res::Text(b.captionId));
     EXPECT_EQ(captions,
               (std::vector<std::string>{"&Yes", "Yes to &all", "&No", "No to a&ll", "&Cancel"}));
 }
@@ -120,7 +120,7 @@ TEST(MessageBoxModel, IconSoundAndCheckBox) {
     EXPECT_TRUE(MessageBoxModel("x", 0, 1).PlaysSound());
     EXPECT_EQ(MessageBoxModel("x", 0x50, 1).SoundType(), 0x50u);
     EXPECT_FALSE(MessageBoxModel("x", MBX_SILENT | MB_ICONHAND, 1).PlaysSound());
-    EXPECT_EQ(zr415::res::LoadString(9015), "Don't display this &message again.");
+    EXPECT_EQ(zr415::res::Text(9015), "Don't display this &message again.");
 }
 
 TEST(MessageBoxModel, EnterEscAndClose) {

@@ -7,13 +7,13 @@
 #include "core/settings/RegistryPaths.h"
 
 using namespace zr415::msgbox;
-using zr415::settings::RegistryStore;
+using zr415::settings::SettingsFile;
 
 namespace {
 
 TEST(RememberedAnswers, StoredOnlyWhenCheckedReadOnlyWithRememberBit) {
     zr415::test::TempDir dir;
-    RegistryStore store(dir.File("registry.reg"));
+    SettingsFile store(dir.File("registry.reg"));
     RememberedAnswers answers(store);
     const std::uint32_t ask = MB_YESNO | MBX_REMEMBER_QUESTION;
     MessageBoxModel box("Overwrite the file?", ask, 0);

@@ -17,14 +17,14 @@ namespace {
 // A program run from its build folder: the first run keeps its folders beside it.
 const std::string kBuild = "/home/u/zr415/build";
 
-AppSettings FromBuild(RegistryStore store) {
+AppSettings FromBuild(SettingsFile store) {
     return AppSettings(std::move(store), kBuild, FirstRunFolders::Choose(kBuild, true, "/home/u"));
 }
 
 class AppSettingsTest : public ::testing::Test {
 protected:
     AppSettings Make() { return FromBuild(Store()); }
-    RegistryStore Store() { return RegistryStore(dir.File("registry.reg")); }
+    SettingsFile Store() { return SettingsFile(dir.File("registry.reg")); }
     std::string FileText() {
         std::ifstream in(dir.File("registry.reg"));
         std::stringstream ss;
@@ -82,14 +82,14 @@ TEST_F(AppSettingsTest, MissingFirstRunResetsEverything) {
         EXPECT_EQ(s.ReadColumnWidth(2, 7), 300);
     }
     TempDir other;
-    FromBuild(RegistryStore(other.File("r.reg"))).Load();
-    const RegistryData defaults = RegistryStore(other.File("r.reg")).Read();
+    FromBuild(SettingsFile(other.File("r.reg"))).Load();
+    const SettingsTree defaults = SettingsFile(other.File("r.reg")).Read();
     ASSERT_TRUE(Store().DeleteValue(kSettingsKey, "First Run"));
     AppSettings s = Make();
     EXPECT_TRUE(s.Load());
     EXPECT_EQ(s.portIndex, 0);
     EXPECT_EQ(s.currentLibraryDirectory, "/home/u/zr415/build");
-    const RegistryData now = Store().Read();
+    const SettingsTree now = Store().Read();
     ASSERT_EQ(now.Keys().size(), 1u);
     const auto& values = defaults.Keys().at(0).values;
     EXPECT_EQ(now.Keys()[0].values.size(), values.size());

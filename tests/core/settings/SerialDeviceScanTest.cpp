@@ -57,7 +57,7 @@ TEST(SerialDeviceScan, ListsRealDevicesWithStableNames) {
 
 TEST(SettingsPortResolver, FollowsThePortsMapOnEveryCall) {
     zr415::test::TempDir dir;
-    RegistryStore store(dir.File("registry.reg"));
+    SettingsFile store(dir.File("registry.reg"));
     auto resolve = SettingsPortResolver(store);
     EXPECT_EQ(resolve(1), "/dev/ttyS0");
     ASSERT_TRUE(

@@ -1,4 +1,4 @@
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -27,8 +27,8 @@ using io::WriteAll;
 
 constexpr int kLockTimeoutMs = 10000;
 
-RegistryStore::KeptAsideNotice& Notice() {
-    static RegistryStore::KeptAsideNotice notice;
+SettingsFile::KeptAsideNotice& Notice() {
+    static SettingsFile::KeptAsideNotice notice;
     return notice;
 }
 
@@ -77,11 +77,11 @@ std::string DescribeKeptAside(const KeptAsideSettings& aside) {
            "); it was kept as " + aside.keptAs + " and the defaults are in use.";
 }
 
-void RegistryStore::SetKeptAsideNotice(KeptAsideNotice notice) { Notice() = std::move(notice); }
+void SettingsFile::SetKeptAsideNotice(KeptAsideNotice notice) { Notice() = std::move(notice); }
 
-RegistryStore::RegistryStore(std::string filePath) : path_(std::move(filePath)) {}
+SettingsFile::SettingsFile(std::string filePath) : path_(std::move(filePath)) {}
 
-std::string RegistryStore::UserFilePath() {
+std::string SettingsFile::UserFilePath() {
     std::string base;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') {
@@ -101,9 +101,9 @@ std::string RegistryStore::UserFilePath() {
     return base + "/zr415/registry.reg";
 }
 
-bool RegistryStore::ReadUnlocked(RegistryData* data, std::string* damage) const {
+bool SettingsFile::ReadUnlocked(SettingsTree* data, std::string* damage) const {
     damage->clear();
-    *data = RegistryData();
+    *data = SettingsTree();
     // Never blocks: a FIFO or device put in its place is refused unopened.
     int error = 0;
     const int fd = io::OpenRegularFile(path_, &error);
@@ -134,11 +134,11 @@ bool RegistryStore::ReadUnlocked(RegistryData* data, std::string* damage) const 
     ::close(fd);
     if (damage->empty() && !data->Parse(text)) *damage = "not a valid settings file";
     if (damage->empty()) return true;
-    *data = RegistryData();
+    *data = SettingsTree();
     return false;
 }
 
-bool RegistryStore::MoveAside(const std::string& reason, KeptAsideSettings* aside) const {
+bool SettingsFile::MoveAside(const std::string& reason, KeptAsideSettings* aside) const {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d",
                   static_cast<long long>(std::time(nullptr)), static_cast<int>(::getpid()));
@@ -150,8 +150,8 @@ bool RegistryStore::MoveAside(const std::string& reason, KeptAsideSettings* asid
     return true;
 }
 
-RegistryData RegistryStore::Read() const {
-    RegistryData data;
+SettingsTree SettingsFile::Read() const {
+    SettingsTree data;
     std::string damage;
     if (ReadUnlocked(&data, &damage)) return data;
     // Look again under the lock: a writer may have just replaced the file.
@@ -171,7 +171,7 @@ RegistryData RegistryStore::Read() const {
     return data;
 }
 
-bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
+bool SettingsFile::Update(const std::function<bool(SettingsTree&)>& change) {
     KeptAsideSettings aside;
     const bool done = UpdateLocked(change, &aside);
     Tell(aside);
@@ -179,19 +179,19 @@ bool RegistryStore::Update(const std::function<bool(RegistryData&)>& change) {
 }
 
 // The user hears of it only after the lock is released: a message box may wait for a person.
-void RegistryStore::Tell(const KeptAsideSettings& aside) {
+void SettingsFile::Tell(const KeptAsideSettings& aside) {
     if (aside.reason.empty() || !Notice()) return;
     if (aside.keptAs.empty() && !FirstTelling(aside)) return;
     Notice()(aside);
 }
 
-bool RegistryStore::Fail(const std::string& why) {
+bool SettingsFile::Fail(const std::string& why) {
     lastFailure_ = "cannot write " + path_ + ": " + why;
     return false;
 }
 
-bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& change,
-                                 KeptAsideSettings* aside) {
+bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change,
+                                KeptAsideSettings* aside) {
     lastFailure_.clear();
     if (!MakeDirectories(ParentOf(path_)))
         return Fail("cannot make its folder " + ParentOf(path_) + ": " + std::strerror(errno));
@@ -201,7 +201,7 @@ bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& chang
     if (target.empty()) return Fail(why);
     FileLock lock(target + ".lock", kLockTimeoutMs);
     if (!lock.Locked()) return Fail(LockFailure(target + ".lock", lock.Error()));
-    RegistryData data;
+    SettingsTree data;
     std::string damage;
     // A damaged file that cannot be moved aside must not be replaced by the new content.
     if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside))
@@ -211,7 +211,7 @@ bool RegistryStore::UpdateLocked(const std::function<bool(RegistryData&)>& chang
     return WriteFile(data.Serialize());
 }
 
-std::string RegistryStore::ResolvedPath(std::string* why) const {
+std::string SettingsFile::ResolvedPath(std::string* why) const {
     // A settings file kept elsewhere behind a symlink stays there; the link is not replaced.
     struct stat st;
     if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path_;
@@ -235,7 +235,7 @@ std::string RegistryStore::ResolvedPath(std::string* why) const {
     return {};
 }
 
-bool RegistryStore::WriteFile(const std::string& text) {
+bool SettingsFile::WriteFile(const std::string& text) {
     std::string why;
     const std::string target = ResolvedPath(&why);
     if (target.empty()) return Fail(why);
@@ -255,48 +255,48 @@ bool RegistryStore::WriteFile(const std::string& text) {
     return true;
 }
 
-bool RegistryStore::KeyExists(std::string_view key) const { return Read().KeyExists(key); }
+bool SettingsFile::KeyExists(std::string_view key) const { return Read().KeyExists(key); }
 
-bool RegistryStore::ReadDword(std::string_view key, std::string_view name,
-                              std::uint32_t* out) const {
-    RegistryData data = Read();
+bool SettingsFile::ReadDword(std::string_view key, std::string_view name,
+                             std::uint32_t* out) const {
+    SettingsTree data = Read();
     const RegistryValue* v = data.Find(key, name);
     return v && v->AsDword(out);
 }
 
-bool RegistryStore::ReadString(std::string_view key, std::string_view name, std::size_t maxBytes,
-                               std::string* out) const {
-    RegistryData data = Read();
+bool SettingsFile::ReadString(std::string_view key, std::string_view name, std::size_t maxBytes,
+                              std::string* out) const {
+    SettingsTree data = Read();
     const RegistryValue* v = data.Find(key, name);
     return v && v->AsString(maxBytes, out);
 }
 
-bool RegistryStore::CreateKey(std::string_view key) {
-    return Update([&](RegistryData& d) {
+bool SettingsFile::CreateKey(std::string_view key) {
+    return Update([&](SettingsTree& d) {
         if (d.KeyExists(key)) return false;
         d.CreateKey(key);
         return true;
     });
 }
 
-bool RegistryStore::WriteDword(std::string_view key, std::string_view name, std::uint32_t value) {
-    return Update([&](RegistryData& d) {
+bool SettingsFile::WriteDword(std::string_view key, std::string_view name, std::uint32_t value) {
+    return Update([&](SettingsTree& d) {
         d.Set(key, RegistryValue::Dword(std::string(name), value));
         return true;
     });
 }
 
-bool RegistryStore::WriteString(std::string_view key, std::string_view name,
-                                std::string_view value) {
-    return Update([&](RegistryData& d) {
+bool SettingsFile::WriteString(std::string_view key, std::string_view name,
+                               std::string_view value) {
+    return Update([&](SettingsTree& d) {
         d.Set(key, RegistryValue::String(std::string(name), value));
         return true;
     });
 }
 
-bool RegistryStore::DeleteValue(std::string_view key, std::string_view name) {
+bool SettingsFile::DeleteValue(std::string_view key, std::string_view name) {
     bool removed = false;
-    bool ok = Update([&](RegistryData& d) { return removed = d.Remove(key, name); });
+    bool ok = Update([&](SettingsTree& d) { return removed = d.Remove(key, name); });
     return ok && removed;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings/RegistryData.h"
+#include "core/settings/SettingsTree.h"
 
 namespace zr415::settings {
 
@@ -25,7 +25,7 @@ std::string DescribeKeptAside(const KeptAsideSettings& aside);
 // The per-user registry: one text file, read whole on every read, changed only by a locked
 // read-modify-write that replaces the file atomically. A damaged, oversized or unreadable file
 // (or anything but a regular file) is moved aside, never overwritten, and then reads as empty.
-class RegistryStore {
+class SettingsFile {
 public:
     // Far beyond any real settings file (a few KB); a bigger one is not ours.
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
@@ -36,19 +36,19 @@ public:
     using KeptAsideNotice = std::function<void(const KeptAsideSettings&)>;
     static void SetKeptAsideNotice(KeptAsideNotice notice);
 
-    explicit RegistryStore(std::string filePath);
+    explicit SettingsFile(std::string filePath);
 
     // $XDG_CONFIG_HOME/zr415/registry.reg, with ~/.config when XDG_CONFIG_HOME is unset.
     static std::string UserFilePath();
-    static RegistryStore ForUser() { return RegistryStore(UserFilePath()); }
+    static SettingsFile ForUser() { return SettingsFile(UserFilePath()); }
 
     const std::string& FilePath() const { return path_; }
 
-    RegistryData Read() const;
+    SettingsTree Read() const;
     // Runs `change` on the current content under the lock and stores the result when it returns
     // true. False when the store could not be locked or written; the old file then stays, and
     // LastFailure() says why.
-    bool Update(const std::function<bool(RegistryData&)>& change);
+    bool Update(const std::function<bool(SettingsTree&)>& change);
     // Why the last write failed, naming the file and the cause ("cannot write PATH: a folder
     // is in the way at PATH.lock, the lock file's name"); empty after a success.
     const std::string& LastFailure() const { return lastFailure_; }
@@ -67,9 +67,9 @@ public:
 
 private:
     // True when the file was read (or is missing); otherwise `*damage` says why not.
-    bool ReadUnlocked(RegistryData* data, std::string* damage) const;
+    bool ReadUnlocked(SettingsTree* data, std::string* damage) const;
     bool MoveAside(const std::string& reason, KeptAsideSettings* aside) const;
-    bool UpdateLocked(const std::function<bool(RegistryData&)>& change, KeptAsideSettings* aside);
+    bool UpdateLocked(const std::function<bool(SettingsTree&)>& change, KeptAsideSettings* aside);
     static void Tell(const KeptAsideSettings& aside);
     bool WriteFile(const std::string& text);
     // The file itself when the path is a symlink; empty when the link leads nowhere, with

@@ -1,4 +1,4 @@
-#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FontUnits.h"
 
 #include <QFontMetrics>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 namespace zr415::gui {
 
-DialogUnits::DialogUnits(const QFont& font) {
+FontUnits::FontUnits(const QFont& font) {
     QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -16,7 +16,7 @@ DialogUnits::DialogUnits(const QFont& font) {
     if (baseY_ < 1) baseY_ = 1;
 }
 
-int DialogUnits::MulDiv(int a, int b, int c) {
+int FontUnits::MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     const std::int64_t p = static_cast<std::int64_t>(a) * b;
     const std::int64_t half = std::llabs(c) / 2;

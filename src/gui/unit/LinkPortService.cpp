@@ -1,4 +1,4 @@
-#include "gui/unit/UnitShellLink.h"
+#include "gui/unit/LinkPortService.h"
 
 #include "core/settings/SerialDeviceScan.h"
 #include "core/unit/LineSettings.h"
@@ -14,15 +14,15 @@ namespace {
 constexpr int kProbeBaud = 115200;
 }  // namespace
 
-UnitShellLink::UnitShellLink(unit::UnitLink& link)
+LinkPortService::LinkPortService(unit::UnitLink& link)
     : link_(link), resolver_(unit::DefaultPortDevice) {}
 
-void UnitShellLink::SetPortResolver(unit::PortResolver resolver) {
+void LinkPortService::SetPortResolver(unit::PortResolver resolver) {
     resolver_ = resolver;
     link_.SetPortResolver(std::move(resolver));
 }
 
-int UnitShellLink::SelectPort(int port, int baud) {
+int LinkPortService::SelectPort(int port, int baud) {
     const int status = link_.SelectPort(port, baud);
     if (port >= 1 && port <= 4) {
         problems_[port] =
@@ -35,33 +35,33 @@ int UnitShellLink::SelectPort(int port, int baud) {
     return status;
 }
 
-int UnitShellLink::Ping() { return link_.Ping(); }
+int LinkPortService::Ping() { return link_.Ping(); }
 
-bool UnitShellLink::IsOpenOn(int port) const {
+bool LinkPortService::IsOpenOn(int port) const {
     return link_.IsOpen() && link_.PortNumber() == port &&
            link_.OpenDevice() == (resolver_ ? resolver_(port) : std::string());
 }
 
-void UnitShellLink::ReleasePort() { link_.ClosePort(); }
+void LinkPortService::ReleasePort() { link_.ClosePort(); }
 
-std::string UnitShellLink::DevicePath(int port) const {
+std::string LinkPortService::DevicePath(int port) const {
     const std::string device = resolver_ ? resolver_(port) : std::string();
     return device.empty() ? std::string("no device") : device;
 }
 
-std::string UnitShellLink::OpenProblem(int port) const {
+std::string LinkPortService::OpenProblem(int port) const {
     return port >= 1 && port <= 4 ? problems_[port] : std::string();
 }
 
-std::string UnitShellLink::OpenProblemBrief(int port) const {
+std::string LinkPortService::OpenProblemBrief(int port) const {
     return port >= 1 && port <= 4 ? briefs_[port] : std::string();
 }
 
-bool UnitShellLink::HeldByLink(int port, const std::string& device) const {
+bool LinkPortService::HeldByLink(int port, const std::string& device) const {
     return link_.IsOpen() && link_.PortNumber() == port && link_.OpenDevice() == device;
 }
 
-int UnitShellLink::KeepProbe(int port, const std::string& device, const unit::OpenError& error) {
+int LinkPortService::KeepProbe(int port, const std::string& device, const unit::OpenError& error) {
     const bool opened = error.reason == unit::OpenFailure::None;
     // A network port's own text is terse; the failure wording says what to check.
     problems_[port] = opened ? std::string()
@@ -72,7 +72,7 @@ int UnitShellLink::KeepProbe(int port, const std::string& device, const unit::Op
     return opened ? unit::StatusOk : unit::StatusPortError;
 }
 
-int UnitShellLink::ProbePort(int port) {
+int LinkPortService::ProbePort(int port) {
     if (port < 1 || port > 4) return unit::StatusPortError;
     const std::string device = resolver_ ? resolver_(port) : std::string();
     // The device the link holds open is in use by us: it is available, and a second open of it
@@ -90,7 +90,7 @@ int UnitShellLink::ProbePort(int port) {
     return KeepProbe(port, device, unit::ProbeDevice(device));
 }
 
-std::array<int, 4> UnitShellLink::ProbeNetworkPorts() {
+std::array<int, 4> LinkPortService::ProbeNetworkPorts() {
     std::array<int, 4> status = {kNotProbed, kNotProbed, kNotProbed, kNotProbed};
     std::vector<std::string> devices(4);
     for (int port = 1; port <= 4; ++port) {
@@ -108,7 +108,7 @@ std::array<int, 4> UnitShellLink::ProbeNetworkPorts() {
     return status;
 }
 
-int UnitShellLink::ProbeDevice(int port, const std::string& device) {
+int LinkPortService::ProbeDevice(int port, const std::string& device) {
     // The probe of a mapped port, with this one port mapped to `device` meanwhile.
     const unit::PortResolver stored = resolver_;
     resolver_ = [stored, port, device](int p) {
@@ -119,7 +119,7 @@ int UnitShellLink::ProbeDevice(int port, const std::string& device) {
     return status;
 }
 
-std::vector<settings::DeviceChoice> UnitShellLink::PresentDevices() const {
+std::vector<settings::DeviceChoice> LinkPortService::PresentDevices() const {
     return settings::SerialDeviceChoices(settings::SerialDeviceScan().Scan());
 }
 

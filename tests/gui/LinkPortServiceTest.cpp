@@ -7,10 +7,10 @@
 #include "gui/app/CommandIds.h"
 #include "gui/app/DesktopFeatures.h"
 #include "gui/app/MainDialog.h"
+#include "gui/unit/LinkPortService.h"
 #include "gui/unit/PortChoice.h"
 #include "gui/unit/PortState.h"
 #include "gui/unit/UnitOperations.h"
-#include "gui/unit/UnitShellLink.h"
 #include "gui/widgets/BitstreamListModel.h"
 
 namespace zr415::gui::test {
@@ -18,7 +18,7 @@ namespace {
 
 // The start-up port check on the real link: COM1 and COM3 are pseudo-terminals, COM2 has no
 // device, COM4 is held by another program.
-TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
+TEST(LinkPortService, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     zr415::test::PtyPeer com1, com3, com4;
     zr415::test::TempDir dir;
     const std::string missing = dir.File("ttyGone");
@@ -27,8 +27,8 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     ASSERT_EQ(holder.SelectPort(4, 115200), 0);
 
     unit::UnitLink link;
-    UnitShellLink shell(link);
-    shell.SetPortResolver([&](int port) -> std::string {
+    LinkPortService portService(link);
+    portService.SetPortResolver([&](int port) -> std::string {
         switch (port) {
             case 1:
                 return com1.SlavePath();
@@ -45,7 +45,7 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     FakeSettings settings;
     settings.portIndex = 1;
     ScriptedResponder messages;
-    PortChoice choice(shell, settings, messages);
+    PortChoice choice(portService, settings, messages);
     choice.ValidatePortSelection();
     const PortState& ports = choice.State();
 
@@ -55,39 +55,40 @@ TEST(UnitShellLink, StoredPortThatNoLongerOpensIsReplacedAndTheReasonsAreKept) {
     EXPECT_EQ(messages.asked[0].text,
               "The previously selected COM2 port is no longer\r\navailable.  Changed selection to "
               "COM1\r\n" +
-                  shell.OpenProblem(2) + "\r\nCOM2 stays the stored choice for the next start.");
-    EXPECT_NE(shell.OpenProblem(2).find(missing), std::string::npos);
+                  portService.OpenProblem(2) +
+                  "\r\nCOM2 stays the stored choice for the next start.");
+    EXPECT_NE(portService.OpenProblem(2).find(missing), std::string::npos);
     EXPECT_EQ(settings.portIndex, 1);  // kept: the device may be back next time
     EXPECT_TRUE(link.IsOpen());
     EXPECT_EQ(link.PortName(), "COM1");
-    EXPECT_EQ(shell.DevicePath(2), missing);
-    EXPECT_NE(shell.OpenProblem(2).find(missing), std::string::npos);
-    EXPECT_NE(shell.OpenProblem(4).find("in use"), std::string::npos);
-    EXPECT_EQ(shell.OpenProblem(1), "");
-    EXPECT_EQ(shell.OpenProblemBrief(2), "not present");
-    EXPECT_EQ(shell.OpenProblemBrief(4).rfind("in use", 0), 0u);
+    EXPECT_EQ(portService.DevicePath(2), missing);
+    EXPECT_NE(portService.OpenProblem(2).find(missing), std::string::npos);
+    EXPECT_NE(portService.OpenProblem(4).find("in use"), std::string::npos);
+    EXPECT_EQ(portService.OpenProblem(1), "");
+    EXPECT_EQ(portService.OpenProblemBrief(2), "not present");
+    EXPECT_EQ(portService.OpenProblemBrief(4).rfind("in use", 0), 0u);
 }
 
 // Settings > Communication Setup on the real link: a port without a device leaves the tool on
 // the port it had, working, and can be chosen again once its device is there.
-TEST(UnitShellLink, FailedPortSwitchKeepsTheOldPortWorking) {
+TEST(LinkPortService, FailedPortSwitchKeepsTheOldPortWorking) {
     zr415::test::TempDir dir;
     zr415::test::SimProcess unit1({"--names", "A,B"});
     ASSERT_TRUE(unit1.Started());
     const std::string com2 = dir.File("ttyLater");
     unit::UnitLink link;
-    UnitShellLink shell(link);
-    shell.SetPortResolver([&](int port) { return port == 1 ? unit1.DevicePath() : com2; });
-    ASSERT_EQ(shell.SelectPort(1, 115200), 0);
+    LinkPortService portService(link);
+    portService.SetPortResolver([&](int port) { return port == 1 ? unit1.DevicePath() : com2; });
+    ASSERT_EQ(portService.SelectPort(1, 115200), 0);
     FakeSettings settings;
     ScriptedResponder messages;
     NoFileDialogs files;
-    PortChoice choice(shell, settings, messages);
+    PortChoice choice(portService, settings, messages);
     choice.State().selectedPortIndex = 0;
     choice.State().portAvailable[0] = choice.State().portAvailable[1] = 1;
     MainDialogContext c;
     c.messages = &messages;
-    c.link = &shell;
+    c.link = &portService;
     c.settings = &settings;
     c.fileDialogs = &files;
     c.ports = &choice;

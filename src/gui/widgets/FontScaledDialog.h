@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FontUnits.h"
 
 class QLabel;
 class QPushButton;
@@ -13,15 +13,15 @@ namespace zr415::gui {
 
 // A dialog built from a template: a fixed client size and controls placed at dialog-unit
 // rectangles measured from the dialog's own font.
-class TemplateDialog : public QDialog {
+class FontScaledDialog : public QDialog {
     Q_OBJECT
 public:
     enum Frame { WithCloseBox, NoCloseBox };
 
-    TemplateDialog(QWidget* parent, const QString& caption, int widthUnits, int heightUnits,
-                   Frame frame);
+    FontScaledDialog(QWidget* parent, const QString& caption, int widthUnits, int heightUnits,
+                     Frame frame);
 
-    const DialogUnits& units() const { return units_; }
+    const FontUnits& units() const { return units_; }
 
     // Places `w` (a child of `host`, or of the dialog) at a dialog-unit rectangle and gives it
     // `id`.
@@ -45,7 +45,7 @@ protected:
     QWidget* host_;  // where controls go; the dialog itself unless a subclass adds a menu bar
 
 private:
-    DialogUnits units_;
+    FontUnits units_;
 };
 
 }  // namespace zr415::gui

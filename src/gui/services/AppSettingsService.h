@@ -1,11 +1,12 @@
 #pragma once
 
-#include "gui/services/ShellSettings.h"
+#include "gui/services/SettingsService.h"
 
 namespace zr415::gui {
 
-// The shell's settings in the user's settings store; each call is one short-lived AppSettings.
-class AppShellSettings : public ShellSettings {
+// The desktop tool's settings in the user's settings file; each call is one short-lived
+// AppSettings.
+class AppSettingsService : public SettingsService {
 public:
     bool LoadIsFirstRun() override;
     int StoredPortIndex() override;

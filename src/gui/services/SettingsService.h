@@ -7,11 +7,11 @@
 
 namespace zr415::gui {
 
-// The settings the shell reads and writes. Each call is one use of the settings store, as the
-// store keeps nothing between uses.
-class ShellSettings {
+// The settings the desktop tool reads and writes. Each call is one use of the settings store, as
+// the store keeps nothing between uses.
+class SettingsService {
 public:
-    virtual ~ShellSettings() = default;
+    virtual ~SettingsService() = default;
     // Loads the settings; true when this was a first run and the defaults were just written.
     virtual bool LoadIsFirstRun() = 0;
     virtual int StoredPortIndex() = 0;

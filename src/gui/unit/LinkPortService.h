@@ -5,15 +5,15 @@
 
 #include "core/unit/PortResolver.h"
 #include "core/unit/UnitLink.h"
-#include "gui/services/ShellLink.h"
+#include "gui/services/PortService.h"
 
 namespace zr415::gui {
 
-// The shell's view of the real unit link: it also keeps, per port, why the last open failed,
+// The port service over the real unit link: it also keeps, per port, why the last open failed,
 // so the COM port dialog can say it next to the port.
-class UnitShellLink : public ShellLink {
+class LinkPortService : public PortService {
 public:
-    explicit UnitShellLink(unit::UnitLink& link);
+    explicit LinkPortService(unit::UnitLink& link);
 
     // Both this object and the link map ports to devices through `resolver`.
     void SetPortResolver(unit::PortResolver resolver);

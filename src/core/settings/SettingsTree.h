@@ -36,7 +36,7 @@ struct RegistryKey {
 //   REGEDIT4
 //   [HKEY_CURRENT_USER\Software\...]
 //   "name"="text"       "name"=dword:0000001c       "name"=hex(7):41,00,00
-class RegistryData {
+class SettingsTree {
 public:
     // Replaces the content; false (and content unspecified) when the text is not a valid export.
     bool Parse(std::string_view text);

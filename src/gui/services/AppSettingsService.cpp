@@ -1,35 +1,35 @@
-#include "gui/services/AppShellSettings.h"
+#include "gui/services/AppSettingsService.h"
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryPaths.h"
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 
 namespace zr415::gui {
 
-bool AppShellSettings::LoadIsFirstRun() {
+bool AppSettingsService::LoadIsFirstRun() {
     settings::AppSettings s;
     return s.Load();
 }
 
-int AppShellSettings::StoredPortIndex() {
+int AppSettingsService::StoredPortIndex() {
     settings::AppSettings s;
     s.Load();
     return s.portIndex;
 }
 
-void AppShellSettings::StorePortIndex(int index) {
+void AppSettingsService::StorePortIndex(int index) {
     settings::AppSettings s;
     s.SetPortIndex(index);
 }
 
-std::string AppShellSettings::CurrentLibraryDirectory() {
+std::string AppSettingsService::CurrentLibraryDirectory() {
     settings::AppSettings s;
     s.Load();
     return s.currentLibraryDirectory;
 }
 
-std::vector<settings::AppSettings::FolderFallback> AppShellSettings::FallBackMissingFolders(
+std::vector<settings::AppSettings::FolderFallback> AppSettingsService::FallBackMissingFolders(
     const std::string& startFolder) {
     settings::AppSettings s;
     s.Load();
@@ -43,8 +43,8 @@ constexpr const char* kWindowHeight = "Main Window Height";
 constexpr std::uint32_t kLargestWindow = 32767;
 }  // namespace
 
-bool AppShellSettings::StoredWindowSize(int* width, int* height) {
-    const settings::RegistryStore store = settings::RegistryStore::ForUser();
+bool AppSettingsService::StoredWindowSize(int* width, int* height) {
+    const settings::SettingsFile store = settings::SettingsFile::ForUser();
     std::uint32_t w = 0, h = 0;
     if (!store.ReadDword(settings::kSettingsKey, kWindowWidth, &w) ||
         !store.ReadDword(settings::kSettingsKey, kWindowHeight, &h) || w == 0 || h == 0 ||
@@ -56,14 +56,14 @@ bool AppShellSettings::StoredWindowSize(int* width, int* height) {
     return true;
 }
 
-void AppShellSettings::StoreWindowSize(int width, int height) {
+void AppSettingsService::StoreWindowSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    settings::RegistryStore store = settings::RegistryStore::ForUser();
+    settings::SettingsFile store = settings::SettingsFile::ForUser();
     store.WriteDword(settings::kSettingsKey, kWindowWidth, static_cast<std::uint32_t>(width));
     store.WriteDword(settings::kSettingsKey, kWindowHeight, static_cast<std::uint32_t>(height));
 }
 
-bool AppShellSettings::StorePortDevice(int port, const std::string& device) {
+bool AppSettingsService::StorePortDevice(int port, const std::string& device) {
     return settings::PortMap().SetDevicePath(port, device);
 }
 

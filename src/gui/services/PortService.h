@@ -12,11 +12,11 @@ class UnitLink;
 
 namespace zr415::gui {
 
-// What the desktop shell asks of the link to the unit: choosing and releasing the port, the
+// What the desktop tool asks of the link to the unit: choosing and releasing the port, the
 // start-up ping, and why a port is unavailable (shown beside the port in the COM port dialog).
-class ShellLink {
+class PortService {
 public:
-    virtual ~ShellLink() = default;
+    virtual ~PortService() = default;
     // Closes the open port and opens COM`port`; 0 on success, a unit status code otherwise.
     virtual int SelectPort(int port, int baud) = 0;
     virtual int Ping() = 0;
@@ -52,7 +52,7 @@ public:
     }
     // The serial devices present, as the port picker offers them.
     virtual std::vector<settings::DeviceChoice> PresentDevices() const { return {}; }
-    // The unit link itself, for the unit operations; none when the shell runs without one.
+    // The unit link itself, for the unit operations; none when the window runs without one.
     virtual unit::UnitLink* Unit() { return nullptr; }
 };
 

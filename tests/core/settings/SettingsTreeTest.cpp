@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/settings/RegistryData.h"
+#include "core/settings/SettingsTree.h"
 
 using namespace zr415::settings;
 
 namespace {
 
-TEST(RegistryData, ParsesExportFormat) {
-    RegistryData d;
+TEST(SettingsTree, ParsesExportFormat) {
+    SettingsTree d;
     ASSERT_TRUE(
         d.Parse("\xEF\xBB\xBFREGEDIT4\r\n\r\n; a comment\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
                 "\"Text\"=\"C:\\\\dir \\\"q\\\"\"\r\n"
@@ -35,7 +35,7 @@ TEST(RegistryData, ParsesExportFormat) {
     EXPECT_FALSE(d.KeyExists("HKEY_CURRENT_USER\\Soft"));
 }
 
-TEST(RegistryData, RejectsDamagedText) {
+TEST(SettingsTree, RejectsDamagedText) {
     const char* bad[] = {
         "",
         "[HKEY_CURRENT_USER\\A]\n",  // no header
@@ -57,13 +57,13 @@ TEST(RegistryData, RejectsDamagedText) {
         "REGEDIT4\n[K]\nv=dword:1\n",
     };
     for (const char* text : bad) {
-        RegistryData d;
+        SettingsTree d;
         EXPECT_FALSE(d.Parse(text)) << text;
     }
 }
 
-TEST(RegistryData, SerializesAndReadsBack) {
-    RegistryData d;
+TEST(SettingsTree, SerializesAndReadsBack) {
+    SettingsTree d;
     d.Set("HKEY_CURRENT_USER\\K", RegistryValue::Dword("First Run", 0));
     d.Set("HKEY_CURRENT_USER\\K", RegistryValue::String("Dir", "/opt/a \"b\"\\c"));
     d.Set("HKEY_CURRENT_USER\\K", RegistryValue::String("Newline", "a\nb"));
@@ -78,7 +78,7 @@ TEST(RegistryData, SerializesAndReadsBack) {
     EXPECT_NE(text.find("\"Dir\"=\"/opt/a \\\"b\\\"\\\\c\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Newline\"=hex(1):61,0a,62,00\n"), std::string::npos) << text;
 
-    RegistryData back;
+    SettingsTree back;
     ASSERT_TRUE(back.Parse(text));
     EXPECT_EQ(back.Serialize(), text);
     std::string s;
@@ -88,7 +88,7 @@ TEST(RegistryData, SerializesAndReadsBack) {
     EXPECT_FALSE(back.Find("HKEY_CURRENT_USER\\K", "Odd")->AsDword(&v));
 }
 
-TEST(RegistryData, StringReadRespectsBufferSize) {
+TEST(SettingsTree, StringReadRespectsBufferSize) {
     RegistryValue v = RegistryValue::String("n", std::string(199, 'x'));
     std::string s;
     EXPECT_TRUE(v.AsString(200, &s));

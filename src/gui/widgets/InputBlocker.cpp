@@ -1,4 +1,4 @@
-#include "gui/widgets/InlineOperation.h"
+#include "gui/widgets/InputBlocker.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -18,32 +18,30 @@ bool IsStopControl(QObject* watched) {
 }
 }  // namespace
 
-void InlineOperation::MarkAsStopControl(QWidget* button) {
-    button->setProperty(kStopControl, true);
-}
+void InputBlocker::MarkAsStopControl(QWidget* button) { button->setProperty(kStopControl, true); }
 
-InlineOperation::InlineOperation() { QCoreApplication::instance()->installEventFilter(this); }
+InputBlocker::InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
 
-InlineOperation::~InlineOperation() {
+InputBlocker::~InputBlocker() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool InlineOperation::PollEscape() {
+bool InputBlocker::PollEscape() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool pressed = escapePressed_;
     escapePressed_ = false;
     return pressed;
 }
 
-void InlineOperation::ServeEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void InputBlocker::ServeEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-bool InlineOperation::TakeEscape() {
+bool InputBlocker::TakeEscape() {
     const bool pressed = escapePressed_;
     escapePressed_ = false;
     return pressed;
 }
 
-bool InlineOperation::eventFilter(QObject* watched, QEvent* event) {
+bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -14,7 +14,7 @@
 
 #include "TestPaths.h"
 #include "core/settings/FileLock.h"
-#include "core/settings/RegistryStore.h"
+#include "core/settings/SettingsFile.h"
 
 using namespace zr415::settings;
 using zr415::test::TempDir;
@@ -38,9 +38,9 @@ std::vector<std::string> Damaged(const TempDir& dir) {
     return found;
 }
 
-TEST(RegistryStore, MissingFileReadsEmptyAndWritesCreateFolders) {
+TEST(SettingsFile, MissingFileReadsEmptyAndWritesCreateFolders) {
     TempDir dir;
-    RegistryStore store(dir.File("a/b/registry.reg"));
+    SettingsFile store(dir.File("a/b/registry.reg"));
     EXPECT_FALSE(store.KeyExists(kKey));
     std::uint32_t v;
     EXPECT_FALSE(store.ReadDword(kKey, "x", &v));
@@ -58,9 +58,9 @@ TEST(RegistryStore, MissingFileReadsEmptyAndWritesCreateFolders) {
     EXPECT_FALSE(store.DeleteValue(kKey, "x"));
 }
 
-TEST(RegistryStore, DamagedFileIsMovedAsideNotOverwritten) {
+TEST(SettingsFile, DamagedFileIsMovedAsideNotOverwritten) {
     TempDir dir;
-    RegistryStore store(dir.File("registry.reg"));
+    SettingsFile store(dir.File("registry.reg"));
     const std::string garbage = "REGEDIT4\n[K]\n\"v\"=\"cut in the midd";
     std::ofstream(store.FilePath()) << garbage;
     EXPECT_FALSE(store.KeyExists("K"));  // treated as missing
@@ -76,7 +76,7 @@ TEST(RegistryStore, DamagedFileIsMovedAsideNotOverwritten) {
     EXPECT_TRUE(store.ReadDword(kKey, "x", &v));
 }
 
-TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
+TEST(SettingsFile, UnusableFilesAreKeptAsideWithOneNotice) {
     const std::string valid = "REGEDIT4\n\n[K]\n\"v\"=dword:00000001\n";
     struct {
         const char* what;
@@ -89,7 +89,7 @@ TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
          [&](const std::string& p) {
              std::ofstream out(p);
              out << valid;
-             for (std::size_t n = valid.size(); n <= RegistryStore::kMaxFileBytes; n += 10)
+             for (std::size_t n = valid.size(); n <= SettingsFile::kMaxFileBytes; n += 10)
                  out << ";  comment\n";
          },
          "larger than 1 MB"},
@@ -101,13 +101,13 @@ TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        RegistryStore store(dir.File("registry.reg"));
+        SettingsFile store(dir.File("registry.reg"));
         c.make(store.FilePath());
         // In a child, so a read that blocks is told from a slow one by the guard.
         const pid_t pid = ::fork();
         if (pid == 0) {
             std::vector<KeptAsideSettings> told;
-            RegistryStore::SetKeptAsideNotice(
+            SettingsFile::SetKeptAsideNotice(
                 [&](const KeptAsideSettings& a) { told.push_back(a); });
             std::uint32_t v = 0;
             const bool read = store.ReadDword("K", "v", &v);
@@ -135,9 +135,9 @@ TEST(RegistryStore, UnusableFilesAreKeptAsideWithOneNotice) {
     }
 }
 
-TEST(RegistryStore, FailedWriteLeavesTheOldFileWhole) {
+TEST(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
     TempDir dir;
-    RegistryStore store(dir.File("registry.reg"));
+    SettingsFile store(dir.File("registry.reg"));
     ASSERT_TRUE(store.WriteString(kKey, "keep", "me"));
     const std::string before = Slurp(store.FilePath());
     for (std::size_t limit : {std::size_t{0}, std::size_t{10}, before.size()}) {
@@ -149,13 +149,13 @@ TEST(RegistryStore, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_TRUE(Damaged(dir).empty());
 }
 
-TEST(RegistryStore, WritesThroughASymlink) {
+TEST(SettingsFile, WritesThroughASymlink) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("dotfiles"));
-    RegistryStore real(dir.File("dotfiles/registry.reg"));
+    SettingsFile real(dir.File("dotfiles/registry.reg"));
     ASSERT_TRUE(real.WriteDword(kKey, "a", 1));
     std::filesystem::create_symlink("dotfiles/registry.reg", dir.File("registry.reg"));
-    RegistryStore linked(dir.File("registry.reg"));
+    SettingsFile linked(dir.File("registry.reg"));
     ASSERT_TRUE(linked.WriteDword(kKey, "b", 2));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("registry.reg")));
     std::uint32_t v = 0;
@@ -165,7 +165,7 @@ TEST(RegistryStore, WritesThroughASymlink) {
 
 // Each reason a write can fail is named, and a write goes on where only locking is missing;
 // nothing planted at a temporary file's name can block writes for good.
-TEST(RegistryStore, EachWriteFailureNamesItsCause) {
+TEST(SettingsFile, EachWriteFailureNamesItsCause) {
     struct {
         const char* what;
         std::function<void(const TempDir&)> plant;
@@ -198,7 +198,7 @@ TEST(RegistryStore, EachWriteFailureNamesItsCause) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         c.plant(dir);
-        RegistryStore store(dir.File("registry.reg"));
+        SettingsFile store(dir.File("registry.reg"));
         FileLock::FailLocksForTesting(c.lockFault);
         const bool written = store.WriteDword(kKey, "v", 7);
         FileLock::FailLocksForTesting(0);
@@ -217,16 +217,16 @@ TEST(RegistryStore, EachWriteFailureNamesItsCause) {
 
 // A settings link that leads nowhere reads as the defaults, with the notice a damaged file
 // gets (once), and stays as the user made it.
-TEST(RegistryStore, ADanglingLinkReadsAsDefaultsWithANotice) {
+TEST(SettingsFile, ADanglingLinkReadsAsDefaultsWithANotice) {
     TempDir dir;
     ASSERT_EQ(::symlink("gone/registry.reg", dir.File("registry.reg").c_str()), 0);
     std::vector<KeptAsideSettings> told;
-    RegistryStore::SetKeptAsideNotice([&](const KeptAsideSettings& a) { told.push_back(a); });
-    RegistryStore store(dir.File("registry.reg"));
+    SettingsFile::SetKeptAsideNotice([&](const KeptAsideSettings& a) { told.push_back(a); });
+    SettingsFile store(dir.File("registry.reg"));
     std::uint32_t v = 0;
     EXPECT_FALSE(store.ReadDword(kKey, "v", &v));
     EXPECT_FALSE(store.ReadDword(kKey, "w", &v));
-    RegistryStore::SetKeptAsideNotice({});
+    SettingsFile::SetKeptAsideNotice({});
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(DescribeKeptAside(told[0]),
               "The settings file " + store.FilePath() +
@@ -236,7 +236,7 @@ TEST(RegistryStore, ADanglingLinkReadsAsDefaultsWithANotice) {
     EXPECT_TRUE(Damaged(dir).empty());
 }
 
-TEST(RegistryStore, ConcurrentWritersLoseNothing) {
+TEST(SettingsFile, ConcurrentWritersLoseNothing) {
     TempDir dir;
     const std::string path = dir.File("registry.reg");
     constexpr int kWriters = 3, kWrites = 40;
@@ -245,7 +245,7 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            RegistryStore store(path);
+            SettingsFile store(path);
             bool ok = true;
             for (int i = 0; i < kWrites; ++i)
                 ok = store.WriteDword(kKey, "w" + std::to_string(w) + "_" + std::to_string(i),
@@ -256,14 +256,14 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
         children.push_back(pid);
     }
     // Reads running alongside never see a broken file.
-    RegistryStore reader(path);
+    SettingsFile reader(path);
     for (int i = 0; i < 50; ++i) reader.Read();
     for (pid_t pid : children) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    RegistryData d = reader.Read();
+    SettingsTree d = reader.Read();
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kWrites; ++i) {
             std::uint32_t v = 999;
@@ -276,15 +276,15 @@ TEST(RegistryStore, ConcurrentWritersLoseNothing) {
     EXPECT_TRUE(Damaged(dir).empty());
 }
 
-TEST(RegistryStore, UserFilePathFollowsXdg) {
+TEST(SettingsFile, UserFilePathFollowsXdg) {
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = oldXdg ? oldXdg : "";
     ::setenv("XDG_CONFIG_HOME", "/x/conf", 1);
-    EXPECT_EQ(RegistryStore::UserFilePath(), "/x/conf/zr415/registry.reg");
+    EXPECT_EQ(SettingsFile::UserFilePath(), "/x/conf/zr415/registry.reg");
     ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored: must be absolute
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') {
-        EXPECT_EQ(RegistryStore::UserFilePath(), std::string(home) + "/.config/zr415/registry.reg");
+        EXPECT_EQ(SettingsFile::UserFilePath(), std::string(home) + "/.config/zr415/registry.reg");
     }
     if (oldXdg)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);

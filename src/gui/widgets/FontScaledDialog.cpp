@@ -1,4 +1,4 @@
-#include "gui/widgets/TemplateDialog.h"
+#include "gui/widgets/FontScaledDialog.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -10,8 +10,8 @@
 
 namespace zr415::gui {
 
-TemplateDialog::TemplateDialog(QWidget* parent, const QString& caption, int widthUnits,
-                               int heightUnits, Frame frame)
+FontScaledDialog::FontScaledDialog(QWidget* parent, const QString& caption, int widthUnits,
+                                   int heightUnits, Frame frame)
     : QDialog(parent), host_(this), units_(font()) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (frame == WithCloseBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -21,14 +21,14 @@ TemplateDialog::TemplateDialog(QWidget* parent, const QString& caption, int widt
     new FocusMarker(this);
 }
 
-void TemplateDialog::Place(QWidget* w, int id, int x, int y, int cx, int cy) {
+void FontScaledDialog::Place(QWidget* w, int id, int x, int y, int cx, int cy) {
     if (!w->parentWidget()) w->setParent(host_);
     w->setGeometry(units_.Rect(x, y, cx, cy));
     if (id >= 0) SetControlId(w, id);
 }
 
-QLabel* TemplateDialog::AddText(int id, const QString& text, int x, int y, int cx, int cy,
-                                Qt::Alignment align) {
+QLabel* FontScaledDialog::AddText(int id, const QString& text, int x, int y, int cx, int cy,
+                                  Qt::Alignment align) {
     auto* label = new QLabel(text, host_);
     label->setAlignment(align);
     label->setWordWrap(true);
@@ -38,20 +38,22 @@ QLabel* TemplateDialog::AddText(int id, const QString& text, int x, int y, int c
     return label;
 }
 
-QPushButton* TemplateDialog::AddButton(int id, const QString& text, int x, int y, int cx, int cy) {
+QPushButton* FontScaledDialog::AddButton(int id, const QString& text, int x, int y, int cx,
+                                         int cy) {
     auto* button = new QPushButton(text, host_);
     Place(button, id, x, y, cx, cy);
     return button;
 }
 
-QGroupBox* TemplateDialog::AddGroupBox(int id, const QString& title, int x, int y, int cx, int cy) {
+QGroupBox* FontScaledDialog::AddGroupBox(int id, const QString& title, int x, int y, int cx,
+                                         int cy) {
     auto* box = new QGroupBox(title, host_);
     Place(box, id, x, y, cx, cy);
     box->lower();
     return box;
 }
 
-void TemplateDialog::GrowToFit(QLabel* label) {
+void FontScaledDialog::GrowToFit(QLabel* label) {
     const int needed = label->heightForWidth(label->width());
     const int extra = needed - label->height();
     if (extra <= 0) return;
@@ -59,13 +61,13 @@ void TemplateDialog::GrowToFit(QLabel* label) {
     setFixedSize(width(), height() + extra);
 }
 
-void TemplateDialog::Open() {
+void FontScaledDialog::Open() {
     show();
     CentreOver(parentWidget());
     repaint();
 }
 
-void TemplateDialog::CentreOver(QWidget* over) {
+void FontScaledDialog::CentreOver(QWidget* over) {
     QRect area;
     if (over && over->isVisible()) {
         area = over->frameGeometry();

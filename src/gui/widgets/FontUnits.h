@@ -10,10 +10,10 @@ namespace zr415::gui {
 // a horizontal unit is a quarter of the font's average character width (measured over
 // "A".."Z" and "a".."z"), a vertical unit an eighth of its height. Positions given in
 // dialog units then keep their proportions whatever font the desktop uses.
-class DialogUnits {
+class FontUnits {
 public:
-    explicit DialogUnits(const QFont& font);
-    DialogUnits(int baseUnitX, int baseUnitY) : baseX_(baseUnitX), baseY_(baseUnitY) {}
+    explicit FontUnits(const QFont& font);
+    FontUnits(int baseUnitX, int baseUnitY) : baseX_(baseUnitX), baseY_(baseUnitY) {}
 
     int baseUnitX() const { return baseX_; }
     int baseUnitY() const { return baseY_; }

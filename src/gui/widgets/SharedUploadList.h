@@ -10,10 +10,10 @@ namespace zr415::gui {
 
 // The upload list the features share. Every change goes through Change(), which announces it,
 // so the list box, the memory gauge and the window title follow without being called.
-class UploadListModel : public QObject {
+class SharedUploadList : public QObject {
     Q_OBJECT
 public:
-    explicit UploadListModel(QObject* parent = nullptr);
+    explicit SharedUploadList(QObject* parent = nullptr);
 
     const uploadlist::UploadList& list() const { return list_; }
 

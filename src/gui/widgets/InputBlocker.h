@@ -9,13 +9,13 @@ namespace zr415::gui {
 // dispatched: a click on a button cannot start a second operation halfway through the first.
 // An Escape key-down is remembered until the operation next polls, and so is a click on a
 // button marked as a stop control (an operation window's Cancel): the one input let through.
-class InlineOperation : public QObject {
+class InputBlocker : public QObject {
     Q_OBJECT
 public:
-    InlineOperation();
-    ~InlineOperation() override;
-    InlineOperation(const InlineOperation&) = delete;
-    InlineOperation& operator=(const InlineOperation&) = delete;
+    InputBlocker();
+    ~InputBlocker() override;
+    InputBlocker(const InputBlocker&) = delete;
+    InputBlocker& operator=(const InputBlocker&) = delete;
 
     // Lets pending events through (repaints, timers), swallowing input; true when Escape was
     // pressed since the previous poll.

@@ -1,4 +1,4 @@
-#include "core/settings/RegistryData.h"
+#include "core/settings/SettingsTree.h"
 
 #include <cstdio>
 
@@ -174,7 +174,7 @@ bool RegistryValue::AsString(std::size_t maxBytes, std::string* out) const {
     return true;
 }
 
-bool RegistryData::Parse(std::string_view text) {
+bool SettingsTree::Parse(std::string_view text) {
     keys_.clear();
     keyIndex_.clear();
     valueIndex_.clear();
@@ -233,7 +233,7 @@ bool RegistryData::Parse(std::string_view text) {
     return sawHeader;
 }
 
-std::string RegistryData::Serialize() const {
+std::string SettingsTree::Serialize() const {
     std::string out = "REGEDIT4\n";
     for (const auto& k : keys_) {
         out += "\n[" + k.path + "]\n";
@@ -269,24 +269,24 @@ std::string RegistryData::Serialize() const {
     return out;
 }
 
-RegistryKey* RegistryData::FindKey(std::string_view path) {
+RegistryKey* SettingsTree::FindKey(std::string_view path) {
     auto it = keyIndex_.find(Lowered(path));
     return it == keyIndex_.end() ? nullptr : &keys_[it->second];
 }
 
-const RegistryKey* RegistryData::FindKey(std::string_view path) const {
+const RegistryKey* SettingsTree::FindKey(std::string_view path) const {
     auto it = keyIndex_.find(Lowered(path));
     return it == keyIndex_.end() ? nullptr : &keys_[it->second];
 }
 
-void RegistryData::IndexValues(std::size_t key) {
+void SettingsTree::IndexValues(std::size_t key) {
     auto& index = valueIndex_[key];
     index.clear();
     const auto& values = keys_[key].values;
     for (std::size_t i = 0; i < values.size(); ++i) index.emplace(Lowered(values[i].name), i);
 }
 
-bool RegistryData::KeyExists(std::string_view path) const {
+bool SettingsTree::KeyExists(std::string_view path) const {
     if (FindKey(path)) return true;
     for (const auto& k : keys_) {
         if (k.path.size() > path.size() && k.path[path.size()] == '\\' &&
@@ -296,14 +296,14 @@ bool RegistryData::KeyExists(std::string_view path) const {
     return false;
 }
 
-void RegistryData::CreateKey(std::string_view path) {
+void SettingsTree::CreateKey(std::string_view path) {
     if (keyIndex_.emplace(Lowered(path), keys_.size()).second) {
         keys_.push_back({std::string(path), {}});
         valueIndex_.emplace_back();
     }
 }
 
-const RegistryValue* RegistryData::Find(std::string_view path, std::string_view name) const {
+const RegistryValue* SettingsTree::Find(std::string_view path, std::string_view name) const {
     auto k = keyIndex_.find(Lowered(path));
     if (k == keyIndex_.end()) return nullptr;
     const auto& index = valueIndex_[k->second];
@@ -311,7 +311,7 @@ const RegistryValue* RegistryData::Find(std::string_view path, std::string_view 
     return v == index.end() ? nullptr : &keys_[k->second].values[v->second];
 }
 
-void RegistryData::Set(std::string_view path, RegistryValue value) {
+void SettingsTree::Set(std::string_view path, RegistryValue value) {
     CreateKey(path);
     const std::size_t key = keyIndex_.at(Lowered(path));
     auto& values = keys_[key].values;
@@ -324,7 +324,7 @@ void RegistryData::Set(std::string_view path, RegistryValue value) {
     values[it->second].data = std::move(value.data);
 }
 
-bool RegistryData::Remove(std::string_view path, std::string_view name) {
+bool SettingsTree::Remove(std::string_view path, std::string_view name) {
     auto k = keyIndex_.find(Lowered(path));
     if (k == keyIndex_.end()) return false;
     auto& index = valueIndex_[k->second];
