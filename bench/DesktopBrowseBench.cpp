@@ -144,7 +144,7 @@ void BM_Browse(benchmark::State& state) {
     for (auto _ : state) {
         desktop.features->OnCommand(1024);
         desktop.w.libraryList->viewport()->repaint();
-        if (desktop.features->libraryModel().rowCount() != kFiles)
+        if (desktop.w.libraryList->model()->rowCount() != kFiles)
             state.SkipWithError("wrong count");
     }
     state.counters["rss_mb"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;
@@ -158,7 +158,7 @@ std::unique_ptr<Desktop> sortDesktop;  // kept across the columns, gone before t
 void BM_HeaderSort(benchmark::State& state) {
     if (!sortDesktop) sortDesktop = std::make_unique<Desktop>();
     Desktop& desktop = *sortDesktop;
-    if (desktop.features->libraryModel().rowCount() != kFiles) desktop.features->OnCommand(1024);
+    if (desktop.w.libraryList->model()->rowCount() != kFiles) desktop.features->OnCommand(1024);
     const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
         emit desktop.w.libraryList->header()->sectionClicked(column);
@@ -217,7 +217,7 @@ int Compare(int runs) {
         auto browse = [&] {
             desktop.features->OnCommand(1024);
             desktop.w.libraryList->viewport()->repaint();
-            if (desktop.features->libraryModel().rowCount() != c.rows) status = 1;
+            if (desktop.w.libraryList->model()->rowCount() != c.rows) status = 1;
         };
         scan();
         browse();

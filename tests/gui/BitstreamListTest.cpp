@@ -30,8 +30,8 @@ protected:
 };
 
 TEST_F(BitstreamListTest, OneDirectionFlagForBothListsAndEveryColumn) {
-    auto& library = features_->libraryModel();
-    auto& loaded = features_->loadedModel();
+    auto& library = ModelOf(w_.libraryList);
+    auto& loaded = ModelOf(w_.loadedList);
     library.SetRows({Row("b", 448), Row("a", 0), Row("c", 96)});
     loaded.SetRows({Row("x", 0, -999), Row("y", 0, -6), Row("z", 0, -20)});
 
@@ -44,22 +44,23 @@ TEST_F(BitstreamListTest, OneDirectionFlagForBothListsAndEveryColumn) {
     Click(w_.libraryList, 3);
     EXPECT_EQ(Column0(library), (std::vector<std::string>{"b", "c", "a"}));
 
-    // A click on an empty list sorts nothing but still flips the direction.
+    // A click on an empty list sorts nothing but still flips the direction: the next click then
+    // sorts descending, where it would have sorted ascending.
     loaded.Clear();
-    EXPECT_TRUE(features_->sortState().ascending());
     Click(w_.loadedList, 0);
-    EXPECT_FALSE(features_->sortState().ascending());
+    Click(w_.libraryList, 3);
+    EXPECT_EQ(Column0(library), (std::vector<std::string>{"b", "c", "a"}));
 }
 
 TEST_F(BitstreamListTest, UnitRowsSortByTheirNames) {
-    auto& loaded = features_->loadedModel();
+    auto& loaded = ModelOf(w_.loadedList);
     loaded.SetRows({Row("DP2_0__96__Z____", 0), Row("D3_2L448___K_1k_", 0)});
     Click(w_.loadedList, 0);
     EXPECT_EQ(Column0(loaded), (std::vector<std::string>{"D3_2L448___K_1k_", "DP2_0__96__Z____"}));
 }
 
 TEST_F(BitstreamListTest, SelectionStaysOnItsRowsThroughASort) {
-    auto& library = features_->libraryModel();
+    auto& library = ModelOf(w_.libraryList);
     library.SetRows({Row("b", 2), Row("a", 1), Row("c", 3), Row("d", 0)});
     auto* sel = w_.libraryList->selectionModel();
     sel->select(library.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -103,7 +104,7 @@ TEST_F(BitstreamListTest, HundredThousandRowsFillSortAndShow) {
     for (int i = 0; i < 100000; ++i) {
         rows.push_back(Row(("n" + std::to_string(i)).c_str(), (i * 7919) % 100000));
     }
-    auto& library = features_->libraryModel();
+    auto& library = ModelOf(w_.libraryList);
     library.SetRows(std::move(rows));
     Click(w_.libraryList, 3);
     EXPECT_EQ(library.rowCount(), 100000);

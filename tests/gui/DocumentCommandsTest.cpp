@@ -26,7 +26,7 @@ protected:
         catalogue::SetText(e.fileName, "DP2_0__96__Z____.bin");
         catalogue::SetText(e.filePath, MakeBitstream(files_.File("DP2_0__96__Z____.bin"), 10));
         e.fileSize = 10;
-        features_->libraryModel().SetRows({e});
+        ModelOf(w_.libraryList).SetRows({e});
     }
     // Adds the library's one bitstream as a drop would.
     void Add() {
@@ -60,13 +60,13 @@ TEST_F(DocumentCommandsTest, StatesAndTitlesThroughSaveNewAndOpen) {
     // Upper-case extension accepted; the list comes back titled and clean.
     ASSERT_EQ(::rename((a + ".bsl").c_str(), (a + ".BSL").c_str()), 0);
     dialogs_.opens = {QString::fromStdString(a + ".BSL")};
-    features_->loadedModel().SetRows({catalogue::BitstreamEntry{}});
+    ModelOf(w_.loadedList).SetRows({catalogue::BitstreamEntry{}});
     docs().FileOpen();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL]");
     EXPECT_TRUE(w_.upload->isEnabled());
     // The open asked the unit again, quietly: none answers, so its list is emptied unannounced.
-    EXPECT_EQ(features_->loadedModel().rowCount(), 0);
+    EXPECT_EQ(ModelOf(w_.loadedList).rowCount(), 0);
 
     Add();  // already queued, but marked changed
     EXPECT_EQ(Title(), "ZR415 Zidavuzuz Ozevez - [" + a + ".BSL*]");
@@ -171,10 +171,10 @@ TEST_F(DocumentCommandsTest, CancelledExitLeavesTheScannerServing) {
         s.Load();
         s.SetLibraryRootDirectory(root);
     }
-    catalogue::BitstreamEntry e = features_->libraryModel().Entry(0);
+    catalogue::BitstreamEntry e = ModelOf(w_.libraryList).Entry(0);
     QDir::setCurrent(QString::fromStdString(root));
     features_->Start();
-    features_->libraryModel().SetRows({e});
+    ModelOf(w_.libraryList).SetRows({e});
     Add();
     messages_.answers = {msgbox::IDCANCEL};
     EXPECT_FALSE(docs().FileExit());

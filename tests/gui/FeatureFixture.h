@@ -133,7 +133,7 @@ protected:
         s.names.clear();
         for (const auto& r : rows) s.names.emplace_back(catalogue::TextOf(r.fileName));
         features_->unit().SetSnapshot(std::move(s));
-        features_->loadedModel().SetRows(std::move(rows));
+        ModelOf(w_.loadedList).SetRows(std::move(rows));
     }
     template <class Edit>
     void EditUploads(Edit&& edit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -15,8 +16,15 @@
 #include "gui/services/FileDialogs.h"
 #include "gui/services/PortService.h"
 #include "gui/services/SettingsService.h"
+#include "gui/widgets/BitstreamListModel.h"
+#include "gui/widgets/EmptyTextListView.h"
 
 namespace zr415::gui::test {
+
+// The rows a bitstream list shows, reached the way the window reaches them: through the view.
+inline BitstreamListModel& ModelOf(QAbstractItemView* view) {
+    return *qobject_cast<BitstreamListModel*>(view->model());
+}
 
 // A link whose ports open or not as the test says; records every SelectPort.
 class FakeLink : public PortService {

@@ -48,7 +48,7 @@ TEST_F(LibraryBrowserTest, ScanPollsBeforeEvery101stEntryAndEscapeKeepsWhatWasRe
     const std::string dir = Folder("lib", 240, 8);
     library().ScanFolder(QString::fromStdString(dir));
     EXPECT_EQ(library().LastScanPolls(), 2u);
-    EXPECT_EQ(features_->libraryModel().rowCount(), 240);
+    EXPECT_EQ(ModelOf(w_.libraryList).rowCount(), 240);
     EXPECT_EQ(QDir::currentPath().toStdString(), dir);
     EXPECT_TRUE(messages_.asked.empty());
 
@@ -58,8 +58,8 @@ TEST_F(LibraryBrowserTest, ScanPollsBeforeEvery101stEntryAndEscapeKeepsWhatWasRe
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     library().ScanFolder(QString::fromStdString(dir));
     EXPECT_EQ(library().LastScanPolls(), 1u);
-    EXPECT_GE(features_->libraryModel().rowCount(), 90);
-    EXPECT_LE(features_->libraryModel().rowCount(), 100);
+    EXPECT_GE(ModelOf(w_.libraryList).rowCount(), 90);
+    EXPECT_LE(ModelOf(w_.libraryList).rowCount(), 100);
 }
 
 TEST_F(LibraryBrowserTest, ListsTheFolderInNameOrder) {
@@ -68,7 +68,7 @@ TEST_F(LibraryBrowserTest, ListsTheFolderInNameOrder) {
     const auto& names = zr415::test::NamesInOrder();
     for (auto it = names.rbegin(); it != names.rend(); ++it) MakeBitstream(dir + "/" + *it, 4);
     library().ScanFolder(QString::fromStdString(dir));
-    EXPECT_EQ(features_->libraryModel().Names(), names);
+    EXPECT_EQ(ModelOf(w_.libraryList).Names(), names);
 }
 
 TEST_F(LibraryBrowserTest, BrowseScansAndRemembersTheChosenFolder) {
@@ -76,18 +76,18 @@ TEST_F(LibraryBrowserTest, BrowseScansAndRemembersTheChosenFolder) {
     dialogs_.folders = {QString::fromStdString(a), QString(), QString::fromStdString(empty)};
     features_->OnCommand(1024);
     EXPECT_EQ(w_.curPath->text().toStdString(), a);
-    EXPECT_EQ(features_->libraryModel().rowCount(), 3);
+    EXPECT_EQ(ModelOf(w_.libraryList).rowCount(), 3);
     {
         settings::AppSettings s;
         s.Load();
         EXPECT_EQ(s.currentLibraryDirectory, a);
     }
     features_->OnCommand(1024);  // cancelled: nothing changes
-    EXPECT_EQ(features_->libraryModel().rowCount(), 3);
+    EXPECT_EQ(ModelOf(w_.libraryList).rowCount(), 3);
     EXPECT_EQ(w_.curPath->text().toStdString(), a);
 
     features_->OnCommand(1024);  // a folder without bitstreams: an empty list, no message
-    EXPECT_EQ(features_->libraryModel().rowCount(), 0);
+    EXPECT_EQ(ModelOf(w_.libraryList).rowCount(), 0);
     EXPECT_TRUE(messages_.asked.empty());
     EXPECT_EQ(QDir::currentPath().toStdString(), empty);
 }
@@ -103,7 +103,7 @@ TEST_F(LibraryBrowserTest, BrowsingTheStoredFolderAgainListsItAfreshAndWritesNot
     ASSERT_EQ(::stat(registry.c_str(), &first), 0);
     MakeBitstream(a + "/DP3_0__96__Z____.bin", 4);
     features_->OnCommand(1024);
-    EXPECT_EQ(features_->libraryModel().rowCount(), 3);
+    EXPECT_EQ(ModelOf(w_.libraryList).rowCount(), 3);
     struct stat second {};
     ASSERT_EQ(::stat(registry.c_str(), &second), 0);
     EXPECT_EQ(second.st_ino, first.st_ino);  // a save replaces the file: this one was kept

@@ -104,7 +104,7 @@ TEST(LinkPortService, FailedPortSwitchKeepsTheOldPortWorking) {
                   "device.\r\nCOM1 stays selected.");
     EXPECT_TRUE(d.CommandAction(cmd::kCom1)->isChecked());
     EXPECT_EQ(d.Features().unitOps().Refresh(false), 0);
-    EXPECT_EQ(d.Features().loadedModel().rowCount(), 2);
+    EXPECT_EQ(ModelOf(d.LoadedList()).rowCount(), 2);
 
     zr415::test::SimProcess unit2({"--link", com2, "--names", "C"});
     ASSERT_TRUE(unit2.Started());
@@ -114,7 +114,7 @@ TEST(LinkPortService, FailedPortSwitchKeepsTheOldPortWorking) {
     EXPECT_TRUE(d.CommandAction(cmd::kCom2)->isChecked());
     EXPECT_FALSE(d.CommandAction(cmd::kCom1)->isChecked());
     EXPECT_EQ(d.Features().unitOps().Refresh(false), 0);
-    EXPECT_EQ(d.Features().loadedModel().rowCount(), 1);
+    EXPECT_EQ(ModelOf(d.LoadedList()).rowCount(), 1);
 }
 
 }  // namespace

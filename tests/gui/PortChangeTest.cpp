@@ -75,7 +75,7 @@ struct PortChangeTest : ::testing::Test {
     }
 
     UnitOperations& Ops() { return window->Features().unitOps(); }
-    std::vector<std::string> Rows() { return window->Features().loadedModel().Names(); }
+    std::vector<std::string> Rows() { return ModelOf(window->LoadedList()).Names(); }
     std::string Asked() {
         std::string all;
         for (const auto& m : messages.asked) all += std::to_string(m.id) + ": " + m.text + "\n";

@@ -52,11 +52,11 @@ protected:
         QApplication::setActiveWindow(window_.get());
         const std::string a = MakeBitstream(files_.File("D3_2L448___K_1k_.bin"), 100);
         const std::string b = MakeBitstream(files_.File("DP1_0_384__B_1k_.bin"), 100);
-        features_->libraryModel().SetRows(
-            {Row("D3_2L448___K_1k_.bin", a), Row("DP1_0_384__B_1k_.bin", b)});
+        ModelOf(w_.libraryList)
+            .SetRows({Row("D3_2L448___K_1k_.bin", a), Row("DP1_0_384__B_1k_.bin", b)});
         // The unit holds both; only the first has a file below the library root.
         features_->library().Index().Append({a});
-        features_->loadedModel().SetRows({Row("D3_2L448___K_1k_"), Row("DP1_0_384__B_1k_")});
+        ModelOf(w_.loadedList).SetRows({Row("D3_2L448___K_1k_"), Row("DP1_0_384__B_1k_")});
     }
     BitstreamListView* List(bool library) const { return library ? w_.libraryList : w_.loadedList; }
     QPoint RowCentre(BitstreamListView* list, int row) const {

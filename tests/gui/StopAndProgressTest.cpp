@@ -120,7 +120,7 @@ TEST_F(UploadCancelTest, CancelStopsAfterTheCurrentFile) {
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(noticeAndGreyedInFlight);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"file3.bin"});
-    EXPECT_EQ(features_->loadedModel().Names().size(), 2u);
+    EXPECT_EQ(ModelOf(w_.loadedList).Names().size(), 2u);
     ASSERT_EQ(messages_.asked.size(), 1u);
     EXPECT_EQ(messages_.asked[0].text,
               "Upload stopped.\r\nSent: file1.bin, file2.bin\r\nFiles still in the upload list: 1");

@@ -48,7 +48,7 @@ protected:
         e.fileSize = static_cast<std::uint32_t>(size);
         EditUploads([&](uploadlist::UploadList& l) { l.AppendFromListFile(e); });
     }
-    std::vector<std::string> OnUnit() { return features_->loadedModel().Names(); }
+    std::vector<std::string> OnUnit() { return ModelOf(w_.loadedList).Names(); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> t;
         for (const auto& m : messages_.asked) t.push_back(m.text);
@@ -61,10 +61,10 @@ protected:
 TEST_F(UnitOperationsTest, RefreshWithoutAUnit) {
     Build();
     EditUploads([](uploadlist::UploadList& l) { l.SetMemoryFigures(100, 200); });
-    features_->loadedModel().SetRows({catalogue::BitstreamEntry{}});
+    ModelOf(w_.loadedList).SetRows({catalogue::BitstreamEntry{}});
     EXPECT_NE(ops().Refresh(true), 0);
     EXPECT_TRUE(messages_.asked.empty());  // quiet: no message
-    EXPECT_EQ(features_->loadedModel().rowCount(), 0);
+    EXPECT_EQ(ModelOf(w_.loadedList).rowCount(), 0);
     EXPECT_EQ(Uploads().totalBytes, 0u);
     EXPECT_EQ(w_.gauge->grab().toImage().pixelColor(5, 5), MemoryGauge::kPlain);
 
@@ -127,7 +127,7 @@ TEST_F(UnitOperationsTest, CommandLineAndWindowAgreeOnATableOfUnits) {
         EXPECT_EQ(info.exitCode, c.ok ? 0 : 1) << info.err;
         EXPECT_EQ(names.exitCode, c.ok ? 0 : 1) << names.err;
         const auto& list = features_->uploadList().list();
-        EXPECT_EQ(static_cast<std::size_t>(features_->loadedModel().rowCount()), c.names);
+        EXPECT_EQ(static_cast<std::size_t>(ModelOf(w_.loadedList).rowCount()), c.names);
         if (!c.ok) {
             EXPECT_EQ(list.freeBytes, 0u);
             EXPECT_EQ(list.usedPercent, 0);

@@ -48,7 +48,7 @@ protected:
         auto* sel = w_.libraryList->selectionModel();
         sel->clearSelection();
         for (int r : rows) {
-            sel->select(features_->libraryModel().index(r, 0),
+            sel->select(ModelOf(w_.libraryList).index(r, 0),
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
@@ -97,7 +97,7 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
             l.freeBytes = c.freeBytes;
             l.streamLimit = c.streamLimit;
         });
-        features_->libraryModel().SetRows(c.dropped);
+        ModelOf(w_.libraryList).SetRows(c.dropped);
         std::vector<int> all;
         for (std::size_t i = 0; i < c.dropped.size(); ++i) all.push_back(static_cast<int>(i));
         SelectLibrary(all);
@@ -119,8 +119,8 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
 
 TEST_F(UploadListPanelTest, YesToAllHoldsForOneDropOnly) {
     SetUnitRows({UnitRow("d3_2l448___k_1k_"), UnitRow("DP2_0__96__Z____")});
-    features_->libraryModel().SetRows(
-        {Library("D3_2L448___K_1k_.bin", 10), Library("DP2_0__96__Z____.bin", 10)});
+    ModelOf(w_.libraryList)
+        .SetRows({Library("D3_2L448___K_1k_.bin", 10), Library("DP2_0__96__Z____.bin", 10)});
     SelectLibrary({0, 1});
     messages_.answers = {msgbox::MBX_ID_YES_ALL};
     panel().AddLibrarySelection();
@@ -203,7 +203,7 @@ TEST_F(UploadListPanelTest, EmptyFilesAreRefusedWhereverTheyAreQueued) {
     catalogue::SetText(empty.filePath, MakeBitstream(files_.File("E5.1+2__P20C_400.bin"), 0));
     BitstreamEntry full = Library("DP2_0__96__Z____.bin", 10);
     catalogue::SetText(full.filePath, MakeBitstream(files_.File("DP2_0__96__Z____.bin"), 10));
-    features_->libraryModel().SetRows({empty, full});
+    ModelOf(w_.libraryList).SetRows({empty, full});
     SelectLibrary({0, 1});
     panel().AddLibrarySelection();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"DP2_0__96__Z____.bin"});
@@ -239,7 +239,7 @@ TEST_F(UploadListPanelTest, EmptyFilesAreRefusedWhereverTheyAreQueued) {
 }
 
 TEST_F(UploadListPanelTest, EnterAndCtrlAFollowTheFocus) {
-    features_->libraryModel().SetRows({Library("a.bin", 1), Library("b.bin", 1)});
+    ModelOf(w_.libraryList).SetRows({Library("a.bin", 1), Library("b.bin", 1)});
     QApplication::setActiveWindow(window_.get());
     w_.loadedList->setFocus();
     features_->OnCommand(57642);  // the unit's list: Ctrl+A does nothing
@@ -312,7 +312,7 @@ class DragTest : public UploadListPanelTest {
 protected:
     void SetUp() override {
         UploadListPanelTest::SetUp();
-        features_->libraryModel().SetRows({Library("a.bin", 1), Library("b.bin", 1)});
+        ModelOf(w_.libraryList).SetRows({Library("a.bin", 1), Library("b.bin", 1)});
         SelectLibrary({0, 1});
     }
     void Send(QEvent::Type type, QPoint windowPos, Qt::MouseButton button = Qt::NoButton) {
@@ -329,7 +329,7 @@ protected:
     // Starts a drag on row 0 and lets `user` act inside the tracker.
     void Drag(const std::function<void()>& user) {
         QWidget* vp = w_.libraryList->viewport();
-        const QRect item = w_.libraryList->visualRect(features_->libraryModel().index(0, 0));
+        const QRect item = w_.libraryList->visualRect(ModelOf(w_.libraryList).index(0, 0));
         const QPoint press = item.center();
         start_ = vp->mapTo(window_.get(), press);
         QTimer::singleShot(0, window_.get(), user);
@@ -355,7 +355,7 @@ TEST_F(DragTest, DropOnTheUploadListAddsTheSelection) {
 // drag distance, release over the upload list. The other selected row goes along.
 TEST_F(DragTest, MouseDragFromTheLibraryListReachesTheUploadList) {
     QWidget* vp = w_.libraryList->viewport();
-    const QPoint press = w_.libraryList->visualRect(features_->libraryModel().index(1, 0)).center();
+    const QPoint press = w_.libraryList->visualRect(ModelOf(w_.libraryList).index(1, 0)).center();
     QTimer user;  // moves and releases once the drag is being tracked
     QObject::connect(&user, &QTimer::timeout, [&] {
         auto* tracker = window_->findChild<DragTracker*>();
@@ -409,10 +409,10 @@ TEST_F(DragTest, DragRectangleIsCentredOnTheCursorAndStartsOnlyInside) {
     EXPECT_EQ(seen.width(), width / 2 * 2);
     EXPECT_EQ(seen.left() + seen.width() / 2, start_.x());
     EXPECT_EQ(seen.height(),
-              2 * w_.libraryList->visualRect(features_->libraryModel().index(0, 0)).height());
+              2 * w_.libraryList->visualRect(ModelOf(w_.libraryList).index(0, 0)).height());
 
     // A press left of the rectangle (the cursor moved far right since) ends the drag at once.
-    const QRect item = w_.libraryList->visualRect(features_->libraryModel().index(0, 0));
+    const QRect item = w_.libraryList->visualRect(ModelOf(w_.libraryList).index(0, 0));
     panel().OnBeginDrag(w_.libraryList, QPoint(item.left() + 1, item.center().y()),
                         QPoint(item.left() + width + 50, item.center().y()), 0);
     EXPECT_TRUE(BoxTexts().empty());

@@ -31,8 +31,8 @@ void ClickHeader(QTreeView* list, int column) {
 TEST_F(ScreenFixture, TheSortedColumnShowsTheSharedToggleDirection) {
     auto d = Make();
     ShowOn(*d, "desktop");
-    d->Features().libraryModel().SetRows(Rows({"B.bin", "A.bin", "C.bin"}));
-    d->Features().loadedModel().SetRows(Rows({"Y", "X"}));
+    ModelOf(d->LibraryList()).SetRows(Rows({"B.bin", "A.bin", "C.bin"}));
+    ModelOf(d->LoadedList()).SetRows(Rows({"Y", "X"}));
     QHeaderView* library = d->LibraryList()->header();
     EXPECT_FALSE(library->isSortIndicatorShown());
 
@@ -52,10 +52,10 @@ TEST_F(ScreenFixture, TheSortedColumnShowsTheSharedToggleDirection) {
         EXPECT_EQ(c.list->header()->sortIndicatorSection(), c.column);
         EXPECT_EQ(c.list->header()->sortIndicatorOrder(), c.shown);
     }
-    EXPECT_EQ(d->Features().loadedModel().Names(), (std::vector<std::string>{"X", "Y"}));
+    EXPECT_EQ(ModelOf(d->LoadedList()).Names(), (std::vector<std::string>{"X", "Y"}));
 
     // New rows are in no column's order.
-    d->Features().libraryModel().SetRows(Rows({"Q.bin"}));
+    ModelOf(d->LibraryList()).SetRows(Rows({"Q.bin"}));
     EXPECT_FALSE(library->isSortIndicatorShown());
 }
 

@@ -17,7 +17,7 @@ function(source path)
 endfunction()
 
 source(core/a/Core.h)
-source(core/a/Core.cpp core/a/Core.h a/Core.h Core.h)
+source(core/a/Core.cpp core/a/Core.h Core.h)
 source(core/b/Reaches.cpp gui/widgets/Toolkit.h)
 source(gui/widgets/Toolkit.h core/a/Core.h)
 source(gui/services/Port.h)
@@ -26,19 +26,20 @@ source(gui/main.cpp gui/app/Hub.h)
 source(gui/catalogue/Browser.h gui/widgets/Toolkit.h gui/services/Port.h core/a/Core.h)
 source(gui/catalogue/Browser.cpp gui/catalogue/Browser.h)
 source(gui/catalogue/UsesHub.cpp gui/app/Hub.h)
-source(gui/catalogue/UsesHubOldSpelling.cpp app/Hub.h)
+source(gui/catalogue/UsesHubByRelativePath.cpp ../app/Hub.h)
 source(gui/catalogue/UsesSibling.cpp gui/uploadlist/Panel.h)
 source(gui/uploadlist/Panel.h gui/widgets/Toolkit.h)
 source(gui/widgets/UsesFeature.cpp gui/catalogue/Browser.h)
-source(gui/unit/Unspelled.cpp a/Core.h)
+source(gui/unit/Sibling.h)
+source(gui/unit/Unspelled.cpp Sibling.h)
 
 zr415_check_layers(${src} faults)
 set(expected
     "core/b/Reaches.cpp: core/ may not include widgets/ (\"gui/widgets/Toolkit.h\")"
     "gui/catalogue/UsesHub.cpp: catalogue/ may not include app/ (\"gui/app/Hub.h\")"
-    "gui/catalogue/UsesHubOldSpelling.cpp: catalogue/ may not include app/ (\"app/Hub.h\")"
+    "gui/catalogue/UsesHubByRelativePath.cpp: catalogue/ may not include app/ (\"../app/Hub.h\")"
     "gui/catalogue/UsesSibling.cpp: catalogue/ may not include uploadlist/ (\"gui/uploadlist/Panel.h\")"
-    "gui/unit/Unspelled.cpp: \"a/Core.h\" does not spell its layer (core/... or gui/...)"
+    "gui/unit/Unspelled.cpp: \"Sibling.h\" does not spell its layer (core/... or gui/...)"
     "gui/widgets/UsesFeature.cpp: widgets/ may not include catalogue/ (\"gui/catalogue/Browser.h\")")
 list(SORT faults)
 if(NOT faults STREQUAL expected)

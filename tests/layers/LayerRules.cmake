@@ -1,7 +1,7 @@
 # Which layer of src/ may include which. A file's layer is its top folder (src/core, src/cli,
 # src/sim) or, in the desktop tool, its folder under src/gui. An include counts by the file it
-# reaches, however its path is spelled, so "app/MainDialog.h" and "gui/app/MainDialog.h" are the
-# same arrow.
+# reaches, however its path is spelled, so "../app/MainDialog.h" and "gui/app/MainDialog.h" are
+# the same arrow.
 set(ZR415_FEATURE_LAYERS msgbox catalogue uploadlist unit version)
 set(ZR415_MAY_USE_core core)
 set(ZR415_MAY_USE_cli core cli)
@@ -50,10 +50,10 @@ function(zr415_check_layers src out)
         continue()
       endif()
       set(inc ${CMAKE_MATCH_1})
-      # The places a quoted include can reach: beside the file, then each include folder the
-      # build has used (src/, src/core/, and the former src/gui/).
+      # The places a quoted include can reach: beside the file, then src/, the one include folder
+      # of our own.
       set(target "")
-      foreach(base ${dir} ${src} ${src}/core ${src}/gui)
+      foreach(base ${dir} ${src})
         if(EXISTS ${base}/${inc} AND NOT IS_DIRECTORY ${base}/${inc})
           get_filename_component(target ${base}/${inc} ABSOLUTE)
           break()

@@ -27,7 +27,6 @@ public:
 
     const std::string& Text() const { return text_; }
     std::uint32_t Style() const { return style_; }
-    std::uint32_t MessageId() const { return messageId_; }
 
     // Buttons left to right, Help included when asked for.
     const std::vector<ButtonRecord>& Buttons() const { return buttons_; }

@@ -482,7 +482,7 @@ std::ptrdiff_t PosixSerialPort::Write(const std::uint8_t* buf, std::size_t n) {
         }
         if (k < 0 && errno == EINTR) continue;
         if (k < 0 && errno == EAGAIN) {
-            long long left = lastProgress + writeStallMs_ * kMs - NowNs();
+            long long left = lastProgress + kWriteStallMs * kMs - NowNs();
             if (left <= 0) break;
             int ev = Wait(POLLOUT, left);
             if (ev < 0 || (ev & (POLLERR | POLLHUP | POLLNVAL))) return -1;

@@ -32,8 +32,6 @@ public:
 
     // The folder for UUCP lock files; tests point it elsewhere. Empty switches lock files off.
     void SetLockDirectory(const std::string& dir) { lockDir_ = dir; }
-    // A write that makes no progress for this long gives up (a line that never drains).
-    void SetWriteStallMs(int ms) { writeStallMs_ = ms; }
 
     // Restores the line settings found at open of every port open in the process and removes their
     // lock files; only async-signal-safe calls, for a program that ends at once (a second Ctrl+C).
@@ -66,7 +64,8 @@ private:
     struct termios settingsAtOpen_ {};
     std::string lockDir_ = "/run/lock";
     std::string lockPath_;
-    int writeStallMs_ = 10000;
+    // A write that makes no progress for this long gives up (a line that never drains).
+    static constexpr int kWriteStallMs = 10000;
     OpenError error_;
     int slot_ = -1;
 };

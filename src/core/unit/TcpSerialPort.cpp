@@ -297,7 +297,7 @@ int TcpSerialPort::Pump(long long deadlineNs) {
                 greeting_.append(data.begin(),
                                  data.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                     data.size(), kMaxGreeting - greeting_.size())));
-            if (!reply.empty() && !SendRaw(reply, NowNs() + writeStallMs_ * kMs) && closed_)
+            if (!reply.empty() && !SendRaw(reply, NowNs() + kWriteStallMs * kMs) && closed_)
                 return -1;
             return 1;
         }
@@ -371,7 +371,7 @@ std::ptrdiff_t TcpSerialPort::Write(const std::uint8_t* buf, std::size_t n) {
         if (!WaitForLine(chunk)) return -1;
         wire.clear();
         Encode(std::span<const std::uint8_t>(buf + done, chunk), &wire);
-        if (!SendRaw(wire, NowNs() + writeStallMs_ * kMs)) {
+        if (!SendRaw(wire, NowNs() + kWriteStallMs * kMs)) {
             if (closed_) return -1;
             break;  // the server stopped taking bytes
         }

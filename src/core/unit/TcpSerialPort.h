@@ -46,10 +46,9 @@ public:
     static constexpr int kMaxAheadMs = 500;
     static constexpr int kConnectBoundMs = 3000;
 
-    // Tests shorten these.
+    // Tests shorten it.
     void SetConnectBoundMs(int ms) { connectBoundMs_ = ms; }
     int ConnectBoundMs() const { return connectBoundMs_; }
-    void SetWriteStallMs(int ms) { writeStallMs_ = ms; }
 
 protected:
     // Turns bytes from the network into line data; answers for the server go to `reply`.
@@ -88,7 +87,8 @@ private:
     bool wrote_ = false;
     long long lineFreeNs_ = 0;  // when the line will have sent what we wrote
     int connectBoundMs_ = kConnectBoundMs;
-    int writeStallMs_ = 10000;
+    // A write the server does not take for this long gives up.
+    static constexpr int kWriteStallMs = 10000;
 };
 
 }  // namespace zr415::unit

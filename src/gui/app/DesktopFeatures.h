@@ -76,11 +76,8 @@ public:
     void OnDefaultAction();
     void OnStatusTimer();
 
-    // The shared models and the features, for the window and for tests.
-    BitstreamListModel& libraryModel() { return *libraryModel_; }
-    BitstreamListModel& loadedModel() { return *loadedModel_; }
+    // The upload list and the features the window drives.
     SharedUploadList& uploadList() { return *uploads_; }
-    const catalogue::SortState& sortState() const { return sortState_; }
     LibraryBrowser& library() { return *library_; }
     UploadListPanel& panel() { return *panel_; }
     UnitOperations& unitOps() { return *unitOps_; }

@@ -215,8 +215,7 @@ int MainDialog::CurrentPortIndex() const {
 }
 
 void MainDialog::Initialise() {
-    // Commands that have a handler in this window; the others are dispatched and ignored until
-    // their feature is wired.
+    // Commands this window handles itself; OnCommand gives every other one to the features.
     handlers_[cmd::kAbout] = [this] { OnAbout(); };
     handlers_[cmd::kFileExit] = [this] { FileExit(); };
 

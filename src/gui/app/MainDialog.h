@@ -56,7 +56,6 @@ public:
 
     int CurrentPortIndex() const;
     QAction* CommandAction(int command) const;
-    QMenuBar* MenuBar() const { return menuBar_; }
     QWidget* Client() const { return host_; }
     // The status line under the window: the port, its device and what the unit last said.
     QLabel* UnitStatus() const { return unitStatus_; }

@@ -37,7 +37,6 @@ public:
     const msgbox::MessageBoxLayout& Layout() const { return layout_; }
     QPushButton* Button(int id) const;
     QCheckBox* CheckBox() const { return checkBox_; }
-    const msgbox::MessageBoxModel& Model() const { return model_; }
 
 public slots:
     void reject() override;

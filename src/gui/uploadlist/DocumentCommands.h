@@ -42,7 +42,6 @@ public:
     bool FileExit();
 
     // The list file the upload list was last read from or written to; empty for a new list.
-    const std::string& Path() const { return path_; }
 
 signals:
     // A list file was read into the upload list.
