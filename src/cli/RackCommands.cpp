@@ -1,7 +1,6 @@
 #include "RackCommands.h"
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "CliJson.h"
 #include "CliPlural.h"
 #include "CliUnitSession.h"
+#include "EraseConfirm.h"
 #include "RackWorkers.h"
 #include "UnitTargets.h"
 #include "core/io/PrintableText.h"
@@ -180,15 +180,8 @@ int RunRackErase(const GlobalOptions& g, const ParsedArgs& args) {
     if (!args.Flag("--yes")) {
         std::string names;
         for (const auto& t : g.units) names += (names.empty() ? "" : ", ") + TargetLabel(t);
-        std::fprintf(stderr, "Erase all bitstreams on %zu ZR415 units (%s)? [y/N] ", g.units.size(),
-                     names.c_str());
-        std::fflush(stderr);
-        std::string answer;
-        if (!std::getline(std::cin, answer) ||
-            (answer != "y" && answer != "Y" && answer != "yes")) {
-            std::fprintf(stderr, "Nothing was erased.\n");
+        if (!ConfirmErase(std::to_string(g.units.size()) + " ZR415 units (" + names + ")"))
             return kExitFailed;
-        }
     }
     std::fprintf(stderr, "Erasing the flash memory of %zu ZR415 units, please wait...\n",
                  g.units.size());

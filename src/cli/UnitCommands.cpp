@@ -1,6 +1,5 @@
 // The commands that talk to the unit: ping, info, list, erase, upload.
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "CliJson.h"
 #include "CliPlural.h"
 #include "CliUnitSession.h"
+#include "EraseConfirm.h"
 #include "RackCommands.h"
 #include "UploadCommand.h"
 #include "core/io/PrintableText.h"
@@ -95,14 +95,7 @@ int RunList(const GlobalOptions& g, const ParsedArgs& args) {
 int RunErase(const GlobalOptions& g, const ParsedArgs& args) {
     if (!g.units.empty()) return RunRackErase(g, args);
     if (!args.Flag("--yes")) {
-        std::fprintf(stderr, "Erase all bitstreams on the ZR415? [y/N] ");
-        std::fflush(stderr);
-        std::string answer;
-        if (!std::getline(std::cin, answer) ||
-            (answer != "y" && answer != "Y" && answer != "yes")) {
-            std::fprintf(stderr, "Nothing was erased.\n");
-            return kExitFailed;
-        }
+        if (!ConfirmErase("the ZR415")) return kExitFailed;
     }
     CliUnitSession session(g);
     if (!session.Open()) return kExitFailed;

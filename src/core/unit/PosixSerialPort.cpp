@@ -20,18 +20,15 @@
 #include <mutex>
 
 #include "core/unit/LineSettings.h"
+#include "core/unit/ReadTiming.h"
 
 namespace zr415::unit {
 
 namespace {
 
-constexpr long long kMs = 1000000;  // nanoseconds
+constexpr long long kMs = kNsPerMs;
 
-long long NowNs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+long long NowNs() { return MonotonicNs(); }
 
 speed_t BaudToSpeed(int baud) {
     switch (baud) {
@@ -429,13 +426,10 @@ int PosixSerialPort::Wait(short events, long long ns) {
 std::ptrdiff_t PosixSerialPort::Read(std::uint8_t* buf, std::size_t n) {
     if (fd_ < 0) return -1;
     if (n == 0) return 0;
-    const long long start = NowNs();
-    const long long total = start + (50 + static_cast<long long>(n)) * kMs;
-    long long lastByte = 0;
+    ReadTiming timing(n, NowNs());
     std::size_t got = 0;
     while (got < n) {
-        long long deadline = total;
-        if (got > 0 && lastByte + 10 * kMs < deadline) deadline = lastByte + 10 * kMs;
+        const long long deadline = timing.Deadline();
         long long now = NowNs();
         if (now >= deadline) break;
         int ev = Wait(POLLIN, deadline - now);
@@ -444,7 +438,7 @@ std::ptrdiff_t PosixSerialPort::Read(std::uint8_t* buf, std::size_t n) {
         ssize_t k = read(fd_, buf + got, n - got);
         if (k > 0) {
             got += static_cast<std::size_t>(k);
-            lastByte = NowNs();
+            timing.ByteArrived(NowNs());
             continue;
         }
         if (k < 0 && (errno == EAGAIN || errno == EINTR) && !(ev & (POLLHUP | POLLERR))) continue;

@@ -18,12 +18,13 @@
 #include <thread>
 
 #include "core/unit/LineSettings.h"
+#include "core/unit/ReadTiming.h"
 
 namespace zr415::unit {
 
 namespace {
 
-constexpr long long kMs = 1000000;  // nanoseconds
+constexpr long long kMs = kNsPerMs;
 // Line data goes out in pieces of this size, so pacing never holds back more than a few
 // tens of milliseconds of it.
 constexpr std::size_t kWriteChunk = 512;
@@ -31,19 +32,13 @@ constexpr std::size_t kWriteChunk = 512;
 constexpr std::size_t kMaxGreeting = 512;
 constexpr std::size_t kMaxServerLine = 160;
 
-long long MonotonicNs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
 struct timespec ToTimespec(long long ns) {
     if (ns < 0) ns = 0;
     return {static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
 }
 
 long long LineNs(std::size_t bytes) {
-    return static_cast<long long>(bytes) * 1000000000LL / TcpSerialPort::kLineBytesPerSecond;
+    return static_cast<long long>(bytes) * 1000000000LL / kLineBytesPerSecond;
 }
 
 // The line of text a server sent last before closing ("Port already in use\r\n"), or "" when
@@ -320,18 +315,15 @@ std::size_t TcpSerialPort::TakeData(std::uint8_t* buf, std::size_t n) {
 std::ptrdiff_t TcpSerialPort::Read(std::uint8_t* buf, std::size_t n) {
     if (fd_ < 0) return -1;
     if (n == 0) return 0;
-    const long long start = NowNs();
-    const long long total = start + (50 + static_cast<long long>(n)) * kMs;
-    long long lastByte = 0;
+    ReadTiming timing(n, NowNs());
     std::size_t got = 0;
     while (got < n) {
         if (!inbox_.empty()) {
             got += TakeData(buf + got, n - got);
-            lastByte = NowNs();
+            timing.ByteArrived(NowNs());
             continue;
         }
-        long long deadline = total;
-        if (got > 0 && lastByte + 10 * kMs < deadline) deadline = lastByte + 10 * kMs;
+        const long long deadline = timing.Deadline();
         if (NowNs() >= deadline) break;
         if (Pump(deadline) < 0) return -1;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unit/LineSettings.h"
 #include "core/unit/NetworkDevice.h"
 #include "core/unit/SerialPort.h"
 
@@ -40,9 +41,7 @@ public:
     // away. Bytes that arrive are kept for the next read.
     bool StaysOpen(int ms);
 
-    // The unit's line rate in bytes per second (115200 baud 8N1) and how far writes may run
-    // ahead of it.
-    static constexpr long long kLineBytesPerSecond = 11520;
+    // How far writes may run ahead of the unit's line rate.
     static constexpr int kMaxAheadMs = 500;
     static constexpr int kConnectBoundMs = 3000;
 
