@@ -19,6 +19,7 @@
 #include "core/catalogue/NameDecoder.h"
 #include "core/catalogue/RowSort.h"
 #include "core/catalogue/WalkDirectory.h"
+#include "core/io/PathNames.h"
 #include "core/io/PrintableText.h"
 
 namespace zr415::cli {
@@ -41,7 +42,7 @@ int RunDecode(const GlobalOptions&, const ParsedArgs& args) {
     std::vector<std::string> shown;
     for (const auto& arg : names) {
         // A path decodes by its last component; its size is read when the file exists.
-        const std::string name = arg.substr(arg.find_last_of('/') + 1);
+        const std::string name = io::FileNamePart(arg);
         BitstreamEntry& e = entries.emplace_back();
         e = BitstreamEntry{};
         catalogue::SetText(e.fileName, name);

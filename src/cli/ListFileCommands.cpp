@@ -23,6 +23,7 @@
 #include "core/catalogue/NameDecoder.h"
 #include "core/catalogue/NameStem.h"
 #include "core/io/OpenInput.h"
+#include "core/io/PathNames.h"
 #include "core/io/PrintableText.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
 #include "core/uploadlist/DocumentNames.h"
@@ -65,7 +66,7 @@ std::vector<std::string> CreateProblems(const std::string& out,
             problems.push_back(path + ": " + c.reason);
             continue;
         }
-        const std::string name = uploadlist::FileNamePart(path);
+        const std::string name = io::FileNamePart(path);
         const auto [at, added] = byStem.emplace(catalogue::StemKey(name), path);
         if (!added)
             problems.push_back(path + ": has the name stem " +
@@ -89,7 +90,7 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
     }
     UploadList list;
     for (const std::string& path : inputs) {
-        const std::string name = uploadlist::FileNamePart(path);
+        const std::string name = io::FileNamePart(path);
         BitstreamEntry e{};
         if (!catalogue::SetText(e.fileName, name) || !catalogue::SetText(e.filePath, path)) {
             std::fprintf(stderr,

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/io/OpenInput.h"
+#include "core/io/PathNames.h"
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
 #include "core/settings/FileLock.h"
@@ -30,12 +31,6 @@ constexpr int kLockTimeoutMs = 10000;
 SettingsFile::KeptAsideNotice& Notice() {
     static SettingsFile::KeptAsideNotice notice;
     return notice;
-}
-
-std::string ParentOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A notice about a file that stays where it is would otherwise come with every read.
@@ -63,7 +58,7 @@ bool MakeDirectories(const std::string& dir) {
     struct stat st;
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     if (dir == "/" || dir == ".") return false;
-    if (!MakeDirectories(ParentOf(dir))) return false;
+    if (!MakeDirectories(io::FolderOf(dir))) return false;
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
@@ -193,8 +188,8 @@ bool SettingsFile::Fail(const std::string& why) {
 bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change,
                                 KeptAsideSettings* aside) {
     lastFailure_.clear();
-    if (!MakeDirectories(ParentOf(path_)))
-        return Fail("cannot make its folder " + ParentOf(path_) + ": " + std::strerror(errno));
+    if (!MakeDirectories(io::FolderOf(path_)))
+        return Fail("cannot make its folder " + io::FolderOf(path_) + ": " + std::strerror(errno));
     // Lock beside the real file, so writers through a symlink and through its target agree.
     std::string why;
     const std::string target = ResolvedPath(&why);
@@ -244,7 +239,8 @@ bool SettingsFile::WriteFile(const std::string& text) {
     io::ReplacementFile replacement;
     const int fd = replacement.Create(target, ".tmp-", 0600);
     if (fd < 0)
-        return Fail("cannot make a new file in " + ParentOf(target) + ": " + std::strerror(errno));
+        return Fail("cannot make a new file in " + io::FolderOf(target) + ": " +
+                    std::strerror(errno));
     const std::size_t n = text.size() < writeLimit_ ? text.size() : writeLimit_;
     if (!WriteAll(fd, text.data(), n) || n != text.size()) {
         const int cause = n != text.size() ? ENOSPC : errno;

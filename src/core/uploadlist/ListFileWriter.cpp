@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/io/OpenInput.h"
+#include "core/io/PathNames.h"
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
 #include "core/msgbox/MessageStyle.h"
@@ -91,11 +92,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool IsReadOnly(const std::string& path, const struct stat& st) {
     // No write bit at all is the read-only attribute, which even the superuser respects here.
     return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-std::string BaseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Holds an advisory lock on the target while the save runs, so a second saver waits.
@@ -289,7 +285,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     unsigned char header[kHeaderSize] = {};
     std::memcpy(header, kSignature, sizeof kSignature);
     PutU32(header + kFormatOffset, kFormatNumber);
-    const std::string ownName = BaseName(target).substr(0, kNameField - 1);
+    const std::string ownName = io::FileNamePart(target).substr(0, kNameField - 1);
     std::memcpy(header + kOwnNameOffset, ownName.data(), ownName.size());
     PutU32(header + kCountOffset, static_cast<std::uint32_t>(entries.size()));
     if (Injected(SaveStep::WriteTemp) || !WriteAll(out, header, sizeof header))
