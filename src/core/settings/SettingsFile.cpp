@@ -14,11 +14,12 @@
 #include <mutex>
 #include <set>
 
+#include "core/io/FileLock.h"
+#include "core/io/LinkTarget.h"
 #include "core/io/OpenInput.h"
 #include "core/io/PathNames.h"
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
-#include "core/settings/FileLock.h"
 
 namespace zr415::settings {
 
@@ -159,8 +160,9 @@ SettingsTree SettingsFile::Read() const {
     }
     KeptAsideSettings aside;
     {
-        FileLock lock(target + ".lock", kLockTimeoutMs);
-        if (lock.Locked() && !ReadUnlocked(&data, &damage)) MoveAside(damage, &aside);
+        io::FileLock lock;
+        if (lock.LockFile(target + ".lock", kLockTimeoutMs) == 0 && !ReadUnlocked(&data, &damage))
+            MoveAside(damage, &aside);
     }
     Tell(aside);
     return data;
@@ -194,8 +196,9 @@ bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change
     std::string why;
     const std::string target = ResolvedPath(&why);
     if (target.empty()) return Fail(why);
-    FileLock lock(target + ".lock", kLockTimeoutMs);
-    if (!lock.Locked()) return Fail(LockFailure(target + ".lock", lock.Error()));
+    io::FileLock lock;
+    if (const int error = lock.LockFile(target + ".lock", kLockTimeoutMs); error != 0)
+        return Fail(LockFailure(target + ".lock", error));
     SettingsTree data;
     std::string damage;
     // A damaged file that cannot be moved aside must not be replaced by the new content.
@@ -208,18 +211,10 @@ bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change
 
 std::string SettingsFile::ResolvedPath(std::string* why) const {
     // A settings file kept elsewhere behind a symlink stays there; the link is not replaced.
-    struct stat st;
-    if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path_;
-    char* real = ::realpath(path_.c_str(), nullptr);
-    if (real) {
-        std::string target = real;
-        std::free(real);
-        return target;
-    }
-    const int cause = errno;
-    std::string to(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path_.c_str(), to.data(), to.size());
-    to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    int cause = 0;
+    std::string to;
+    std::string target = io::WriteTargetOf(path_, &cause, &to);
+    if (!target.empty()) return target;
     if (cause == ENOENT)
         *why = "it is a symbolic link to " + to + ", which does not exist";
     else if (cause == ELOOP)
