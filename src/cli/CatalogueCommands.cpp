@@ -1,7 +1,6 @@
 // Commands over bitstream names and folders: decode, scan, walk.
 #include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,8 @@
 #include "core/catalogue/NameDecoder.h"
 #include "core/catalogue/RowSort.h"
 #include "core/catalogue/WalkDirectory.h"
+#include "core/io/OpenInput.h"
+#include "core/io/PathLook.h"
 #include "core/io/PathNames.h"
 #include "core/io/PrintableText.h"
 
@@ -111,9 +112,9 @@ void SortByKeys(std::vector<BitstreamEntry>& rows, const std::vector<catalogue::
 
 // Why `dir` cannot be listed ("no such file or directory", "not a folder"), or "" when it can.
 std::string FolderProblem(const std::string& dir) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    const io::PathLook look = io::LookAt(dir);
+    if (look.error != 0) return io::ErrorText(look.error);
+    if (look.kind != io::FileKind::Folder) return "not a folder";
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return std::strerror(errno);
     ::closedir(d);
