@@ -18,6 +18,7 @@
 #include "core/io/LinkTarget.h"
 #include "core/io/OpenInput.h"
 #include "core/io/PathNames.h"
+#include "core/io/ReadAll.h"
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
 
@@ -116,16 +117,9 @@ bool SettingsFile::ReadUnlocked(SettingsTree* data, std::string* damage) const {
         *damage = std::strerror(errno);
     } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
         *damage = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-    } else {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            ssize_t r = ::read(fd, text.data() + got, text.size() - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        if (got != text.size()) *damage = "it could not be read whole";
+    } else if (const auto size = static_cast<std::size_t>(st.st_size);
+               !io::ReadAll(fd, &text, size) || text.size() != size) {
+        *damage = "it could not be read whole";
     }
     ::close(fd);
     if (damage->empty() && !data->Parse(text)) *damage = "not a valid settings file";
