@@ -1,7 +1,6 @@
 // Commands over bitstream names and folders: decode, scan, walk.
 #include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,9 @@
 #include "core/catalogue/NameDecoder.h"
 #include "core/catalogue/RowSort.h"
 #include "core/catalogue/WalkDirectory.h"
+#include "core/io/OpenInput.h"
+#include "core/io/PathLook.h"
+#include "core/io/PathNames.h"
 #include "core/io/PrintableText.h"
 
 namespace zr415::cli {
@@ -41,7 +43,7 @@ int RunDecode(const GlobalOptions&, const ParsedArgs& args) {
     std::vector<std::string> shown;
     for (const auto& arg : names) {
         // A path decodes by its last component; its size is read when the file exists.
-        const std::string name = arg.substr(arg.find_last_of('/') + 1);
+        const std::string name = io::FileNamePart(arg);
         BitstreamEntry& e = entries.emplace_back();
         e = BitstreamEntry{};
         catalogue::SetText(e.fileName, name);
@@ -110,9 +112,9 @@ void SortByKeys(std::vector<BitstreamEntry>& rows, const std::vector<catalogue::
 
 // Why `dir` cannot be listed ("no such file or directory", "not a folder"), or "" when it can.
 std::string FolderProblem(const std::string& dir) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    const io::PathLook look = io::LookAt(dir);
+    if (look.error != 0) return io::ErrorText(look.error);
+    if (look.kind != io::FileKind::Folder) return "not a folder";
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return std::strerror(errno);
     ::closedir(d);

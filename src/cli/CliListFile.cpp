@@ -1,14 +1,7 @@
 #include "CliListFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "core/io/OpenInput.h"
+#include "core/io/PathLook.h"
 #include "core/io/PrintableText.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/uploadlist/ListFileReader.h"
@@ -37,21 +30,17 @@ std::string TruncationNote(const uploadlist::ListFileReadInfo& info) {
            " entries";
 }
 
+std::string ListFileInputProblem(const std::string& path) {
+    const io::PathLook look = io::LookAt(path);
+    if (look.error != 0) return io::ErrorText(look.error);
+    if (look.kind == io::FileKind::Folder) return "is a folder, not a bitstream list file";
+    if (look.kind != io::FileKind::Regular) return "is not a regular file";
+    return {};
+}
+
 bool ReadListFileFor(uploadlist::UploadList& list, const std::string& path, std::string* why,
                      uploadlist::ListFileReadInfo* info) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        *why = "is a folder, not a bitstream list file";
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *why = "is not a regular file";
-        return false;
-    }
+    if (*why = ListFileInputProblem(path); !why->empty()) return false;
     RecordingHook hook;
     uploadlist::ListFileReadInfo unusedInfo;
     uploadlist::ListFileReadInfo& found = info ? *info : unusedInfo;

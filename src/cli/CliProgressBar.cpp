@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/text/FigureText.h"
 #include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::cli {
@@ -18,14 +19,14 @@ std::string ProgressLine(const std::string& name, std::uint64_t sent, std::uint6
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kBarWidth, '.');
     unsigned percent = total ? static_cast<unsigned>(sent * 100 / total) : 100;
-    // The figures and the time left are worded as in the desktop tool's upload window.
+    // The time left is worded as in the desktop tool's upload window; the bytes are exact and
+    // the rate stays in KB/s, so the figures keep their place while the line is redrawn.
     const uploadlist::TransferProgress progress{sent, total, elapsedSeconds};
-    const double rate = progress.Rate();
-    const std::string left = progress.TimeLeftText();
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%s [%s] %3u%% %llu/%llu B %.1f KB/s %s", name.c_str(),
-                  bar.c_str(), percent, static_cast<unsigned long long>(sent),
-                  static_cast<unsigned long long>(total), rate / 1024.0, left.c_str());
+    std::snprintf(
+        buf, sizeof buf, "%s [%s] %3u%% %llu/%llu B %s %s", name.c_str(), bar.c_str(), percent,
+        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(total),
+        text::KilobytesPerSecond(progress.Rate()).c_str(), progress.TimeLeftText().c_str());
     return buf;
 }
 

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "core/io/OpenInput.h"
 
 namespace zr415::cli {
 namespace {
@@ -28,28 +29,15 @@ int OpenTarget(const std::string& path, std::string* why) {
         if (fd < 0) *why = std::strerror(errno);
         return fd;
     }
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) &&
-        !S_ISFIFO(st.st_mode)) {
-        *why = "not a regular file, terminal or FIFO";
-        return -1;
-    }
-    // Non-blocking, so a FIFO without a reader fails (ENXIO) instead of waiting for one.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    int error = 0;
+    bool isFifo = false;
+    const int fd = io::OpenOutputStream(path, &error, &isFifo);
     if (fd < 0) {
-        *why = errno == ENXIO ? std::string("no program is reading from it") : std::strerror(errno);
+        *why = error == ENXIO ? std::string("no program is reading from it") : io::ErrorText(error);
         return -1;
     }
-    if (::fstat(fd, &st) != 0 ||
-        !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-        ::close(fd);
-        *why = "not a regular file, terminal or FIFO";
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A reader that goes away must end the trace with a message, not the upload with SIGPIPE.
-    if (S_ISFIFO(st.st_mode)) ::signal(SIGPIPE, SIG_IGN);
+    if (isFifo) ::signal(SIGPIPE, SIG_IGN);
     return fd;
 }
 

@@ -4,6 +4,7 @@
 
 #include "CliPlural.h"
 #include "CliProgressBar.h"
+#include "core/text/FigureText.h"
 #include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::cli {
@@ -17,11 +18,6 @@ std::string RateNote(std::uint64_t bytes, double seconds) {
     return rate.empty() ? std::string() : " (" + rate + ")";
 }
 
-std::string SecondsText(double seconds) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f s", seconds);
-    return buf;
-}
 }  // namespace
 
 CliUploadReporter::CliUploadReporter(ProgressDetail detail)
@@ -85,8 +81,8 @@ void CliUploadReporter::FileDone() {
     bytesDone_ += size_;
     const double seconds = Seconds(fileStart_);
     if (!terminal_)
-        Line("sent " + name_ + ": " + Counted(size_, "byte") + " in " + SecondsText(seconds) +
-             RateNote(size_, seconds));
+        Line("sent " + name_ + ": " + Counted(size_, "byte") + " in " +
+             text::FormatSeconds(seconds) + RateNote(size_, seconds));
 }
 
 void CliUploadReporter::FileFailed() {
@@ -114,7 +110,7 @@ void CliUploadReporter::Summary(std::size_t filesPlanned) {
                                                          : std::to_string(filesDone_) + " of " +
                                                                Counted(filesPlanned, "file");
     std::fprintf(summary_, "Sent %s (%s) in %s%s.\n", files.c_str(),
-                 Counted(bytesDone_, "byte").c_str(), SecondsText(seconds).c_str(),
+                 Counted(bytesDone_, "byte").c_str(), text::FormatSeconds(seconds).c_str(),
                  RateNote(bytesDone_, seconds).c_str());
     std::fflush(summary_);
 }

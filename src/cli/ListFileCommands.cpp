@@ -1,6 +1,5 @@
 // Bitstream list file tools: bsl create, bsl show, bsl extract.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,8 @@
 #include "core/catalogue/NameDecoder.h"
 #include "core/catalogue/NameStem.h"
 #include "core/io/OpenInput.h"
+#include "core/io/PathLook.h"
+#include "core/io/PathNames.h"
 #include "core/io/PrintableText.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
 #include "core/uploadlist/DocumentNames.h"
@@ -44,11 +45,10 @@ using uploadlist::UploadList;
 std::vector<std::string> CreateProblems(const std::string& out,
                                         const std::vector<std::string>& inputs, bool force) {
     std::vector<std::string> problems;
-    struct stat st {};
-    if (::lstat(out.c_str(), &st) == 0) {
+    if (io::LookAtLink(out).error == 0) {
         int error = 0;
         const bool isList = uploadlist::HasListFileHeader(out, &error);
-        if (::stat(out.c_str(), &st) != 0 && errno == ENOENT)
+        if (io::LookAt(out).error == ENOENT)
             problems.push_back(out + ": is a symbolic link to a file that does not exist");
         else if (!isList && error != 0 && error != io::kNotRegularFile)
             problems.push_back(out + ": exists and cannot be read: " + io::ErrorText(error));
@@ -65,7 +65,7 @@ std::vector<std::string> CreateProblems(const std::string& out,
             problems.push_back(path + ": " + c.reason);
             continue;
         }
-        const std::string name = uploadlist::FileNamePart(path);
+        const std::string name = io::FileNamePart(path);
         const auto [at, added] = byStem.emplace(catalogue::StemKey(name), path);
         if (!added)
             problems.push_back(path + ": has the name stem " +
@@ -89,7 +89,7 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
     }
     UploadList list;
     for (const std::string& path : inputs) {
-        const std::string name = uploadlist::FileNamePart(path);
+        const std::string name = io::FileNamePart(path);
         BitstreamEntry e{};
         if (!catalogue::SetText(e.fileName, name) || !catalogue::SetText(e.filePath, path)) {
             std::fprintf(stderr,
@@ -125,15 +125,8 @@ int Create(const GlobalOptions&, const ParsedArgs& args) {
 bool LoadEntries(const std::string& path, const char* who,
                  std::vector<uploadlist::ListFileRecord>* entries,
                  uploadlist::ListFileReadInfo* info) {
-    std::string why;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        why = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        why = "is a folder, not a bitstream list file";
-    else if (!S_ISREG(st.st_mode))
-        why = "is not a regular file";
-    else if (!uploadlist::ReadListFileEntries(path, entries, info))
+    std::string why = ListFileInputProblem(path);
+    if (why.empty() && !uploadlist::ReadListFileEntries(path, entries, info))
         why = info->openError != 0 ? io::ErrorText(info->openError)
                                    : std::string("is not a bitstream list file");
     if (why.empty()) return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/text/FigureText.h"
 #include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::cli {
@@ -25,10 +26,10 @@ std::string RackProgress::StatusText(const Unit& u, Clock::time_point now) const
     const double elapsed = std::chrono::duration<double>(now - u.start).count();
     const uploadlist::TransferProgress p{sent, u.totalBytes, elapsed};
     char buf[160];
-    std::snprintf(buf, sizeof buf, "file %zu of %zu, %llu/%llu bytes, %.1f KB/s, %s", u.index + 1,
-                  u.count, static_cast<unsigned long long>(sent),
-                  static_cast<unsigned long long>(u.totalBytes), p.Rate() / 1024.0,
-                  p.TimeLeftText().c_str());
+    std::snprintf(buf, sizeof buf, "file %zu of %zu, %llu/%llu bytes, %s, %s", u.index + 1, u.count,
+                  static_cast<unsigned long long>(sent),
+                  static_cast<unsigned long long>(u.totalBytes),
+                  text::KilobytesPerSecond(p.Rate()).c_str(), p.TimeLeftText().c_str());
     return buf;
 }
 

@@ -16,6 +16,7 @@
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/session/UnitSession.h"
+#include "core/text/FigureText.h"
 
 namespace zr415::cli {
 namespace {
@@ -186,10 +187,9 @@ void PrintTable(const std::vector<RackUnit>& units, std::size_t fileCount) {
     for (const auto& u : units) {
         const double secs = Seconds(u);
         const std::size_t notSent = u.sending ? u.outcome.notSent.size() : fileCount;
-        char time[32], rate[32];
-        std::snprintf(time, sizeof time, "%.1f s", secs);
-        std::snprintf(rate, sizeof rate, "%.1f KB/s",
-                      secs > 0 ? static_cast<double>(u.outcome.sentBytes) / secs / 1024.0 : 0.0);
+        const std::string time = text::FormatSeconds(secs);
+        const std::string rate = text::KilobytesPerSecond(
+            secs > 0 ? static_cast<double>(u.outcome.sentBytes) / secs : 0.0);
         rows.push_back({u.label, Result(u), std::to_string(u.outcome.sent.size()),
                         std::to_string(notSent - (u.outcome.failed ? 1 : 0)),
                         u.outcome.failed ? "1" : "0", std::to_string(u.outcome.sentBytes), time,

@@ -1,5 +1,4 @@
 // zr415 ports and zr415 settings: the COM port map and the stored settings.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "CliCommand.h"
 #include "CliJson.h"
 #include "CliTextFit.h"
+#include "core/io/PathLook.h"
 #include "core/io/PrintableText.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryPaths.h"
@@ -87,9 +87,9 @@ bool ParseAssignment(const std::string& text, int* port, std::string* path) {
 // mapping is stored all the same: an adapter is often plugged in later.
 std::string DeviceWarning(const std::string& path) {
     if (unit::LooksLikeNetworkDevice(path)) return {};  // reached when it is used
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "does not exist now";
-    if (!S_ISCHR(st.st_mode)) return "is not a serial device";
+    const io::PathLook look = io::LookAt(path);
+    if (look.error != 0) return "does not exist now";
+    if (look.kind != io::FileKind::CharDevice) return "is not a serial device";
     return {};
 }
 

@@ -1,15 +1,17 @@
 #include "UnitTargets.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "CliUnitSession.h"
+#include "core/io/OpenInput.h"
+#include "core/io/PathLook.h"
+#include "core/io/ReadAll.h"
 
 namespace zr415::cli {
 namespace {
@@ -26,23 +28,27 @@ bool NodeOf(const std::string& device, std::string* real, dev_t* rdev, bool* isD
     if (device.empty() || device[0] != '/') return false;
     char buf[PATH_MAX];
     if (::realpath(device.c_str(), buf) == nullptr) return false;
-    struct stat st {};
-    if (::stat(buf, &st) != 0) return false;
+    const io::PathLook look = io::LookAt(buf);
+    if (look.error != 0) return false;
     *real = buf;
-    *isDevice = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
-    *rdev = st.st_rdev;
+    *isDevice = look.kind == io::FileKind::CharDevice || look.kind == io::FileKind::BlockDevice;
+    *rdev = static_cast<dev_t>(look.deviceNumber);
     return true;
 }
 
 }  // namespace
 
 std::string ReadDevicesFile(const std::string& path, std::vector<UnitTarget>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read --devices " + path + ": " + std::strerror(errno);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return "cannot read --devices " + path + ": " + std::strerror(errno);
-    return ParseDevicesText(text.str(), path, out);
+    int error = 0;
+    const int fd = io::OpenRegularFile(path, &error);
+    std::string text;
+    const bool read = fd >= 0 && io::ReadAll(fd, &text);
+    if (fd >= 0) {
+        error = read ? 0 : errno;
+        ::close(fd);
+    }
+    if (!read) return "cannot read --devices " + path + ": " + io::ErrorText(error);
+    return ParseDevicesText(text, path, out);
 }
 
 std::string ParseDevicesText(const std::string& text, const std::string& where,

@@ -8,6 +8,7 @@
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/catalogue/NameDecoder.h"
 #include "core/catalogue/NameStem.h"
+#include "core/io/PathNames.h"
 #include "core/session/UnitSession.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
 #include "core/uploadlist/DocumentNames.h"
@@ -62,7 +63,7 @@ UploadBatch GatherUploadBatch(const std::vector<std::string>& operands) {
             continue;
         }
         UploadItem item;
-        item.name = uploadlist::FileNamePart(path);
+        item.name = io::FileNamePart(path);
         item.path = path;
         item.size = c.size;
         item.device = c.device;

@@ -2,6 +2,7 @@
 // progress lines, and the words of an abort.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -44,6 +45,11 @@ TEST(DevicesFile, OneDeviceALineWithCommentsAndBlanks) {
     }
     std::vector<UnitTarget> got;
     EXPECT_THAT(ReadDevicesFile(dir.File("missing.txt"), &got), HasSubstr("cannot read"));
+    // Only a file's lines are read: a FIFO without a writer must not hold the command up.
+    ASSERT_EQ(::mkfifo(dir.File("rack.fifo").c_str(), 0600), 0);
+    for (const std::string& notAFile : {dir.File("rack.fifo"), dir.path()})
+        EXPECT_EQ(ReadDevicesFile(notAFile, &got),
+                  "cannot read --devices " + notAFile + ": not a regular file");
 }
 
 TEST(DevicesFile, TheSameNodeUnderTwoNamesIsFound) {

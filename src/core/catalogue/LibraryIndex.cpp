@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "core/io/PathNames.h"
+
 namespace zr415::catalogue {
 
 void LibraryIndex::Clear() {
@@ -35,8 +37,7 @@ std::optional<LibraryFileRecord> LibraryIndex::FindByFileName(std::string_view f
     std::lock_guard lock(mutex_);
     for (const auto& r : records_) {
         std::string_view path = r.fullPath;
-        std::size_t slash = path.rfind('/');
-        std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        const std::string_view name = path.substr(io::FileNameStart(path));
         if (name.size() == fileName.size() &&
             ::strncasecmp(name.data(), fileName.data(), name.size()) == 0)
             return r;
@@ -55,8 +56,7 @@ std::vector<LibraryFileRecord> LibraryIndex::Take() {
 }
 
 std::string FileNameOf(const LibraryFileRecord& record) {
-    std::size_t slash = record.fullPath.rfind('/');
-    return slash == std::string::npos ? record.fullPath : record.fullPath.substr(slash + 1);
+    return io::FileNamePart(record.fullPath);
 }
 
 }  // namespace zr415::catalogue

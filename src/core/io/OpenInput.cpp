@@ -7,17 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/io/PathLook.h"
+
 namespace zr415::io {
 
 int OpenRegularFile(const std::string& path, int* error) {
     // Look first: opening some devices has effects of its own (a serial line raises DTR).
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        *error = errno;
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *error = kNotRegularFile;
+    if (const PathLook look = LookAt(path); !look.Is(FileKind::Regular)) {
+        *error = look.error != 0 ? look.error : kNotRegularFile;
         return -1;
     }
     // Non-blocking in case the path was swapped for a FIFO since the look.
@@ -26,8 +23,10 @@ int OpenRegularFile(const std::string& path, int* error) {
         *error = errno;
         return -1;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = S_ISREG(st.st_mode) ? errno : kNotRegularFile;
+    struct stat st;
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        *error = looked ? kNotRegularFile : errno;
         ::close(fd);
         return -1;
     }
@@ -35,9 +34,37 @@ int OpenRegularFile(const std::string& path, int* error) {
     return fd;
 }
 
+int OpenOutputStream(const std::string& path, int* error, bool* isFifo) {
+    auto streamable = [](FileKind k) {
+        return k == FileKind::Regular || k == FileKind::CharDevice || k == FileKind::Fifo;
+    };
+    if (const PathLook look = LookAt(path); look.error == 0 && !streamable(look.kind)) {
+        *error = kNotOutputTarget;
+        return -1;
+    }
+    // Non-blocking, so a FIFO without a reader fails (ENXIO) instead of waiting for one.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 ||
+        !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        *error = kNotOutputTarget;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *isFifo = S_ISFIFO(st.st_mode);
+    return fd;
+}
+
 std::string ErrorText(int error) {
     if (error == kNotRegularFile) return "not a regular file";
     if (error == kPathTooLong) return "the path is longer than 259 characters";
+    if (error == kNotOutputTarget) return "not a regular file, terminal or FIFO";
     return std::strerror(error);
 }
 

@@ -12,16 +12,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/io/PathNames.h"
+
 namespace zr415::io {
 namespace {
 
 std::atomic<bool> g_forceNamed{false};
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string RandomSuffix() {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -41,8 +37,7 @@ std::string RandomSuffix() {
 // A unique name beside `target`, kept within the longest name a folder takes.
 std::string UniqueName(const std::string& target, const std::string& infix) {
     const std::size_t suffix = infix.size() + 8;
-    const std::size_t slash = target.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameStart = FileNameStart(target);
     return target.substr(0, nameStart) +
            target.substr(nameStart, NAME_MAX > suffix ? NAME_MAX - suffix : 1) + infix +
            RandomSuffix();

@@ -10,7 +10,8 @@ namespace zr415::io {
 // The new content of a file, written beside it and put in its place only when whole. Where
 // the file system allows, the file has no name until it is put in place (O_TMPFILE), so a
 // process killed while writing leaves nothing behind; elsewhere it is a new file of a unique
-// name, created exclusively (never through a link or folder planted at a name).
+// name, created exclusively (never through a link or folder planted at a name). Writers of one
+// file take an io::FileLock first, so each replaces what the one before it wrote.
 class ReplacementFile {
 public:
     // Told each name the file takes before it takes it, and nullptr once the name is gone

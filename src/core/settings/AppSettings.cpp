@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/io/PathNames.h"
 #include "core/settings/RegistryPaths.h"
 
 namespace zr415::settings {
@@ -48,8 +49,9 @@ std::string AppSettings::ExecutableFolder() {
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return std::string();
     buf.resize(static_cast<std::size_t>(n));
-    auto slash = buf.rfind('/');
-    return slash == std::string::npos ? std::string() : buf.substr(0, slash);
+    // A path without a folder says nothing of where the program is.
+    const std::size_t nameStart = io::FileNameStart(buf);
+    return nameStart == 0 ? std::string() : buf.substr(0, nameStart - 1);
 }
 
 int AppSettings::DefaultColumnWidth(int list, int column) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "core/io/PathNames.h"
+
 namespace zr415::settings {
 
 namespace {
@@ -25,9 +27,9 @@ bool FirstRunFolders::IsSystemFolder(const std::string& folder) {
 
 std::string FirstRunFolders::InstalledDocFolder(const std::string& executableFolder) {
     std::string prefix = executableFolder;
-    const auto slash = prefix.rfind('/');
-    if (slash != std::string::npos && prefix.compare(slash + 1, std::string::npos, "bin") == 0)
-        prefix.resize(slash);
+    const std::size_t nameStart = io::FileNameStart(prefix);
+    if (nameStart > 0 && prefix.compare(nameStart, std::string::npos, "bin") == 0)
+        prefix.resize(nameStart - 1);
     return prefix + kDocBelowPrefix;
 }
 

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/io/PathNames.h"
+
 namespace zr415::settings {
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int Rank(const std::string& name) {
     static const char* const kOrder[] = {"ttyUSB", "ttyACM", "ttyS"};
@@ -35,7 +32,7 @@ void StripNumberedSuffix(std::string& name, const std::string& tag) {
 }  // namespace
 
 std::string AdapterName(const std::string& byIdName) {
-    std::string name = BaseName(byIdName);
+    std::string name = io::FileNamePart(byIdName);
     // The bus prefix and the interface/port suffix say nothing about which adapter it is.
     for (const char* bus : {"usb-", "pci-", "platform-"}) {
         if (name.rfind(bus, 0) == 0) {
@@ -46,7 +43,7 @@ std::string AdapterName(const std::string& byIdName) {
     StripNumberedSuffix(name, "port");
     StripNumberedSuffix(name, "if");
     std::replace(name.begin(), name.end(), '_', ' ');
-    return name.empty() ? BaseName(byIdName) : name;
+    return name.empty() ? io::FileNamePart(byIdName) : name;
 }
 
 std::vector<DeviceChoice> SerialDeviceChoices(const std::vector<SerialDevice>& devices) {
@@ -54,8 +51,8 @@ std::vector<DeviceChoice> SerialDeviceChoices(const std::vector<SerialDevice>& d
     std::vector<const SerialDevice*> others;
     for (const auto& d : devices) {
         if (!d.stableName.empty()) {
-            adapters.push_back(
-                {d.stableName, AdapterName(d.stableName) + " (" + BaseName(d.devicePath) + ")"});
+            adapters.push_back({d.stableName, AdapterName(d.stableName) + " (" +
+                                                  io::FileNamePart(d.devicePath) + ")"});
         } else {
             others.push_back(&d);
         }
@@ -64,10 +61,10 @@ std::vector<DeviceChoice> SerialDeviceChoices(const std::vector<SerialDevice>& d
         adapters.begin(), adapters.end(),
         [](const DeviceChoice& a, const DeviceChoice& b) { return a.label < b.label; });
     // The scan already orders names naturally (ttyS2 before ttyS10); only the kinds move.
-    std::stable_sort(others.begin(), others.end(),
-                     [](const SerialDevice* a, const SerialDevice* b) {
-                         return Rank(BaseName(a->devicePath)) < Rank(BaseName(b->devicePath));
-                     });
+    std::stable_sort(
+        others.begin(), others.end(), [](const SerialDevice* a, const SerialDevice* b) {
+            return Rank(io::FileNamePart(a->devicePath)) < Rank(io::FileNamePart(b->devicePath));
+        });
     std::vector<DeviceChoice> out = std::move(adapters);
     for (const auto* d : others) out.push_back({d->devicePath, d->devicePath});
     return out;

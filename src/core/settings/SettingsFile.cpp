@@ -14,10 +14,13 @@
 #include <mutex>
 #include <set>
 
+#include "core/io/FileLock.h"
+#include "core/io/LinkTarget.h"
 #include "core/io/OpenInput.h"
+#include "core/io/PathNames.h"
+#include "core/io/ReadAll.h"
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
-#include "core/settings/FileLock.h"
 
 namespace zr415::settings {
 
@@ -30,12 +33,6 @@ constexpr int kLockTimeoutMs = 10000;
 SettingsFile::KeptAsideNotice& Notice() {
     static SettingsFile::KeptAsideNotice notice;
     return notice;
-}
-
-std::string ParentOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A notice about a file that stays where it is would otherwise come with every read.
@@ -63,7 +60,7 @@ bool MakeDirectories(const std::string& dir) {
     struct stat st;
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     if (dir == "/" || dir == ".") return false;
-    if (!MakeDirectories(ParentOf(dir))) return false;
+    if (!MakeDirectories(io::FolderOf(dir))) return false;
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
@@ -120,16 +117,9 @@ bool SettingsFile::ReadUnlocked(SettingsTree* data, std::string* damage) const {
         *damage = std::strerror(errno);
     } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
         *damage = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-    } else {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            ssize_t r = ::read(fd, text.data() + got, text.size() - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        if (got != text.size()) *damage = "it could not be read whole";
+    } else if (const auto size = static_cast<std::size_t>(st.st_size);
+               !io::ReadAll(fd, &text, size) || text.size() != size) {
+        *damage = "it could not be read whole";
     }
     ::close(fd);
     if (damage->empty() && !data->Parse(text)) *damage = "not a valid settings file";
@@ -164,8 +154,9 @@ SettingsTree SettingsFile::Read() const {
     }
     KeptAsideSettings aside;
     {
-        FileLock lock(target + ".lock", kLockTimeoutMs);
-        if (lock.Locked() && !ReadUnlocked(&data, &damage)) MoveAside(damage, &aside);
+        io::FileLock lock;
+        if (lock.LockFile(target + ".lock", kLockTimeoutMs) == 0 && !ReadUnlocked(&data, &damage))
+            MoveAside(damage, &aside);
     }
     Tell(aside);
     return data;
@@ -193,14 +184,15 @@ bool SettingsFile::Fail(const std::string& why) {
 bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change,
                                 KeptAsideSettings* aside) {
     lastFailure_.clear();
-    if (!MakeDirectories(ParentOf(path_)))
-        return Fail("cannot make its folder " + ParentOf(path_) + ": " + std::strerror(errno));
+    if (!MakeDirectories(io::FolderOf(path_)))
+        return Fail("cannot make its folder " + io::FolderOf(path_) + ": " + std::strerror(errno));
     // Lock beside the real file, so writers through a symlink and through its target agree.
     std::string why;
     const std::string target = ResolvedPath(&why);
     if (target.empty()) return Fail(why);
-    FileLock lock(target + ".lock", kLockTimeoutMs);
-    if (!lock.Locked()) return Fail(LockFailure(target + ".lock", lock.Error()));
+    io::FileLock lock;
+    if (const int error = lock.LockFile(target + ".lock", kLockTimeoutMs); error != 0)
+        return Fail(LockFailure(target + ".lock", error));
     SettingsTree data;
     std::string damage;
     // A damaged file that cannot be moved aside must not be replaced by the new content.
@@ -213,18 +205,10 @@ bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change
 
 std::string SettingsFile::ResolvedPath(std::string* why) const {
     // A settings file kept elsewhere behind a symlink stays there; the link is not replaced.
-    struct stat st;
-    if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path_;
-    char* real = ::realpath(path_.c_str(), nullptr);
-    if (real) {
-        std::string target = real;
-        std::free(real);
-        return target;
-    }
-    const int cause = errno;
-    std::string to(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path_.c_str(), to.data(), to.size());
-    to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    int cause = 0;
+    std::string to;
+    std::string target = io::WriteTargetOf(path_, &cause, &to);
+    if (!target.empty()) return target;
     if (cause == ENOENT)
         *why = "it is a symbolic link to " + to + ", which does not exist";
     else if (cause == ELOOP)
@@ -244,7 +228,8 @@ bool SettingsFile::WriteFile(const std::string& text) {
     io::ReplacementFile replacement;
     const int fd = replacement.Create(target, ".tmp-", 0600);
     if (fd < 0)
-        return Fail("cannot make a new file in " + ParentOf(target) + ": " + std::strerror(errno));
+        return Fail("cannot make a new file in " + io::FolderOf(target) + ": " +
+                    std::strerror(errno));
     const std::size_t n = text.size() < writeLimit_ ? text.size() : writeLimit_;
     if (!WriteAll(fd, text.data(), n) || n != text.size()) {
         const int cause = n != text.size() ? ENOSPC : errno;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "core/text/FigureText.h"
 #include "core/unit/LinkFailureText.h"
-#include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::unit {
 
@@ -17,8 +17,8 @@ std::string UnitStatusLine(const UnitStatusReport& r) {
                " for other programs; Refresh, Upload or Erase All opens it again";
     if (!r.asked) return line + ": not asked yet";
     if (r.status == StatusOk) {
-        return line + ": answered at " + at + ", " + uploadlist::FormatBytes(r.freeBytes) +
-               " free of " + uploadlist::FormatBytes(r.totalBytes);
+        return line + ": answered at " + at + ", " + text::FormatBytes(r.freeBytes) + " free of " +
+               text::FormatBytes(r.totalBytes);
     }
     return line + ": not answering at " + at + ". " +
            LinkFailureText(r.status, r.openError, r.device, {}, r.listReplyEnd);

@@ -9,7 +9,7 @@
 
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/catalogue/NameDecoder.h"
-#include "core/uploadlist/DocumentNames.h"
+#include "core/io/PathNames.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -45,7 +45,7 @@ FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead)
     if (size == 0) return Problem(FileProblem::Empty, "is empty (0 bytes)");
     if (size >= catalogue::kFileSizeTooLarge)
         return Problem(FileProblem::TooLarge, "is 4 GB or larger", size);
-    if (!catalogue::IsBitstreamFileName(FileNamePart(path)))
+    if (!catalogue::IsBitstreamFileName(io::FileNamePart(path)))
         return Problem(FileProblem::NotBitstreamName,
                        "is not a bitstream file name (16 or 20 characters containing \"bin\" or "
                        "\"dld\", as the library lists them)",

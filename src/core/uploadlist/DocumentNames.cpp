@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "core/io/PathNames.h"
+
 namespace zr415::uploadlist {
 
 std::string DocumentTitle(const std::string& appTitle, const std::string& documentPath,
@@ -13,18 +15,11 @@ std::string DocumentTitle(const std::string& appTitle, const std::string& docume
 
 std::string DiscardQuestion(const std::string& documentPath) {
     return "Do you want to save the changes you made to " +
-           (documentPath.empty() ? std::string("Untitled") : FileNamePart(documentPath));
-}
-
-std::string FileNamePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+           (documentPath.empty() ? std::string("Untitled") : io::FileNamePart(documentPath));
 }
 
 std::string ListDialogFolder(const std::string& documentPath, const std::string& libraryFolder) {
-    const std::size_t slash = documentPath.rfind('/');
-    if (slash == std::string::npos) return libraryFolder;
-    return slash == 0 ? std::string("/") : documentPath.substr(0, slash);
+    return io::FileNameStart(documentPath) == 0 ? libraryFolder : io::FolderOf(documentPath);
 }
 
 namespace {
@@ -32,7 +27,7 @@ namespace {
 // The file name's extension without its dot; false when it has none. A dot in a folder name
 // is not an extension.
 bool ExtensionOf(const std::string& path, std::string* extension) {
-    const std::string name = FileNamePart(path);
+    const std::string name = io::FileNamePart(path);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     *extension = name.substr(dot + 1);

@@ -11,9 +11,6 @@ std::string DocumentTitle(const std::string& appTitle, const std::string& docume
 // The save-changes question for the document at `documentPath` ("Untitled" when empty).
 std::string DiscardQuestion(const std::string& documentPath);
 
-// The part of `path` after its last '/'.
-std::string FileNamePart(const std::string& path);
-
 // `path` with ".bsl" appended when its file name has no extension; any other extension stays.
 std::string WithListExtension(const std::string& path);
 

@@ -1,19 +1,17 @@
 #include "core/uploadlist/ListFileWriter.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "core/io/FileLock.h"
+#include "core/io/LinkTarget.h"
 #include "core/io/OpenInput.h"
+#include "core/io/PathNames.h"
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
 #include "core/msgbox/MessageStyle.h"
@@ -93,90 +91,14 @@ bool IsReadOnly(const std::string& path, const struct stat& st) {
     return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-std::string BaseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Holds an advisory lock on the target while the save runs, so a second saver waits.
-class TargetLock {
-public:
-    TargetLock() = default;
-    ~TargetLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TargetLock(const TargetLock&) = delete;
-    TargetLock& operator=(const TargetLock&) = delete;
-
-    // 0 when locked, or when there is nothing to lock (no target yet, not a regular file, a
-    // file system without locks); otherwise the errno that ends the save (EWOULDBLOCK when
-    // another saver kept the lock for the whole wait).
-    int Acquire(const std::string& target, int waitMs) {
-        if (Injected(SaveStep::Lock)) return errno;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        for (;;) {
-            struct stat st;
-            if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-            if (!S_ISREG(st.st_mode)) return 0;  // refused by the caller, never opened
-            const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) {
-                if (errno == ENOENT) continue;  // replaced between the look and the open
-                return 0;                       // unreadable: it cannot be locked, save without
-            }
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                ::close(fd);
-                return 0;
-            }
-            int result = 0;
-            while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                if (errno == EINTR) continue;
-                if (errno != EWOULDBLOCK) {
-                    // ENOLCK and kin: a file system that cannot lock. Atomic replacement still
-                    // keeps the file whole, so the save goes on without.
-                    ::close(fd);
-                    return 0;
-                }
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    result = EWOULDBLOCK;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (result != 0) {
-                ::close(fd);
-                return result;
-            }
-            // The lock is on a file; a saver that finished meanwhile has put a new one at the
-            // path, and that one is what this save replaces.
-            struct stat now;
-            if (::stat(target.c_str(), &now) == 0 && SameFile(now, st)) {
-                fd_ = fd;
-                return 0;
-            }
-            ::close(fd);
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
-
 // Where a save really writes: the target itself, or the file a symbolic link there leads to,
 // so the link stays and its target gets the new content. Empty, with the message for the
 // user, when the link leads nowhere.
 std::string WhereToWrite(const std::string& target, std::string* refusal) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-    char* real = ::realpath(target.c_str(), nullptr);
-    if (real != nullptr) {
-        std::string resolved = real;
-        std::free(real);
-        return resolved;
-    }
-    const int cause = errno;
-    std::string to(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
-    to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    int cause = 0;
+    std::string to;
+    std::string resolved = io::WriteTargetOf(target, &cause, &to);
+    if (!resolved.empty()) return resolved;
     *refusal = cause == ENOENT
                    ? res::FillInserts(messages::kDanglingLink, target, to)
                    : res::FillInserts(messages::kBrokenLink, target, io::ErrorText(cause));
@@ -212,8 +134,12 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     std::string refusal;
     const std::string path = WhereToWrite(target, &refusal);
     if (path.empty()) return refuse(SaveStep::Target, refusal);
-    TargetLock lock;
-    if (const int error = lock.Acquire(path, options.lockWaitMs); error != 0)
+    // The list file itself carries the lock: a lock file beside it would stay in the user's
+    // folder.
+    io::FileLock lock;
+    if (const int error =
+            Injected(SaveStep::Lock) ? errno : lock.LockTarget(path, options.lockWaitMs);
+        error != 0)
         return failed(SaveStep::Lock, error, target);
     struct stat targetStat;
     bool targetExists = ::stat(path.c_str(), &targetStat) == 0;
@@ -289,7 +215,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     unsigned char header[kHeaderSize] = {};
     std::memcpy(header, kSignature, sizeof kSignature);
     PutU32(header + kFormatOffset, kFormatNumber);
-    const std::string ownName = BaseName(target).substr(0, kNameField - 1);
+    const std::string ownName = io::FileNamePart(target).substr(0, kNameField - 1);
     std::memcpy(header + kOwnNameOffset, ownName.data(), ownName.size());
     PutU32(header + kCountOffset, static_cast<std::uint32_t>(entries.size()));
     if (Injected(SaveStep::WriteTemp) || !WriteAll(out, header, sizeof header))

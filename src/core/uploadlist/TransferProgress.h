@@ -5,15 +5,11 @@
 
 namespace zr415::uploadlist {
 
-// A byte count for people: "512 B", "48.0 KB", "16.0 MB" (powers of 1024, as the unit's memory
-// figures are).
-std::string FormatBytes(std::uint64_t bytes);
-
 // "File n of m".
 std::string FileCountText(int fileNumber, int fileCount);
 
-// Where a transfer stands, and its wording: the upload window and the command line show the
-// same figures.
+// Where a transfer stands, and its wording (core/text/FigureText.h): the upload window and the
+// command line show the same figures.
 struct TransferProgress {
     std::uint64_t sent = 0;
     std::uint64_t total = 0;

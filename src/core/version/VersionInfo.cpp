@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/io/PathNames.h"
 #include "core/version/ElfSection.h"
 #include "core/version/Utf16.h"
 #include "core/version/VersionQuery.h"
@@ -23,11 +24,6 @@ std::uint32_t U32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::string BaseName(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 struct ModuleSearch {
     std::string name;
     std::string found;
@@ -39,7 +35,7 @@ int MatchModule(struct dl_phdr_info* info, std::size_t, void* arg) {
     auto* search = static_cast<ModuleSearch*>(arg);
     if (!info->dlpi_name || !info->dlpi_name[0]) return 0;
     const std::string path = info->dlpi_name;
-    const std::string base = BaseName(path);
+    const std::string base = io::FileNamePart(path);
     if (path == search->name || base == search->name ||
         (base.size() > search->name.size() &&
          base.compare(0, search->name.size(), search->name) == 0 &&

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "core/text/FigureText.h"
 #include "core/uploadlist/GaugeBands.h"
-#include "core/uploadlist/TransferProgress.h"
 
 namespace zr415::gui {
 
@@ -48,7 +48,7 @@ void MemoryGauge::SetFigureLabels(QLabel* free, QLabel* used, QLabel* required) 
 
 void MemoryGauge::UpdateFigureLabels() {
     auto text = [](std::uint64_t bytes, const char* what) {
-        return QString::fromStdString(uploadlist::FormatBytes(bytes) + " " + what);
+        return QString::fromStdString(text::FormatBytes(bytes) + " " + what);
     };
     const bool known = totalBytes_ != 0;
     const std::uint32_t free = std::min(freeBytes_, totalBytes_);

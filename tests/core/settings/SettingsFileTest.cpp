@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "TestPaths.h"
-#include "core/settings/FileLock.h"
+#include "core/io/FileLock.h"
 #include "core/settings/SettingsFile.h"
 
 using namespace zr415::settings;
@@ -199,9 +199,9 @@ TEST(SettingsFile, EachWriteFailureNamesItsCause) {
         TempDir dir;
         c.plant(dir);
         SettingsFile store(dir.File("registry.reg"));
-        FileLock::FailLocksForTesting(c.lockFault);
+        zr415::io::FileLock::FailLocksForTesting(c.lockFault);
         const bool written = store.WriteDword(kKey, "v", 7);
-        FileLock::FailLocksForTesting(0);
+        zr415::io::FileLock::FailLocksForTesting(0);
         std::string expected = c.failure;
         for (std::size_t at; (at = expected.find('%')) != std::string::npos;)
             expected.replace(at, 1, store.FilePath());

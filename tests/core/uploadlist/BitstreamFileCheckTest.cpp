@@ -7,7 +7,6 @@
 
 #include "TestPaths.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
-#include "core/uploadlist/DocumentNames.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -69,12 +68,6 @@ TEST(BitstreamFileCheck, EachProblemIsNamed) {
         EXPECT_NE(r.reason.find(c.reasonHas), std::string::npos) << r.reason;
     }
     EXPECT_EQ(CheckBitstreamFile(good).size, 100u);
-}
-
-TEST(BitstreamFileCheck, FileNamePartTakesTheLastPart) {
-    EXPECT_EQ(FileNamePart("a/b/D3.bin"), "D3.bin");
-    EXPECT_EQ(FileNamePart("D3.bin"), "D3.bin");
-    EXPECT_EQ(FileNamePart("dir/"), "");
 }
 
 }  // namespace

@@ -5,24 +5,6 @@
 namespace zr415::uploadlist {
 namespace {
 
-TEST(TransferProgress, BytesInTheUnitThatReadsBest) {
-    struct {
-        std::uint64_t bytes;
-        const char* text;
-    } cases[] = {
-        {0, "0 B"},
-        {1023, "1023 B"},
-        {1024, "1.0 KB"},
-        {49152, "48.0 KB"},
-        {1048575, "1.0 MB"},  // never "1024.0 KB"
-        {16777216, "16.0 MB"},
-        {16564432, "15.8 MB"},
-        {0xFFFFFFFFull, "4.0 GB"},
-        {0xFFFFFFFFFFFFFFFFull, "16777216.0 TB"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FormatBytes(c.bytes), c.text) << c.bytes;
-}
-
 TEST(TransferProgress, TextsAtEachStageOfAPacedTransfer) {
     struct {
         TransferProgress p;
