@@ -18,13 +18,6 @@ namespace {
 
 bool IsPath(const std::string& device) { return !device.empty() && device[0] == '/'; }
 
-// What makes two names one device: the real path for paths that exist, else the name.
-std::string Identity(const std::string& device) {
-    if (!IsPath(device)) return device;
-    char real[PATH_MAX];
-    return ::realpath(device.c_str(), real) != nullptr ? std::string(real) : device;
-}
-
 FindResult Probe(const FindCandidate& c, const unit::HolderSearch& where) {
     FindResult r;
     r.candidate = c;
@@ -72,6 +65,12 @@ struct Search {
 
 }  // namespace
 
+std::string DeviceIdentity(const std::string& device) {
+    if (!IsPath(device)) return device;
+    char real[PATH_MAX];
+    return ::realpath(device.c_str(), real) != nullptr ? std::string(real) : device;
+}
+
 std::vector<FindCandidate> FindCandidates(const std::vector<std::string>& present,
                                           const std::vector<std::pair<int, std::string>>& mapped,
                                           const std::vector<std::string>& named) {
@@ -79,7 +78,7 @@ std::vector<FindCandidate> FindCandidates(const std::vector<std::string>& presen
     std::vector<std::string> ids;
     const auto add = [&](const std::string& device, int comPort) {
         if (device.empty()) return;
-        const std::string id = Identity(device);
+        const std::string id = DeviceIdentity(device);
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (ids[i] != id) continue;
             if (comPort != 0) out[i].comPorts.push_back(comPort);

@@ -56,6 +56,9 @@ struct FindLimits {
 std::vector<FindResult> FindUnits(const std::vector<FindCandidate>& candidates,
                                   const FindLimits& limits = {});
 
+// What makes two names one device: the real path for paths that exist, else the name.
+std::string DeviceIdentity(const std::string& device);
+
 // "unit", "held", "no answer", "cannot open", "timed out".
 const char* FindStateWord(FindState state);
 

@@ -19,6 +19,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "core/io/ReplacementFile.h"
+#include "core/io/WriteAll.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/ReadTiming.h"
 
@@ -126,42 +128,22 @@ bool YoungFile(const std::string& path) {
 
 PosixSerialPort::LockSeam g_lockSeam;
 
-bool WriteText(int fd, const char* text, std::size_t length) {
-    while (length > 0) {
-        const ssize_t w = write(fd, text, length);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        text += w;
-        length -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // Puts a lock file holding `text` at `path`, never replacing one: 0, or the errno (EEXIST
 // when one is there). Where the folder allows, the file is complete before it appears: written
 // unnamed (or under a unique name) and then linked in place.
-int PlaceLockFile(const std::string& dir, const std::string& path, const char* text,
-                  std::size_t length) {
+int PlaceLockFile(const std::string& path, const char* text, std::size_t length) {
     if (g_lockSeam.placement == PosixSerialPort::LockPlacement::Linked) {
-        int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-        std::string temp;
-        if (fd < 0) {
-            temp = path + ".XXXXXX";
-            fd = mkostemp(temp.data(), O_CLOEXEC);
-            if (fd >= 0) fchmod(fd, 0644);
-        }
-        if (fd >= 0) {
+        io::ReplacementFile file;
+        if (file.Create(path, ".", 0644) >= 0) {
+            fchmod(file.fd(), 0644);  // readable by every program that checks the lock
             if (g_lockSeam.beforePidWrite) g_lockSeam.beforePidWrite();
-            int result = WriteText(fd, text, length) ? 0 : (errno ? errno : EIO);
-            if (result == 0) {
-                const std::string from =
-                    temp.empty() ? "/proc/self/fd/" + std::to_string(fd) : temp;
-                const int flags = temp.empty() ? AT_SYMLINK_FOLLOW : 0;
-                result =
-                    linkat(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), flags) == 0 ? 0 : errno;
+            int result = 0;
+            if (!io::WriteAll(file.fd(), text, length)) {
+                result = errno ? errno : EIO;
+                file.Discard();
+            } else if (!file.Commit(false)) {
+                result = errno;
             }
-            close(fd);
-            if (!temp.empty()) unlink(temp.c_str());
             // A folder without links (some network and FAT file systems) takes the plain way.
             if (result != EPERM && result != EOPNOTSUPP && result != ENOENT) return result;
         }
@@ -169,7 +151,7 @@ int PlaceLockFile(const std::string& dir, const std::string& path, const char* t
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
     if (g_lockSeam.beforePidWrite) g_lockSeam.beforePidWrite();
-    const bool ok = WriteText(fd, text, length);
+    const bool ok = io::WriteAll(fd, text, length);
     close(fd);
     if (ok) return 0;
     unlink(path.c_str());
@@ -283,7 +265,7 @@ bool PosixSerialPort::TakeLockFile(const std::string& realDevice) {
     char text[16];
     const int len = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(getpid()));
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int placed = PlaceLockFile(lockDir_, path, text, static_cast<std::size_t>(len));
+        const int placed = PlaceLockFile(path, text, static_cast<std::size_t>(len));
         if (placed == 0) {
             lockPath_ = path;
             Register();  // from now on a TERM or HUP removes it

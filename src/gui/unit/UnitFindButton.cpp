@@ -12,11 +12,6 @@
 namespace zr415::gui {
 namespace {
 const QString kUnitMark = QStringLiteral(" (ZR415)");
-
-std::string RealPath(const std::string& device) {
-    char real[PATH_MAX];
-    return ::realpath(device.c_str(), real) != nullptr ? std::string(real) : device;
-}
 }  // namespace
 
 UnitFindButton::UnitFindButton(QWidget* parent, std::vector<QComboBox*> devices, QLabel* summary,
@@ -42,7 +37,8 @@ void UnitFindButton::Start() {
     const std::string inUse = inUse_ ? inUse_() : std::string();
     std::vector<session::FindCandidate> candidates = candidates_();
     std::erase_if(candidates, [&](const session::FindCandidate& c) {
-        return !inUse.empty() && RealPath(c.device) == RealPath(inUse);
+        return !inUse.empty() &&
+               session::DeviceIdentity(c.device) == session::DeviceIdentity(inUse);
     });
     QPointer<UnitFindButton> self(this);
     std::thread([self, candidates = std::move(candidates), inUse] {
@@ -60,7 +56,8 @@ void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results
                                  const std::string& skipped) {
     std::vector<std::string> units;
     for (const auto& r : results)
-        if (r.state == session::FindState::Unit) units.push_back(RealPath(r.candidate.device));
+        if (r.state == session::FindState::Unit)
+            units.push_back(session::DeviceIdentity(r.candidate.device));
     QStringList found;
     for (const auto& r : results) {
         if (r.state != session::FindState::Unit) continue;
@@ -74,7 +71,8 @@ void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results
         for (int i = 0; i < box->count(); ++i) {
             QString label = box->itemText(i);
             if (label.endsWith(kUnitMark)) label.chop(kUnitMark.size());
-            const std::string path = RealPath(box->itemData(i).toString().toStdString());
+            const std::string path =
+                session::DeviceIdentity(box->itemData(i).toString().toStdString());
             const bool unit = std::find(units.begin(), units.end(), path) != units.end();
             box->setItemText(i, unit ? label + kUnitMark : label);
         }
