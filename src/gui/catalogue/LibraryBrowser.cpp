@@ -48,10 +48,11 @@ bool LibraryBrowser::RefuseLongFolder(const QString& folder) {
     if (catalogue::FolderFitsRecords(path)) return false;
     // Stored, it would be dropped or show files whose paths a record cannot hold.
     if (messages_) {
-        messages_->DoMessageBox(res::sid::kFolderPathTooLong,
-                                res::FillInserts(res::Text(res::sid::kFolderPathTooLong), path,
-                                                 std::to_string(catalogue::kMaxRecordPathChars)),
-                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        messages_->DoMessageBox(
+            res::sid::kFolderPathTooLong,
+            res::FillInserts(res::Text(res::sid::kFolderPathTooLong),
+                             {path, std::to_string(catalogue::kMaxRecordPathChars)}),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     return true;
 }
