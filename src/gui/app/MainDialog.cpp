@@ -54,8 +54,6 @@ namespace {
 
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
-const char* const kTimerMissing =
-    "Timer is not available, real time progress will not be reported.";
 
 QFrame* MakeFrame(QWidget* parent, QFrame::Shape shape, QFrame::Shadow shadow) {
     auto* f = new QFrame(parent);
@@ -283,7 +281,7 @@ unit::UnitStatusReport MainDialog::PortReport() const {
     const int port = link ? link->PortNumber() : CurrentPortIndex() + 1;
     unit::UnitStatusReport report;
     if (port < 1) {
-        report.portName = "No COM port chosen";
+        report.portName = res::Text(res::sid::kNoPortChosen);
         return report;
     }
     report.portName = "COM" + std::to_string(port);
@@ -448,7 +446,7 @@ void MainDialog::RunStartupWork() {
     if (context_.link) context_.link->Ping();
     statusTimer_ = startTimer(250);
     if (statusTimer_ == 0 && context_.messages) {
-        context_.messages->DoMessageBox(0, kTimerMissing,
+        context_.messages->DoMessageBox(0, res::Text(res::sid::kTimerMissing),
                                         msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
     }
     // Asks the unit quietly: a unit that does not answer is no error at start-up.

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <cstdio>
 
 #include "core/catalogue/FolderPathLimit.h"
 #include "core/catalogue/FolderScan.h"
@@ -154,11 +153,9 @@ void LibraryBrowser::StartScanner() {
 
 void LibraryBrowser::ShowMissingRoot() {
     if (!scanning_) return;
-    scanning_->setText(QStringLiteral("Library root not found: not indexed"));
+    scanning_->setText(QString::fromStdString(res::Text(res::sid::kLibraryRootMissing)));
     scanning_->setToolTip(QString::fromStdString(
-        "The Library Root Directory " + missingRoot_ +
-        " was not found, so the library is not indexed this run. The setting is kept. "
-        "Settings > Library Root... chooses a folder and indexes it."));
+        res::FillInserts(res::Text(res::sid::kLibraryRootMissingTip), {missingRoot_})));
     scanning_->show();
 }
 
@@ -174,10 +171,8 @@ void LibraryBrowser::OnStatusTimer() {
     if (!line) return;
     if (!missingRoot_.empty()) return;  // the line says the root is missing
     if (scanner_.Walking()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Scanning library...found %d files",
-                      static_cast<int>(index_.Count()));
-        line->setText(QString::fromLatin1(text));
+        line->setText(QString::fromStdString(res::FillInserts(res::Text(res::sid::kScanningLibrary),
+                                                              {std::to_string(index_.Count())})));
         line->show();
     } else {
         line->hide();
