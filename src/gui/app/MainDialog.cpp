@@ -231,7 +231,7 @@ void MainDialog::Initialise() {
     FeatureServices services;
     services.messages = context_.messages;
     services.fileDialogs = context_.fileDialogs;
-    services.link = context_.link ? context_.link->Unit() : nullptr;
+    services.link = context_.unit;
     features_ = new DesktopFeatures(widgets_, services, this);
     // Columns with their stored widths, the current folder shown and scanned, the gauge, the
     // title, the library scanner.
@@ -277,7 +277,7 @@ void MainDialog::PlacePortMenu() {
 unit::UnitStatusReport MainDialog::PortReport() const {
     // The port the link names: after a failed choice or a probe that is not the checked one,
     // and it is the one the next exchange uses.
-    unit::UnitLink* link = context_.link ? context_.link->Unit() : nullptr;
+    unit::UnitLink* link = features_ ? features_->unit().Link() : nullptr;
     const int port = link ? link->PortNumber() : CurrentPortIndex() + 1;
     unit::UnitStatusReport report;
     if (port < 1) {

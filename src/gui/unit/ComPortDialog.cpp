@@ -15,7 +15,6 @@
 #include "core/settings/PortMap.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/PortResolver.h"
-#include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/PortService.h"
 #include "gui/services/SettingsService.h"
@@ -86,11 +85,8 @@ ComPortDialog::ComPortDialog(PortState& ports, PortService& link, SettingsServic
     QLabel* found = AddText(-1, QString(), 150, 142, 144, 20);
     found->setObjectName(QStringLiteral("findResult"));
     found->setWordWrap(true);
-    auto* find =
-        new UnitFindButton(this, {std::begin(devices_), std::end(devices_)}, found, [this] {
-            const unit::UnitLink* unit = link_.Unit();
-            return unit != nullptr && unit->IsOpen() ? unit->DevicePath() : std::string();
-        });
+    auto* find = new UnitFindButton(this, {std::begin(devices_), std::end(devices_)}, found,
+                                    [this] { return link_.DeviceInUse(); });
     Place(find, -1, 214, 166, 60, 14);
     connect(ok_, &QPushButton::clicked, this, &ComPortDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

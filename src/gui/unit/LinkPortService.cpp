@@ -49,6 +49,10 @@ std::string LinkPortService::DevicePath(int port) const {
     return device.empty() ? std::string("no device") : device;
 }
 
+std::string LinkPortService::DeviceInUse() const {
+    return link_.IsOpen() ? link_.DevicePath() : std::string();
+}
+
 std::string LinkPortService::OpenProblem(int port) const {
     return port >= 1 && port <= 4 ? problems_[port] : std::string();
 }
