@@ -119,7 +119,7 @@ QWidget* LoaderApp::MessageOwner() const {
 
 int LoaderApp::DoMessageBox(std::uint32_t messageId, const std::string& text, std::uint32_t style) {
     if (responder_) return responder_->DoMessageBox(messageId, text, style);
-    CMessageBoxDialog box(MessageOwner(), text, std::string(), style, messageId);
+    CMessageBoxDialog box(MessageOwner(), text, std::string(), style, messageId, &settings_);
     return box.ShowModal();
 }
 

@@ -232,6 +232,7 @@ void MainDialog::Initialise() {
     services.messages = context_.messages;
     services.fileDialogs = context_.fileDialogs;
     services.link = context_.unit;
+    services.settings = context_.settings;
     features_ = new DesktopFeatures(widgets_, services, this);
     // Columns with their stored widths, the current folder shown and scanned, the gauge, the
     // title, the library scanner.

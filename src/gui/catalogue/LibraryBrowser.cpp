@@ -11,8 +11,8 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
-#include "core/settings/AppSettings.h"
 #include "gui/services/FileDialogs.h"
+#include "gui/services/SettingsService.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/InputBlocker.h"
 #include "gui/widgets/ScanProgressWindow.h"
@@ -29,10 +29,12 @@ QString Text(std::uint32_t id) { return QString::fromStdString(res::Text(id)); }
 }  // namespace
 
 LibraryBrowser::LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDialogs,
-                               QWidget* window, QLabel* curPath, QLabel* scanning, QObject* parent)
+                               SettingsService* settings, QWidget* window, QLabel* curPath,
+                               QLabel* scanning, QObject* parent)
     : QObject(parent),
       library_(library),
       fileDialogs_(fileDialogs),
+      settings_(settings),
       window_(window),
       curPath_(curPath),
       scanning_(scanning) {}
@@ -94,33 +96,26 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
 
 void LibraryBrowser::BrowseForLibraryFolder() {
     if (!fileDialogs_) return;
-    settings::AppSettings settings;
-    settings.Load();
-    const QString folder =
-        fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryFolder),
-                                      QString::fromStdString(settings.currentLibraryDirectory));
+    const std::string stored = settings_ ? settings_->CurrentLibraryDirectory() : std::string();
+    const QString folder = fileDialogs_->BrowseForFolder(
+        window_, Text(res::sid::kBrowseLibraryFolder), QString::fromStdString(stored));
     if (folder.isEmpty() || RefuseLongFolder(folder)) return;
     ShowFolder(folder);
     // Browsing the stored folder again, to list it afresh, leaves the settings file alone:
     // writing the same value would flush the file and its folder to disk for nothing.
-    settings::AppSettings store;
-    store.Load();
-    if (store.currentLibraryDirectory != folder.toStdString())
-        store.SetCurrentLibraryDirectory(folder.toStdString());
+    if (settings_ && settings_->CurrentLibraryDirectory() != folder.toStdString())
+        settings_->StoreCurrentLibraryDirectory(folder.toStdString());
 }
 
 void LibraryBrowser::ChooseLibraryRoot() {
     scanner_.AbortWalk();
     if (fileDialogs_) {
-        settings::AppSettings settings;
-        settings.Load();
-        const QString root =
-            fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryRoot),
-                                          QString::fromStdString(settings.libraryRootDirectory));
+        const std::string stored = settings_ ? settings_->LibraryRootDirectory() : std::string();
+        const QString root = fileDialogs_->BrowseForFolder(
+            window_, Text(res::sid::kBrowseLibraryRoot), QString::fromStdString(stored));
         if (!root.isEmpty() && !RefuseLongFolder(root)) {
             scanner_.SetRoot(root.toStdString());
-            settings::AppSettings store;
-            store.SetLibraryRootDirectory(root.toStdString());
+            if (settings_) settings_->StoreLibraryRootDirectory(root.toStdString());
             missingRoot_.clear();
         } else if (!missingRoot_.empty() &&
                    QFileInfo(QString::fromStdString(missingRoot_)).isDir()) {
@@ -136,10 +131,9 @@ void LibraryBrowser::ChooseLibraryRoot() {
 }
 
 void LibraryBrowser::StartScanner() {
-    settings::AppSettings settings;
-    settings.Load();
     missingRoot_.clear();
-    for (const auto& f : settings.FallBackMissingFolders(QDir::currentPath().toStdString()))
+    if (!settings_) return;  // no root to walk
+    for (const auto& f : settings_->FallBackMissingFolders(QDir::currentPath().toStdString()))
         if (f.replacement.empty()) missingRoot_ = f.missing;
     if (!missingRoot_.empty()) {
         // Typically the unit's disc not inserted: nothing to walk this run, and the stored root
@@ -147,7 +141,7 @@ void LibraryBrowser::StartScanner() {
         ShowMissingRoot();
         return;
     }
-    scanner_.SetRoot(settings.libraryRootDirectory);
+    scanner_.SetRoot(settings_->LibraryRootDirectory());
     scanner_.Start();
 }
 

@@ -29,6 +29,40 @@ std::string AppSettingsService::CurrentLibraryDirectory() {
     return s.currentLibraryDirectory;
 }
 
+void AppSettingsService::StoreCurrentLibraryDirectory(const std::string& folder) {
+    settings::AppSettings s;
+    s.SetCurrentLibraryDirectory(folder);
+}
+
+std::string AppSettingsService::LibraryRootDirectory() {
+    settings::AppSettings s;
+    s.Load();
+    return s.libraryRootDirectory;
+}
+
+void AppSettingsService::StoreLibraryRootDirectory(const std::string& folder) {
+    settings::AppSettings s;
+    s.SetLibraryRootDirectory(folder);
+}
+
+std::string AppSettingsService::HelpDirectory() {
+    settings::AppSettings s;
+    s.Load();
+    return s.helpDirectory;
+}
+
+SettingsService::ColumnWidthList AppSettingsService::ColumnWidths(int list) {
+    settings::AppSettings s;
+    ColumnWidthList widths;
+    for (int c = 0; c < kColumns; ++c) widths[c] = s.ReadColumnWidth(list, c);
+    return widths;
+}
+
+void AppSettingsService::StoreColumnWidths(int list, const ColumnWidthList& widths) {
+    settings::AppSettings s;
+    for (int c = 0; c < kColumns; ++c) s.WriteColumnWidth(list, c, widths[c]);
+}
+
 std::vector<settings::AppSettings::FolderFallback> AppSettingsService::FallBackMissingFolders(
     const std::string& startFolder) {
     settings::AppSettings s;

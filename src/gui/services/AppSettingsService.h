@@ -12,6 +12,12 @@ public:
     int StoredPortIndex() override;
     void StorePortIndex(int index) override;
     std::string CurrentLibraryDirectory() override;
+    void StoreCurrentLibraryDirectory(const std::string& folder) override;
+    std::string LibraryRootDirectory() override;
+    void StoreLibraryRootDirectory(const std::string& folder) override;
+    std::string HelpDirectory() override;
+    ColumnWidthList ColumnWidths(int list) override;
+    void StoreColumnWidths(int list, const ColumnWidthList& widths) override;
     std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders(
         const std::string& startFolder) override;
     bool StoredWindowSize(int* width, int* height) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,32 @@ namespace zr415::gui {
 // the store keeps nothing between uses.
 class SettingsService {
 public:
+    static constexpr int kColumns = 8;
+    using ColumnWidthList = std::array<int, kColumns>;
+
     virtual ~SettingsService() = default;
     // Loads the settings; true when this was a first run and the defaults were just written.
     virtual bool LoadIsFirstRun() = 0;
     virtual int StoredPortIndex() = 0;
     virtual void StorePortIndex(int index) = 0;
     virtual std::string CurrentLibraryDirectory() = 0;
+    virtual void StoreCurrentLibraryDirectory(const std::string& folder) { (void)folder; }
+    virtual std::string LibraryRootDirectory() { return {}; }
+    virtual void StoreLibraryRootDirectory(const std::string& folder) { (void)folder; }
+    // Where the message box's Help button looks for index.html; empty: no help.
+    virtual std::string HelpDirectory() { return {}; }
+    // The stored widths of the eight columns of list `list` (1 library, 2 unit); a width not
+    // stored is its default.
+    virtual ColumnWidthList ColumnWidths(int list) {
+        ColumnWidthList widths;
+        for (int c = 0; c < kColumns; ++c)
+            widths[c] = settings::AppSettings::DefaultColumnWidth(list, c);
+        return widths;
+    }
+    virtual void StoreColumnWidths(int list, const ColumnWidthList& widths) {
+        (void)list;
+        (void)widths;
+    }
     // Stored library folders that are gone, and what this run uses instead; nothing is stored.
     virtual std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders(
         const std::string& startFolder) {
