@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include "core/msgbox/MessageStyle.h"
-#include "core/msgbox/RememberedAnswers.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "gui/msgbox/WrappedTextStatic.h"
@@ -70,9 +69,8 @@ QPushButton* CMessageBoxDialog::Button(int id) const {
 }
 
 int CMessageBoxDialog::ShowModal() {
-    if (model_.HasRememberBit()) {
-        const int stored =
-            msgbox::RememberedAnswers().Lookup(model_.Style(), RememberedValueName());
+    if (model_.HasRememberBit() && settings_) {
+        const int stored = settings_->RememberedAnswer(model_.Style(), RememberedValueName());
         if (stored != -1) return stored;
     }
     Build();
@@ -239,9 +237,9 @@ void CMessageBoxDialog::OpenHelp() {
 }
 
 void CMessageBoxDialog::EndWithAnswer(int id) {
-    if (model_.HasRememberBit() && checkBox_) {
-        msgbox::RememberedAnswers().Store(model_.Style(), RememberedValueName(),
-                                          checkBox_->isChecked(), id);
+    if (model_.HasRememberBit() && checkBox_ && settings_) {
+        settings_->RememberAnswer(model_.Style(), RememberedValueName(), checkBox_->isChecked(),
+                                  id);
     }
     qApp->removeEventFilter(this);
     done(id);

@@ -22,8 +22,8 @@ class WrappedTextStatic;
 class CMessageBoxDialog : public QDialog {
     Q_OBJECT
 public:
-    // An empty title means the application's name. The Help button finds the help folder in
-    // `settings`; without them it opens nothing.
+    // An empty title means the application's name. Remembered answers and the help folder are
+    // kept in `settings`; without them nothing is remembered and Help opens nothing.
     CMessageBoxDialog(QWidget* parent, const std::string& text, const std::string& title,
                       std::uint32_t style, std::uint32_t messageId,
                       SettingsService* settings = nullptr);

@@ -1,5 +1,6 @@
 #include "gui/services/AppSettingsService.h"
 
+#include "core/msgbox/RememberedAnswers.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryPaths.h"
@@ -49,6 +50,15 @@ std::string AppSettingsService::HelpDirectory() {
     settings::AppSettings s;
     s.Load();
     return s.helpDirectory;
+}
+
+int AppSettingsService::RememberedAnswer(std::uint32_t style, const std::string& valueName) {
+    return msgbox::RememberedAnswers().Lookup(style, valueName);
+}
+
+void AppSettingsService::RememberAnswer(std::uint32_t style, const std::string& valueName,
+                                        bool checked, int answer) {
+    msgbox::RememberedAnswers().Store(style, valueName, checked, answer);
 }
 
 SettingsService::ColumnWidthList AppSettingsService::ColumnWidths(int list) {

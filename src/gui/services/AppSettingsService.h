@@ -16,6 +16,9 @@ public:
     std::string LibraryRootDirectory() override;
     void StoreLibraryRootDirectory(const std::string& folder) override;
     std::string HelpDirectory() override;
+    int RememberedAnswer(std::uint32_t style, const std::string& valueName) override;
+    void RememberAnswer(std::uint32_t style, const std::string& valueName, bool checked,
+                        int answer) override;
     ColumnWidthList ColumnWidths(int list) override;
     void StoreColumnWidths(int list, const ColumnWidthList& widths) override;
     std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders(

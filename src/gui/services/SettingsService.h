@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ public:
     virtual void StoreLibraryRootDirectory(const std::string& folder) { (void)folder; }
     // Where the message box's Help button looks for index.html; empty: no help.
     virtual std::string HelpDirectory() { return {}; }
+    // The answer a message box of `style` named `valueName` was told to remember, or -1 when the
+    // box must be shown.
+    virtual int RememberedAnswer(std::uint32_t style, const std::string& valueName) {
+        (void)style;
+        (void)valueName;
+        return -1;
+    }
+    // Keeps `answer` when the style has a remember bit and the box was `checked`.
+    virtual void RememberAnswer(std::uint32_t style, const std::string& valueName, bool checked,
+                                int answer) {
+        (void)style;
+        (void)valueName;
+        (void)checked;
+        (void)answer;
+    }
     // The stored widths of the eight columns of list `list` (1 library, 2 unit); a width not
     // stored is its default.
     virtual ColumnWidthList ColumnWidths(int list) {
