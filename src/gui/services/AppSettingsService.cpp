@@ -8,6 +8,15 @@
 
 namespace zr415::gui {
 
+namespace {
+// One of the stored folders, read afresh.
+std::string StoredFolder(std::string settings::AppSettings::*folder) {
+    settings::AppSettings s;
+    s.Load();
+    return s.*folder;
+}
+}  // namespace
+
 bool AppSettingsService::LoadIsFirstRun() {
     settings::AppSettings s;
     return s.Load();
@@ -25,9 +34,7 @@ void AppSettingsService::StorePortIndex(int index) {
 }
 
 std::string AppSettingsService::CurrentLibraryDirectory() {
-    settings::AppSettings s;
-    s.Load();
-    return s.currentLibraryDirectory;
+    return StoredFolder(&settings::AppSettings::currentLibraryDirectory);
 }
 
 void AppSettingsService::StoreCurrentLibraryDirectory(const std::string& folder) {
@@ -36,9 +43,7 @@ void AppSettingsService::StoreCurrentLibraryDirectory(const std::string& folder)
 }
 
 std::string AppSettingsService::LibraryRootDirectory() {
-    settings::AppSettings s;
-    s.Load();
-    return s.libraryRootDirectory;
+    return StoredFolder(&settings::AppSettings::libraryRootDirectory);
 }
 
 void AppSettingsService::StoreLibraryRootDirectory(const std::string& folder) {
@@ -47,9 +52,7 @@ void AppSettingsService::StoreLibraryRootDirectory(const std::string& folder) {
 }
 
 std::string AppSettingsService::HelpDirectory() {
-    settings::AppSettings s;
-    s.Load();
-    return s.helpDirectory;
+    return StoredFolder(&settings::AppSettings::helpDirectory);
 }
 
 int AppSettingsService::RememberedAnswer(std::uint32_t style, const std::string& valueName) {

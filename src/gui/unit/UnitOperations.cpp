@@ -207,7 +207,7 @@ private:
             case session::FailureCause::ChangedWhileSent:
                 failureId_ = kSendFailed;
                 failure_ = Composed(kSendFailed, {name, std::to_string(e.status)}) + "\r\n" +
-                           session::SourceChangeText(e, kEraseHow);
+                           session::SourceChangeText(e, res::Text(res::sid::kEraseAllCommand));
                 return;
             case session::FailureCause::Unit:
                 failureId_ = kSendFailed;
@@ -217,7 +217,6 @@ private:
         }
     }
 
-    static constexpr const char* kEraseHow = "Erase All";
     UploadProgressWindow& progress_;
     QWidget* window_;
     SharedUploadList& uploads_;
