@@ -65,9 +65,11 @@ void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results
     for (const auto& r : results)
         if (r.state == session::FindState::Unit) units.push_back(RealPath(r.candidate.device));
     std::string found;
+    bool any = false;
     for (const auto& r : results) {
         if (r.state != session::FindState::Unit) continue;
-        if (!found.empty()) found += ", ";
+        if (any) found += ", ";
+        any = true;
         found += r.candidate.device;
         for (int port : r.candidate.comPorts) found += " COM" + std::to_string(port);
     }
@@ -83,9 +85,8 @@ void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results
         }
         box->setEditText(edit);
     }
-    std::string summary = found.empty()
-                              ? res::Text(res::sid::kNoUnitAnswered)
-                              : res::FillInserts(res::Text(res::sid::kUnitsFound), {found});
+    std::string summary = !any ? res::Text(res::sid::kNoUnitAnswered)
+                               : res::FillInserts(res::Text(res::sid::kUnitsFound), {found});
     if (!skipped.empty())
         summary = res::FillInserts(res::Text(res::sid::kFindSkippedInUse), {summary, skipped});
     const QString text = QString::fromStdString(summary);
