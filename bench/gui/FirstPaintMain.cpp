@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     link.SetPortResolver(zr415::settings::SettingsPortResolver());
     zr415::gui::AppSettingsService settings;
     zr415::gui::QtFileDialogs dialogs;
-    zr415::gui::LoaderApp loader(link, settings, dialogs);
+    zr415::gui::LoaderApp loader(link, settings, dialogs, &unitLink);
     AnswerOk answers;
     loader.SetMessageResponder(&answers);
     FirstPaintWatch watch(clock);

@@ -135,7 +135,7 @@ bool CheckSentFilesListed(CliUnitSession& session) {
     if (missing.empty()) return true;
     std::fprintf(stderr, "zr415 upload: %s\n",
                  PrintableText(res::FillInserts(res::Text(res::sid::kSentNotListed),
-                                                session::JoinNames(missing)))
+                                                {session::JoinNames(missing)}))
                      .c_str());
     return false;
 }

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     link.SetPortResolver(zr415::settings::SettingsPortResolver());
     zr415::gui::AppSettingsService settings;
     zr415::gui::QtFileDialogs dialogs;
-    zr415::gui::LoaderApp loader(link, settings, dialogs);
+    zr415::gui::LoaderApp loader(link, settings, dialogs, &unitLink);
     if (!line.listFile.empty()) {
         // Made absolute now: start-up changes the current folder to the library's.
         loader.SetListFileToOpen(QFileInfo(QString::fromLocal8Bit(line.listFile.c_str()))

@@ -20,6 +20,7 @@
 #include "core/session/UnitSession.h"
 #include "core/unit/UnitLink.h"
 #include "gui/app/DesktopFeatures.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/services/FileDialogs.h"
 #include "gui/uploadlist/MemoryGauge.h"
 #include "gui/widgets/BitstreamListModel.h"
@@ -120,6 +121,7 @@ protected:
         services.messages = &messages_;
         services.fileDialogs = &dialogs_;
         services.link = link_.get();
+        services.settings = &settings_;
         features_ = std::make_unique<DesktopFeatures>(w_, services);
         window_->show();
     }
@@ -153,6 +155,8 @@ protected:
     FeatureWidgets w_;
     ScriptedResponder messages_;
     ScriptedFileDialogs dialogs_;
+    // The real settings file, in the private folder.
+    AppSettingsService settings_;
     std::unique_ptr<unit::UnitLink> link_;
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<DesktopFeatures> features_;

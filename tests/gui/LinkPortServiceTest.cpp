@@ -89,6 +89,7 @@ TEST(LinkPortService, FailedPortSwitchKeepsTheOldPortWorking) {
     MainDialogContext c;
     c.messages = &messages;
     c.link = &portService;
+    c.unit = &link;
     c.settings = &settings;
     c.fileDialogs = &files;
     c.ports = &choice;

@@ -31,7 +31,7 @@ struct LoaderAppTest : ::testing::Test {
     FakeSettings settings;
     ScriptedResponder messages;
     NoFileDialogs files;
-    LoaderApp app{link, settings, files};
+    LoaderApp app{link, settings, files, nullptr};
     QString startFolder = QDir::currentPath();
 
     void SetUp() override { app.SetMessageResponder(&messages); }
@@ -109,7 +109,7 @@ TEST(LoaderAppStart, MissingStoredFoldersAreKeptWhileTheRunUsesFallBacks) {
         AppSettingsService settings;
         ScriptedResponder messages;
         NoFileDialogs files;
-        LoaderApp app{link, settings, files};
+        LoaderApp app{link, settings, files, nullptr};
         app.SetMessageResponder(&messages);
         app.StartUp();
         std::vector<std::string> told;
@@ -215,7 +215,7 @@ TEST_F(LoaderAppTest, ListFileThatCannotBeReadIsNamedWithTheReason) {
     };
     for (const Case& c : cases) {
         ScriptedResponder told;
-        LoaderApp loader{link, settings, files};
+        LoaderApp loader{link, settings, files, nullptr};
         loader.SetMessageResponder(&told);
         loader.SetListFileToOpen(c.path);
         // Closes the window once the start-up work and its messages are over.

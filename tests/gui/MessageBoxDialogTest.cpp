@@ -9,6 +9,7 @@
 #include "core/msgbox/MessageStyle.h"
 #include "gui/msgbox/CMessageBoxDialog.h"
 #include "gui/msgbox/WrappedTextStatic.h"
+#include "gui/services/AppSettingsService.h"
 
 namespace zr415::gui::test {
 namespace {
@@ -166,9 +167,10 @@ TEST(CMessageBoxDialog, RememberedAnswerIsReturnedOnTheNextRunWithoutShowing) {
             d.Button(IDYES)->click();
         }
     });
-    EXPECT_EQ(CMessageBoxDialog(nullptr, "Overwrite?", "", style, 0).ShowModal(), IDNO);
-    EXPECT_EQ(CMessageBoxDialog(nullptr, "Overwrite?", "", style, 0).ShowModal(), IDYES);
-    EXPECT_EQ(CMessageBoxDialog(nullptr, "Overwrite?", "", style, 0).ShowModal(), IDYES);
+    AppSettingsService settings;
+    EXPECT_EQ(CMessageBoxDialog(nullptr, "Overwrite?", "", style, 0, &settings).ShowModal(), IDNO);
+    EXPECT_EQ(CMessageBoxDialog(nullptr, "Overwrite?", "", style, 0, &settings).ShowModal(), IDYES);
+    EXPECT_EQ(CMessageBoxDialog(nullptr, "Overwrite?", "", style, 0, &settings).ShowModal(), IDYES);
     EXPECT_EQ(shown, 2);
 }
 

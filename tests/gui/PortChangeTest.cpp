@@ -65,6 +65,7 @@ struct PortChangeTest : ::testing::Test {
         MainDialogContext c;
         c.messages = &messages;
         c.link = &portService;
+        c.unit = &unitLink;
         c.settings = &settings;
         c.fileDialogs = &files;
         c.ports = &choice;
@@ -186,6 +187,7 @@ TEST_F(PortChangeTest, CheckedItemOpensItsPortOnceItsDeviceAppears) {
     MainDialogContext c;
     c.messages = &messages;
     c.link = &portService;
+    c.unit = &unitLink;
     c.settings = &startSettings;
     c.fileDialogs = &files;
     c.ports = &start;

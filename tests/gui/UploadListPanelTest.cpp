@@ -6,7 +6,6 @@
 #include "FeatureFixture.h"
 #include "core/msgbox/MessageStyle.h"
 #include "core/uploadlist/ListFileWriter.h"
-#include "core/uploadlist/UploadListMessages.h"
 #include "gui/catalogue/LibraryBrowser.h"
 #include "gui/uploadlist/DocumentCommands.h"
 #include "gui/uploadlist/DragTracker.h"
@@ -75,7 +74,7 @@ TEST_F(UploadListPanelTest, MemoryAndStreamLimitBoundaries) {
          {Library("q.bin", 984)},
          {Library("five.bin", 5)},
          0,
-         uploadlist::messages::kNotEnoughMemory},
+         "There is not enough memory available on the ZR415 to add the file to the upload list."},
         // Limit 10 with 6 on the unit and 3 queued: one more, then the limit message.
         {0,
          10,

@@ -69,7 +69,7 @@ TEST_F(ScreenFixture, ProgressTextsForAPacedUpload) {
     LinkPortService portService(unitLink);
     portService.SetPortResolver([device](int) { return device; });
     ASSERT_EQ(portService.SelectPort(1, 115200), 0);
-    auto d = Make(&portService);
+    auto d = Make(&portService, &unitLink);
     zr415::test::TempDir dir;
     for (const char* stem : {"D3_2L448___K_1k_", "DP1_0_384__B_1k_"}) {
         catalogue::BitstreamEntry e{};

@@ -26,7 +26,7 @@ TEST_F(ScreenFixture, AListFileGivenAtStartIsOpened) {
         list.AppendFromListFile(e);
         ASSERT_TRUE(uploadlist::WriteListFile(list, listFile, messages));
     }
-    LoaderApp app(link, settings, files);
+    LoaderApp app(link, settings, files, nullptr);
     app.SetMessageResponder(&messages);
     app.SetListFileToOpen(listFile);
     std::size_t queued = 0;

@@ -142,7 +142,7 @@ TEST_F(PortDevicesTest, APortPluggedInAfterStartIsAvailableWhenTheMenuOpens) {
     zr415::test::TempDir dir;
     const std::string later = dir.File("ttyLATER");
     settings::PortMap().SetDevicePath(2, later);
-    auto d = Make(&portService);
+    auto d = Make(&portService, &unitLink);
     QAction* com2 = d->CommandAction(cmd::kCom2);
     ASSERT_NE(com2, nullptr);
     EXPECT_FALSE(com2->isEnabled());

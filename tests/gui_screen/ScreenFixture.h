@@ -46,10 +46,13 @@ struct ScreenFixture : ::testing::Test {
     int available[4] = {1, 0, 0, 0};
     std::vector<std::unique_ptr<PortChoice>> choices;  // one per window, on its link
 
-    std::unique_ptr<MainDialog> Make(PortService* portService = nullptr) {
+    // `portService` and `unit` (none: the fake link and no unit) are the window's link.
+    std::unique_ptr<MainDialog> Make(PortService* portService = nullptr,
+                                     unit::UnitLink* unit = nullptr) {
         MainDialogContext c;
         c.messages = &messages;
         c.link = portService ? portService : &link;
+        c.unit = unit;
         c.settings = &settings;
         c.fileDialogs = &files;
         choices.push_back(std::make_unique<PortChoice>(*c.link, settings, messages));

@@ -22,7 +22,7 @@ TEST_F(ScreenFixture, StatusLineAfterAGoodAndAFailedRefresh) {
     LinkPortService portService(unitLink);
     portService.SetPortResolver([device](int port) { return port == 1 ? device : std::string(); });
     ASSERT_EQ(portService.SelectPort(1, 115200), 0);
-    auto d = Make(&portService);
+    auto d = Make(&portService, &unitLink);
     const QString prefix = QString::fromStdString("COM1 (" + device + "): ");
     EXPECT_EQ(d->UnitStatus()->text(), prefix + "not asked yet");
 
@@ -45,7 +45,7 @@ TEST_F(ScreenFixture, StatusLineForAPortWhoseDeviceIsMissing) {
     LinkPortService portService(unitLink);
     portService.SetPortResolver([](int) { return std::string("/nonexistent/ttyUSB9"); });
     portService.SelectPort(1, 115200);
-    auto d = Make(&portService);
+    auto d = Make(&portService, &unitLink);
     EXPECT_NE(d->Features().unitOps().Refresh(true), 0);
     const QString text = d->UnitStatus()->text();
     EXPECT_TRUE(text.startsWith("COM1 (/nonexistent/ttyUSB9): not answering at "))

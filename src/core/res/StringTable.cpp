@@ -34,26 +34,16 @@ std::string Text(std::uint32_t id) {
 
 bool HasString(std::uint32_t id) { return Find(id) != nullptr; }
 
-std::string FillInserts(const std::string& text, const std::string& insert1,
-                        const std::string& insert2) {
-    std::string out;
-    out.reserve(text.size() + insert1.size() + insert2.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            out += text[i + 1] == '1' ? insert1 : insert2;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string FillInserts(const std::string& text, const std::vector<std::string>& inserts) {
     std::string out;
+    out.reserve(text.size());
+    std::size_t numbers = 0;  // the "%d" place holders met so far
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '0') : 0;
-        if (text[i] == '%' && n >= 1 && n <= 9 && n <= inserts.size()) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        std::size_t n = 0;
+        if (text[i] == '%' && next >= '1' && next <= '9') n = static_cast<std::size_t>(next - '0');
+        if (text[i] == '%' && next == 'd') n = ++numbers;
+        if (n >= 1 && n <= inserts.size()) {
             out += inserts[n - 1];
             ++i;
         } else {

@@ -20,11 +20,9 @@ std::string Text(std::uint32_t id);
 // True when the table holds `id`.
 bool HasString(std::uint32_t id);
 
-// Replaces "%1" and "%2" by the inserts, as the message texts expect.
-std::string FillInserts(const std::string& text, const std::string& insert1,
-                        const std::string& insert2 = std::string());
-
-// Replaces "%1", "%2", ... by the inserts in order; text from an insert is never replaced again.
+// The one formatter of message texts: "%1" to "%9" take the insert of that number, and the n-th
+// "%d" takes insert n (the texts that carry a number the way printf would). A place holder
+// without its insert stays as it is, and text from an insert is never replaced again.
 std::string FillInserts(const std::string& text, const std::vector<std::string>& inserts);
 
 }  // namespace zr415::res

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/SerialDeviceChoices.h"
 #include "core/settings/SerialDeviceScan.h"
@@ -45,13 +47,16 @@ FindResult Probe(const FindCandidate& c, const unit::HolderSearch& where) {
     }
     if (const unit::UnitStatus s = link.Ping(); s != unit::StatusOk) {
         r.state = FindState::NoAnswer;
-        r.reason = "no unit answered: " + unit::UnitStatusText(s);
+        r.reason =
+            res::FillInserts(res::Text(res::sid::kFindNoUnitAnswered), {unit::UnitStatusText(s)});
         return r;
     }
     r.state = FindState::Unit;
     const unit::UnitStatus s = link.QueryMemory(r.freeBytes, r.totalBytes);
     r.memoryRead = s == unit::StatusOk;
-    if (!r.memoryRead) r.reason = "its memory figures were not read: " + unit::UnitStatusText(s);
+    if (!r.memoryRead)
+        r.reason =
+            res::FillInserts(res::Text(res::sid::kFindMemoryNotRead), {unit::UnitStatusText(s)});
     return r;
 }
 
@@ -132,7 +137,7 @@ std::vector<FindResult> FindUnits(const std::vector<FindCandidate>& candidates,
         if (search->done[i]) continue;
         out[i].candidate = candidates[i];
         out[i].state = FindState::TimedOut;
-        out[i].reason = "no answer within the search's time";
+        out[i].reason = res::Text(res::sid::kFindOutOfTime);
     }
     return out;
 }

@@ -185,7 +185,7 @@ std::string SourceChangeText(const UploadEvent& failed, const std::string& erase
         return res::FillInserts(
             res::Text(res::sid::kSourceChangedWhileSent),
             {file, failed.detail, failed.source ? failed.source->name : std::string(), eraseHow});
-    return res::FillInserts(res::Text(res::sid::kSourceChanged), file, failed.detail);
+    return res::FillInserts(res::Text(res::sid::kSourceChanged), {file, failed.detail});
 }
 
 std::string JoinNames(const std::vector<UploadSource>& sources) {

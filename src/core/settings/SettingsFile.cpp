@@ -21,6 +21,8 @@
 #include "core/io/ReadAll.h"
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::settings {
 
@@ -68,10 +70,9 @@ bool MakeDirectories(const std::string& dir) {
 
 std::string DescribeKeptAside(const KeptAsideSettings& aside) {
     if (aside.keptAs.empty())
-        return "The settings file " + aside.path + " could not be used (" + aside.reason +
-               "); the defaults are in use.";
-    return "The settings file " + aside.path + " could not be used (" + aside.reason +
-           "); it was kept as " + aside.keptAs + " and the defaults are in use.";
+        return res::FillInserts(res::Text(res::sid::kSettingsUnusable), {aside.path, aside.reason});
+    return res::FillInserts(res::Text(res::sid::kSettingsKeptAside),
+                            {aside.path, aside.reason, aside.keptAs});
 }
 
 void SettingsFile::SetKeptAsideNotice(KeptAsideNotice notice) { Notice() = std::move(notice); }

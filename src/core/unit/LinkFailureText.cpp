@@ -1,7 +1,12 @@
 #include "core/unit/LinkFailureText.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/unit/NetworkFailureText.h"
 
 namespace zr415::unit {
@@ -20,54 +25,41 @@ std::string Sentence(std::string text) {
     return text;
 }
 
+std::string Filled(std::uint32_t id, const std::vector<std::string>& inserts) {
+    return res::FillInserts(res::Text(id), inserts);
+}
+
 std::string OpenFailureText(const OpenError& e, const std::string& device) {
     const std::string dev = !e.device.empty() ? e.device : device;
-    if (dev.empty())
-        return "No serial device is assigned to this port. Choose the device the ZR415 is "
-               "connected to.";
+    if (dev.empty()) return res::Text(res::sid::kLinkNoDevice);
     if (IsNetworkFailure(e.reason)) return NetworkFailureText(e, dev);
     switch (e.reason) {
         case OpenFailure::Missing:
-            return dev +
-                   " does not exist (or has no serial port behind it). Check that the ZR415's "
-                   "serial cable or adapter is plugged in and that the port names the right "
-                   "device.";
+            return Filled(res::sid::kLinkMissing, {dev});
         case OpenFailure::Busy:
             if (!e.owner.empty() || e.ownerPid > 0) {
-                std::string who = e.owner.empty() ? "another program" : e.owner;
-                if (e.ownerPid > 0) who += " (process " + std::to_string(e.ownerPid) + ")";
+                std::string who =
+                    e.owner.empty() ? res::Text(res::sid::kLinkAnotherProgram) : e.owner;
+                if (e.ownerPid > 0)
+                    who = Filled(res::sid::kLinkHolderProcess, {who, std::to_string(e.ownerPid)});
                 // The desktop tool holds its port for its whole run; it lets go on request.
                 if (e.owner == kDesktopTool)
-                    return dev + " is in use by " + who + ". Choose Settings > Release Port in " +
-                           kDesktopTool + ", then try again.";
-                return dev + " is in use by " + who + ". Close that program, then try again.";
+                    return Filled(res::sid::kLinkBusyDesktopTool, {dev, who, kDesktopTool});
+                return Filled(res::sid::kLinkBusyBy, {dev, who});
             }
-            return dev +
-                   " is in use by another program. Close the program that uses it, then "
-                   "try again.";
+            return Filled(res::sid::kLinkBusy, {dev});
         case OpenFailure::Permission: {
             if (!e.groupWouldGrant)
-                return "No permission to open " + dev +
-                       ", and joining its group would not help: only its owner may read and "
-                       "write it. Ask the administrator to give it to a group such as " +
-                       kDefaultSerialGroup +
-                       " with read and write permission, then join that "
-                       "group.";
+                return Filled(res::sid::kLinkNoPermissionOwnerOnly, {dev, kDefaultSerialGroup});
             const std::string group = e.group.empty() ? kDefaultSerialGroup : e.group;
-            return "No permission to open " + dev + ". Add your user to the group " + group +
-                   " (sudo usermod -aG " + group + " $USER) and log in again.";
+            return Filled(res::sid::kLinkNoPermission, {dev, group});
         }
         case OpenFailure::NotSerial:
-            return dev +
-                   " is not a serial device. Choose the serial port the ZR415 is "
-                   "connected to.";
+            return Filled(res::sid::kLinkNotSerial, {dev});
         case OpenFailure::BadSettings:
-            return dev + " does not take the line settings. Check that " + dev +
-                   " is the serial port the ZR415 is connected to.";
+            return Filled(res::sid::kLinkBadSettings, {dev});
         case OpenFailure::HungUp:
-            return dev +
-                   " hung up (was the cable or adapter unplugged?). Check the cable and "
-                   "adapter, then try again.";
+            return Filled(res::sid::kLinkHungUp, {dev});
         case OpenFailure::None:
         case OpenFailure::Other:
         case OpenFailure::BadAddress:
@@ -80,8 +72,15 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
         case OpenFailure::NotRfc2217:
             break;
     }
-    const std::string what = e.text.empty() ? dev + " cannot be opened" : e.text;
-    return Sentence(what) + " Check that " + dev + " is the serial port the ZR415 is connected to.";
+    const std::string what = e.text.empty() ? Filled(res::sid::kLinkCannotOpen, {dev}) : e.text;
+    return Filled(res::sid::kLinkCheckPort, {Sentence(what), dev});
+}
+
+// A sentence about the unit, which is its subject: "The ZR415 on /dev/ttyUSB0 ...".
+std::string AboutUnit(std::uint32_t id, const std::string& dev, const std::string& insert2 = {}) {
+    const std::string unit =
+        dev.empty() ? res::Text(res::sid::kLinkUnit) : Filled(res::sid::kLinkUnitOn, {dev});
+    return Sentence(Filled(id, {unit, insert2}));
 }
 
 }  // namespace
@@ -90,13 +89,10 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
                             const std::string& device, const std::string& file,
                             const ListReplyEnd& listReplyEnd, bool answeredBefore) {
     const std::string dev = device.empty() ? openError.device : device;
-    const std::string on = dev.empty() ? std::string() : " on " + dev;
     if (listReplyEnd && status != StatusOk) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(*listReplyEnd));
-        return "The ZR415" + on + " ended its list reply with byte " + byte +
-               " instead of its end mark. Check that it is in the Firmware Upgrade mode and try "
-               "again.";
+        return AboutUnit(res::sid::kLinkListReplyEnd, dev, byte);
     }
     switch (status) {
         case StatusOk:
@@ -104,32 +100,22 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
         case StatusPortError:
             return OpenFailureText(openError, device);
         case StatusTimeout:
-            return "The ZR415" + on +
-                   (answeredBefore ? " stopped answering." : " is not answering.") +
-                   " Check that it is connected, switched on, and in the "
-                   "Firmware Upgrade mode.";
+            return AboutUnit(
+                answeredBefore ? res::sid::kLinkStoppedAnswering : res::sid::kLinkNotAnswering,
+                dev);
         case StatusBadReply:
-            return "The ZR415" + on +
-                   " answered with an unexpected byte. Check that this is the port the ZR415 is "
-                   "connected to and that the unit is in the Firmware Upgrade mode.";
+            return AboutUnit(res::sid::kLinkBadReply, dev);
         case StatusFailed:
-            return "The transfer to the ZR415" + on +
-                   " was incomplete or its reply could not be read. Check the cable to the "
-                   "ZR415 and try again.";
-        case StatusFileError: {
-            const std::string name = file.empty() ? std::string("The bitstream file") : file;
-            return name + " cannot be opened. Check that it exists and that you may read it.";
-        }
+            return AboutUnit(res::sid::kLinkTransferFailed, dev);
+        case StatusFileError:
+            return Filled(res::sid::kLinkFileCannotOpen,
+                          {file.empty() ? res::Text(res::sid::kLinkBitstreamFile) : file});
         default:
             break;
     }
     if (IsUnitErrorCode(status))
-        return "The ZR415" + on + " reported error " + std::to_string(status) +
-               ". Check that it is in the Firmware Upgrade mode and has room for the bitstream; "
-               "erasing the unit may help.";
-    return "The ZR415" + on + " gave an answer that could not be read (status " +
-           std::to_string(status) +
-           "). Check that it is connected and in the Firmware Upgrade mode.";
+        return AboutUnit(res::sid::kLinkUnitError, dev, std::to_string(status));
+    return AboutUnit(res::sid::kLinkUnreadable, dev, std::to_string(status));
 }
 
 std::string OpenFailureBrief(const OpenError& e) {
@@ -138,19 +124,19 @@ std::string OpenFailureBrief(const OpenError& e) {
         case OpenFailure::None:
             return {};
         case OpenFailure::Missing:
-            return "not present";
+            return res::Text(res::sid::kBriefNotPresent);
         case OpenFailure::Busy:
-            return e.owner.empty() ? "in use" : "in use by " + e.owner;
+            return e.owner.empty() ? res::Text(res::sid::kBriefInUse)
+                                   : Filled(res::sid::kBriefInUseBy, {e.owner});
         case OpenFailure::Permission:
-            if (!e.groupWouldGrant) return "no permission (owner only)";
-            return "no permission (group " +
-                   (e.group.empty() ? std::string(kDefaultSerialGroup) : e.group) + ")";
+            if (!e.groupWouldGrant) return res::Text(res::sid::kBriefOwnerOnly);
+            return Filled(res::sid::kBriefGroup, {e.group.empty() ? kDefaultSerialGroup : e.group});
         case OpenFailure::NotSerial:
-            return "not a serial port";
+            return res::Text(res::sid::kBriefNotSerial);
         case OpenFailure::BadSettings:
-            return "cannot be set up";
+            return res::Text(res::sid::kBriefCannotSetUp);
         case OpenFailure::HungUp:
-            return "hung up";
+            return res::Text(res::sid::kBriefHungUp);
         case OpenFailure::Other:
         case OpenFailure::BadAddress:
         case OpenFailure::NoAddress:
@@ -162,7 +148,7 @@ std::string OpenFailureBrief(const OpenError& e) {
         case OpenFailure::NotRfc2217:
             break;
     }
-    return "cannot be opened";
+    return res::Text(res::sid::kBriefCannotOpen);
 }
 
 }  // namespace zr415::unit

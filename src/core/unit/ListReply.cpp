@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
+
 namespace zr415::unit {
 
 std::vector<std::string> SplitListReply(std::string_view text) {
@@ -19,10 +22,9 @@ std::vector<std::string> SplitListReply(std::string_view text) {
 }
 
 std::string ListReplyEndText(std::uint8_t byte) {
-    char text[64];
-    std::snprintf(text, sizeof text, "the unit ended its list reply with byte 0x%02X",
-                  static_cast<unsigned>(byte));
-    return text;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
+    return res::FillInserts(res::Text(res::sid::kUnitEndedListReply), {hex});
 }
 
 }  // namespace zr415::unit

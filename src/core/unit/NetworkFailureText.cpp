@@ -1,5 +1,12 @@
 #include "core/unit/NetworkFailureText.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
+
 namespace zr415::unit {
 
 namespace {
@@ -11,6 +18,10 @@ std::string DetailOf(const std::string& text) {
     return colon == std::string::npos ? std::string() : text.substr(colon + 2);
 }
 
+std::string Filled(std::uint32_t id, const std::vector<std::string>& inserts) {
+    return res::FillInserts(res::Text(id), inserts);
+}
+
 }  // namespace
 
 std::string NetworkFailureText(const OpenError& e, const std::string& device) {
@@ -18,77 +29,59 @@ std::string NetworkFailureText(const OpenError& e, const std::string& device) {
     switch (e.reason) {
         case OpenFailure::BadAddress: {
             const std::string why = DetailOf(e.text);
-            return url + " is not a network port name" + (why.empty() ? "" : " (" + why + ")") +
-                   ". Write it as rfc2217://HOST:PORT or socket://HOST:PORT.";
+            return why.empty() ? Filled(res::sid::kNetBadAddress, {url})
+                               : Filled(res::sid::kNetBadAddressWhy, {url, why});
         }
         case OpenFailure::NoAddress: {
-            // Built by appending: GCC 12 at -O3 reports a false overlap in "x" + temporary.
-            std::string text = "The host name of " + url + " does not resolve";
-            if (const std::size_t open = e.text.find('('); open != std::string::npos) {
-                text += ' ';
-                text.append(e.text, open);
-            }
-            return text + ". Check the name, or use the server's IP address.";
+            // The resolver's own words, in brackets at the end of the channel's text.
+            const std::size_t open = e.text.find('(');
+            return open == std::string::npos
+                       ? Filled(res::sid::kNetNoAddress, {url})
+                       : Filled(res::sid::kNetNoAddressWhy, {url, e.text.substr(open)});
         }
         case OpenFailure::Refused:
-            return "Nothing listens at " + url +
-                   " (the connection was refused). Check that the serial server runs and that "
-                   "the port number is the one it serves the ZR415 on.";
+            return Filled(res::sid::kNetRefused, {url});
         case OpenFailure::Unreachable:
-            return "There is no route to the host of " + url +
-                   ". Check the address and the network connection to the serial server.";
+            return Filled(res::sid::kNetUnreachable, {url});
         case OpenFailure::NoAnswer:
-            return "The serial server at " + url +
-                   " did not answer in time. Check the address, that the server is switched "
-                   "on, and that no firewall holds the connection back.";
+            return Filled(res::sid::kNetNoAnswer, {url});
         case OpenFailure::ServerClosed:
             if (!e.serverLine.empty())
-                return "The serial server at " + url + " closed the connection, saying \"" +
-                       e.serverLine +
-                       "\". Check that no other client holds that port and that the server "
-                       "can open its serial device, then try again.";
-            return "The serial server at " + url +
-                   " closed the connection. Check that the server still runs and that no other "
-                   "client took the port, then try again.";
+                return Filled(res::sid::kNetClosedSaying, {url, e.serverLine});
+            return Filled(res::sid::kNetClosed, {url});
         case OpenFailure::LineRefused:
-            return "The serial server at " + url +
-                   " refused the line settings (115200 baud, 8 data bits, no parity, 1 stop "
-                   "bit). Check that it lets clients set the line and that its serial device "
-                   "takes these settings.";
+            return Filled(res::sid::kNetLineRefused, {url});
         case OpenFailure::NotRfc2217:
-            return url +
-                   " is not an RFC 2217 server (it refused the COM port option). Use "
-                   "socket:// for a raw TCP port, or enable RFC 2217 on the server "
-                   "(telnet(rfc2217) in ser2net).";
+            return Filled(res::sid::kNetNotRfc2217, {url});
         default:
             break;
     }
-    std::string what = e.text.empty() ? "cannot connect to " + url : e.text;
+    std::string what = e.text.empty() ? Filled(res::sid::kNetCannotConnectTo, {url}) : e.text;
     if (what[0] >= 'a' && what[0] <= 'z') what[0] = static_cast<char>(what[0] - 'a' + 'A');
-    return what + ". Check the address of the serial server.";
+    return Filled(res::sid::kNetCheckAddress, {what});
 }
 
 std::string NetworkFailureBrief(const OpenError& e) {
     switch (e.reason) {
         case OpenFailure::BadAddress:
-            return "not a network port name";
+            return res::Text(res::sid::kBriefNotNetworkName);
         case OpenFailure::NoAddress:
-            return "host name does not resolve";
+            return res::Text(res::sid::kBriefNoAddress);
         case OpenFailure::Refused:
-            return "nothing listening";
+            return res::Text(res::sid::kBriefRefused);
         case OpenFailure::Unreachable:
-            return "no route to host";
+            return res::Text(res::sid::kBriefUnreachable);
         case OpenFailure::NoAnswer:
-            return "no answer";
+            return res::Text(res::sid::kBriefNoAnswer);
         case OpenFailure::ServerClosed:
-            return e.serverLine.empty() ? "closed by the server"
-                                        : "closed by the server: " + e.serverLine;
+            return e.serverLine.empty() ? res::Text(res::sid::kBriefClosed)
+                                        : Filled(res::sid::kBriefClosedSaying, {e.serverLine});
         case OpenFailure::LineRefused:
-            return "line settings refused";
+            return res::Text(res::sid::kBriefLineRefused);
         case OpenFailure::NotRfc2217:
-            return "not an RFC 2217 server";
+            return res::Text(res::sid::kBriefNotRfc2217);
         default:
-            return "cannot connect";
+            return res::Text(res::sid::kBriefCannotConnect);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "core/unit/UnitStatus.h"
 
 #include <cstdio>
+#include <string>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/unit/ListReply.h"
 
 namespace zr415::unit {
@@ -10,29 +13,28 @@ std::string UnitStatusText(UnitStatus status, std::optional<std::uint8_t> listRe
     if (listReplyEnd && status != StatusOk) return ListReplyEndText(*listReplyEnd);
     switch (status) {
         case StatusOk:
-            return "success";
+            return res::Text(res::sid::kStatusSuccess);
         case StatusFailed:
-            return "the transfer was incomplete or the unit's reply could not be read";
+            return res::Text(res::sid::kStatusTransferFailed);
         case StatusFileError:
-            return "the bitstream file cannot be opened";
+            return res::Text(res::sid::kStatusFileCannotOpen);
         case StatusBadReply:
-            return "the unit answered with an unexpected byte";
+            return res::Text(res::sid::kStatusBadReply);
         case StatusPortError:
-            return "the serial port cannot be opened or configured";
+            return res::Text(res::sid::kStatusPortError);
         case StatusTimeout:
-            return "the unit did not answer in time";
+            return res::Text(res::sid::kStatusTimeout);
         default:
             break;
     }
-    char text[96];
     if (IsUnitErrorCode(status))
-        std::snprintf(text, sizeof text, "the unit reported error %d", static_cast<int>(status));
-    else if (status < 0 && status >= -128)
-        std::snprintf(text, sizeof text, "the unit's list reply ended with byte 0x%02X",
-                      static_cast<unsigned>(status) & 0xFFu);
-    else
-        std::snprintf(text, sizeof text, "unknown status %d", static_cast<int>(status));
-    return text;
+        return res::FillInserts(res::Text(res::sid::kStatusUnitError), {std::to_string(status)});
+    if (status < 0 && status >= -128) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(status) & 0xFFu);
+        return res::FillInserts(res::Text(res::sid::kStatusListReplyEnd), {byte});
+    }
+    return res::FillInserts(res::Text(res::sid::kStatusUnknown), {std::to_string(status)});
 }
 
 }  // namespace zr415::unit

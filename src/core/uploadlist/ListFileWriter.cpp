@@ -15,10 +15,10 @@
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
 #include "core/msgbox/MessageStyle.h"
+#include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
 #include "core/uploadlist/ListFileFormat.h"
 #include "core/uploadlist/ListFileReader.h"
-#include "core/uploadlist/UploadListMessages.h"
 
 namespace zr415::uploadlist {
 namespace {
@@ -100,8 +100,9 @@ std::string WhereToWrite(const std::string& target, std::string* refusal) {
     std::string resolved = io::WriteTargetOf(target, &cause, &to);
     if (!resolved.empty()) return resolved;
     *refusal = cause == ENOENT
-                   ? res::FillInserts(messages::kDanglingLink, target, to)
-                   : res::FillInserts(messages::kBrokenLink, target, io::ErrorText(cause));
+                   ? res::FillInserts(res::Text(res::sid::kListDanglingLink), {target, to})
+                   : res::FillInserts(res::Text(res::sid::kListBrokenLink),
+                                      {target, io::ErrorText(cause)});
     return {};
 }
 
@@ -128,7 +129,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
         result.path = path;
         return result;
     };
-    if (list.Empty()) return refuse(SaveStep::Refused, messages::kNothingToSave);
+    if (list.Empty()) return refuse(SaveStep::Refused, res::Text(res::sid::kListNothingToSave));
 
     // Through a symbolic link the link's target is what is replaced, in its own folder.
     std::string refusal;
@@ -146,7 +147,8 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     if (!targetExists && errno != ENOENT) return failed(SaveStep::Target, errno, target);
     if (targetExists && !S_ISREG(targetStat.st_mode)) {
         result.error = io::kNotRegularFile;
-        return refuse(SaveStep::Target, res::FillInserts(messages::kNotRegularTarget, target));
+        return refuse(SaveStep::Target,
+                      res::FillInserts(res::Text(res::sid::kListTargetNotRegular), {target}));
     }
     if (targetExists) {
         // Only a list replaces a list: anything else there is the user's and stays.
@@ -155,12 +157,13 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
         if (!HasListFileHeader(path, &examineError)) {
             if (examineError != 0) return failed(SaveStep::Target, examineError, target);
             result.error = kNotAListFileError;
-            return refuse(SaveStep::Target, res::FillInserts(messages::kNotListTarget, target));
+            return refuse(SaveStep::Target,
+                          res::FillInserts(res::Text(res::sid::kListTargetNotList), {target}));
         }
         if (!options.replaceExisting) return failed(SaveStep::Exists, EEXIST, target);
     }
     if (targetExists && IsReadOnly(path, targetStat))
-        return refuse(SaveStep::Refused, messages::kReadOnly);
+        return refuse(SaveStep::Refused, res::Text(res::sid::kListReadOnly));
 
     // Sizes first: the format stores a signed 32-bit length and a 32-bit data offset, so a
     // list that does not fit is refused before anything is written.
@@ -184,15 +187,16 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
             if (!S_ISREG(st.st_mode))
                 return failed(SaveStep::ReadSource, io::kNotRegularFile, p.path);
             if (static_cast<std::uint64_t>(st.st_size) > 0x7FFFFFFFu)
-                return refuse(SaveStep::Refused, res::FillInserts(messages::kListTooLarge,
-                                                                  std::string(TextOf(e.fileName))));
+                return refuse(SaveStep::Refused,
+                              res::FillInserts(res::Text(res::sid::kListTooLarge),
+                                               {std::string(TextOf(e.fileName))}));
             p.length = static_cast<std::uint32_t>(st.st_size);
         }
         p.to = offset + kRecordSize;
         offset = p.to + p.length + kMarkerSize;
         if (p.length > 0x7FFFFFFFu || p.to > 0xFFFFFFFFu)
-            return refuse(SaveStep::Refused, res::FillInserts(messages::kListTooLarge,
-                                                              std::string(TextOf(e.fileName))));
+            return refuse(SaveStep::Refused, res::FillInserts(res::Text(res::sid::kListTooLarge),
+                                                              {std::string(TextOf(e.fileName))}));
         if (p.length == 0) result.emptyEntries.push_back(i);
     }
 
@@ -303,7 +307,7 @@ bool WriteListFile(UploadList& list, const std::string& target, msgbox::MessageH
     ListFileSaveResult result = SaveListFile(list, target, hook, options);
     // A target that cannot be replaced is the read-only case these callers have always shown.
     if (result.failedAt == SaveStep::Replace) {
-        hook.DoMessageBox(0, messages::kReadOnly, msgbox::MB_OK);
+        hook.DoMessageBox(0, res::Text(res::sid::kListReadOnly), msgbox::MB_OK);
         result.messageShown = true;
     }
     if (errorNumber) *errorNumber = result.messageShown ? 0 : result.error;

@@ -10,7 +10,7 @@ std::string UnitFullText(const UploadList& list) {
     if (!first) return {};
     if (list.freeBytes == 0)
         return res::FillInserts(res::Text(res::sid::kUnitHasNoFreeMemory),
-                                std::to_string(list.totalBytes));
+                                {std::to_string(list.totalBytes)});
     const std::uint64_t needed = EntryCost(*first);
     if (list.freeBytes >= needed) return {};
     return res::FillInserts(

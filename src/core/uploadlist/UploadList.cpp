@@ -11,7 +11,6 @@
 #include "core/res/StringTable.h"
 #include "core/unit/UnitRefresh.h"
 #include "core/uploadlist/BitstreamFileCheck.h"
-#include "core/uploadlist/UploadListMessages.h"
 
 namespace zr415::uploadlist {
 
@@ -22,8 +21,10 @@ namespace {
 
 bool RefuseTooLarge(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.fileSize != catalogue::kFileSizeTooLarge) return false;
-    hook.DoMessageBox(0, res::FillInserts(messages::kFileTooLarge, std::string(TextOf(e.fileName))),
-                      mb::MB_OK);
+    hook.DoMessageBox(
+        0,
+        res::FillInserts(res::Text(res::sid::kListFileTooLarge), {std::string(TextOf(e.fileName))}),
+        mb::MB_OK);
     return true;
 }
 
@@ -35,7 +36,7 @@ bool RefuseEmpty(const BitstreamEntry& e, mb::MessageHook& hook) {
         return false;
     hook.DoMessageBox(
         res::sid::kEmptyFileRefused,
-        res::FillInserts(res::Text(res::sid::kEmptyFileRefused), std::string(TextOf(e.fileName))),
+        res::FillInserts(res::Text(res::sid::kEmptyFileRefused), {std::string(TextOf(e.fileName))}),
         mb::MB_OK | mb::MB_ICONEXCLAMATION);
     return true;
 }
@@ -55,13 +56,14 @@ std::size_t UploadList::AddLibrarySelection(const std::vector<const BitstreamEnt
     bool yesToAll = false;
     for (const BitstreamEntry* item : selected) {
         if (freeBytes != 0 && requiredBytes_ + EntryCost(*item) > freeBytes) {
-            hook.DoMessageBox(0, messages::kNotEnoughMemory, mb::MB_OK);
+            hook.DoMessageBox(0, res::Text(res::sid::kListNoMemoryToAdd), mb::MB_OK);
             break;
         }
         if (streamLimit != 0 && loadedNames.size() + entries_.size() + 1 > streamLimit) {
-            std::string text = messages::kStreamLimit;
-            text.replace(text.find("%d"), 2, std::to_string(streamLimit));
-            hook.DoMessageBox(0, text, mb::MB_OK);
+            hook.DoMessageBox(0,
+                              res::FillInserts(res::Text(res::sid::kListStreamLimitToAdd),
+                                               {std::to_string(streamLimit)}),
+                              mb::MB_OK);
             break;
         }
         const int answer = AddOne(*item, yesToAll, loadedNames, hook);
@@ -80,8 +82,9 @@ int UploadList::AddOne(const BitstreamEntry& item, bool skipQuestion,
     int answer = mb::IDOK;
     if (!skipQuestion && catalogue::IsOnUnit(loadedNames, fileName)) {
         const std::string stem(fileName.substr(0, std::min<std::size_t>(fileName.size(), 16)));
-        answer = hook.DoMessageBox(0, res::FillInserts(messages::kAlreadyOnUnit, stem),
-                                   mb::MB_YESNOCANCEL | mb::MBX_YES_ALL_BUTTON);
+        answer =
+            hook.DoMessageBox(0, res::FillInserts(res::Text(res::sid::kListAlreadyOnUnit), {stem}),
+                              mb::MB_YESNOCANCEL | mb::MBX_YES_ALL_BUTTON);
         if (answer == mb::IDNO || answer == mb::IDCANCEL) return answer;
     }
     if (!AlreadyQueued(fileName)) Append(item);

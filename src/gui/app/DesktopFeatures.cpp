@@ -25,13 +25,14 @@ DesktopFeatures::DesktopFeatures(const FeatureWidgets& widgets, const FeatureSer
                                  QObject* parent)
     : QObject(parent),
       widgets_(widgets),
+      settings_(services.settings),
       libraryModel_(new BitstreamListModel(this)),
       loadedModel_(new BitstreamListModel(this)),
       uploads_(new SharedUploadList(this)),
       unit_(std::make_unique<session::UnitSession>(services.link)) {
     const FeatureWidgets& w = widgets_;
-    library_ = std::make_unique<LibraryBrowser>(*libraryModel_, services.fileDialogs, w.window,
-                                                w.curPath, w.scanning);
+    library_ = std::make_unique<LibraryBrowser>(*libraryModel_, services.fileDialogs,
+                                                services.settings, w.window, w.curPath, w.scanning);
     library_->SetMessages(services.messages);
     panel_ = std::make_unique<UploadListPanel>(
         *uploads_, library_->Index(), *unit_, services.messages, w.window, w.libraryList,
@@ -96,8 +97,8 @@ void DesktopFeatures::ShowUploadBoxMenu(QPoint pos) {
 DesktopFeatures::~DesktopFeatures() = default;
 
 void DesktopFeatures::Start() {
-    ApplyStoredColumnWidths(widgets_.libraryList, 1);
-    ApplyStoredColumnWidths(widgets_.loadedList, 2);
+    ApplyStoredColumnWidths(widgets_.libraryList, 1, settings_);
+    ApplyStoredColumnWidths(widgets_.loadedList, 2, settings_);
     library_->ShowFolder(QDir::currentPath());
     widgets_.libraryList->SetEmptyText(res::sid::kLibraryEmpty);
     panel_->RedrawGauge();
@@ -109,7 +110,7 @@ void DesktopFeatures::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     library_->StopScanner();
-    SaveColumnWidths(widgets_.libraryList, widgets_.loadedList);
+    if (settings_) SaveColumnWidths(widgets_.libraryList, widgets_.loadedList, *settings_);
 }
 
 bool DesktopFeatures::OnCommand(int id) {

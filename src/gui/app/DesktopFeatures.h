@@ -30,6 +30,7 @@ class FileDialogs;
 class LibraryBrowser;
 class MemoryGauge;
 class UnitOperations;
+class SettingsService;
 class SharedUploadList;
 class UploadListPanel;
 
@@ -52,6 +53,8 @@ struct FeatureServices {
     msgbox::MessageHook* messages = nullptr;
     FileDialogs* fileDialogs = nullptr;
     unit::UnitLink* link = nullptr;
+    // The folders and column widths; none: nothing is read or stored.
+    SettingsService* settings = nullptr;
 };
 
 // The wiring of the main window's features. It makes the shared models (the two bitstream
@@ -90,6 +93,7 @@ private:
     void ShowUploadBoxMenu(QPoint pos);
 
     FeatureWidgets widgets_;
+    SettingsService* settings_;
     BitstreamListModel* libraryModel_;
     BitstreamListModel* loadedModel_;
     SharedUploadList* uploads_;

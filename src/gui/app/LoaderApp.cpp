@@ -18,8 +18,13 @@
 
 namespace zr415::gui {
 
-LoaderApp::LoaderApp(PortService& link, SettingsService& settings, FileDialogs& fileDialogs)
-    : link_(link), settings_(settings), fileDialogs_(fileDialogs), ports_(link, settings, *this) {
+LoaderApp::LoaderApp(PortService& link, SettingsService& settings, FileDialogs& fileDialogs,
+                     unit::UnitLink* unit)
+    : link_(link),
+      unit_(unit),
+      settings_(settings),
+      fileDialogs_(fileDialogs),
+      ports_(link, settings, *this) {
     // Any use of the settings may find the file unusable; the user hears of it once, after
     // the use is over (it may be in the middle of building a window).
     settings::SettingsFile::SetKeptAsideNotice([this](const settings::KeptAsideSettings& aside) {
@@ -95,6 +100,7 @@ int LoaderApp::RunMainWindow(const std::function<void(MainDialog&)>& onShown) {
     context.settings = &settings_;
     context.fileDialogs = &fileDialogs_;
     context.ports = &ports_;
+    context.unit = unit_;
     MainDialog dialog(context);
     mainWindow_ = &dialog;
     if (onShown) {
@@ -113,7 +119,7 @@ QWidget* LoaderApp::MessageOwner() const {
 
 int LoaderApp::DoMessageBox(std::uint32_t messageId, const std::string& text, std::uint32_t style) {
     if (responder_) return responder_->DoMessageBox(messageId, text, style);
-    CMessageBoxDialog box(MessageOwner(), text, std::string(), style, messageId);
+    CMessageBoxDialog box(MessageOwner(), text, std::string(), style, messageId, &settings_);
     return box.ShowModal();
 }
 

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace zr415::unit {
+class UnitLink;
+}
+
 namespace zr415::gui {
 
 class FileDialogs;
@@ -21,7 +25,9 @@ class SettingsService;
 // life of the program, and is the one path by which any message reaches the user.
 class LoaderApp : public msgbox::MessageHook {
 public:
-    LoaderApp(PortService& link, SettingsService& settings, FileDialogs& fileDialogs);
+    // `unit` is the link behind `link`, for the unit operations; none runs without a unit.
+    LoaderApp(PortService& link, SettingsService& settings, FileDialogs& fileDialogs,
+              unit::UnitLink* unit);
     ~LoaderApp() override;
 
     // The whole run: start-up, then the main window until it closes.
@@ -52,6 +58,7 @@ private:
     QWidget* MessageOwner() const;
 
     PortService& link_;
+    unit::UnitLink* unit_;
     SettingsService& settings_;
     FileDialogs& fileDialogs_;
     PortChoice ports_;

@@ -54,8 +54,6 @@ namespace {
 
 constexpr int kClientWidthUnits = 483;
 constexpr int kClientHeightUnits = 367;
-const char* const kTimerMissing =
-    "Timer is not available, real time progress will not be reported.";
 
 QFrame* MakeFrame(QWidget* parent, QFrame::Shape shape, QFrame::Shadow shadow) {
     auto* f = new QFrame(parent);
@@ -232,7 +230,8 @@ void MainDialog::Initialise() {
     FeatureServices services;
     services.messages = context_.messages;
     services.fileDialogs = context_.fileDialogs;
-    services.link = context_.link ? context_.link->Unit() : nullptr;
+    services.link = context_.unit;
+    services.settings = context_.settings;
     features_ = new DesktopFeatures(widgets_, services, this);
     // Columns with their stored widths, the current folder shown and scanned, the gauge, the
     // title, the library scanner.
@@ -278,11 +277,11 @@ void MainDialog::PlacePortMenu() {
 unit::UnitStatusReport MainDialog::PortReport() const {
     // The port the link names: after a failed choice or a probe that is not the checked one,
     // and it is the one the next exchange uses.
-    unit::UnitLink* link = context_.link ? context_.link->Unit() : nullptr;
+    unit::UnitLink* link = features_ ? features_->unit().Link() : nullptr;
     const int port = link ? link->PortNumber() : CurrentPortIndex() + 1;
     unit::UnitStatusReport report;
     if (port < 1) {
-        report.portName = "No COM port chosen";
+        report.portName = res::Text(res::sid::kNoPortChosen);
         return report;
     }
     report.portName = "COM" + std::to_string(port);
@@ -447,7 +446,7 @@ void MainDialog::RunStartupWork() {
     if (context_.link) context_.link->Ping();
     statusTimer_ = startTimer(250);
     if (statusTimer_ == 0 && context_.messages) {
-        context_.messages->DoMessageBox(0, kTimerMissing,
+        context_.messages->DoMessageBox(0, res::Text(res::sid::kTimerMissing),
                                         msgbox::MB_ICONINFORMATION | msgbox::MB_OK);
     }
     // Asks the unit quietly: a unit that does not answer is no error at start-up.

@@ -21,8 +21,9 @@ namespace zr415::msgbox {
 class MessageHook;
 }
 namespace zr415::unit {
+class UnitLink;
 struct UnitStatusReport;
-}
+}  // namespace zr415::unit
 
 namespace zr415::gui {
 
@@ -41,6 +42,8 @@ struct MainDialogContext {
     FileDialogs* fileDialogs = nullptr;
     // The port choice the start-up made; it runs the port menu. None: the menu has no ports.
     PortChoice* ports = nullptr;
+    // The link the unit operations talk over; none when the window runs without a unit.
+    unit::UnitLink* unit = nullptr;
 };
 
 // The program's one main window (template 102): controls at their dialog-unit rectangles,

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "core/settings/AppSettings.h"
+#include "gui/services/SettingsService.h"
 #include "gui/widgets/FontUnits.h"
 
 namespace zr415::gui {
@@ -18,15 +19,16 @@ int BaseUnitX(const QTreeView* list) {
     return x > 0 ? x : kStoredWidthBaseUnitX;
 }
 
-void SaveList(settings::AppSettings& settings, QTreeView* list, int listNumber) {
+void SaveList(SettingsService& settings, QTreeView* list, int listNumber) {
     const QVariantList applied = list->property(kStoredWidthsProperty).toList();
-    for (int c = 0; c < 8; ++c) {
+    SettingsService::ColumnWidthList widths;
+    for (int c = 0; c < SettingsService::kColumns; ++c) {
         const int shown = list->columnWidth(c);
-        int stored = StoredColumnWidth(list, shown);
+        widths[c] = StoredColumnWidth(list, shown);
         if (c < applied.size() && ShownColumnWidth(list, applied[c].toInt()) == shown)
-            stored = applied[c].toInt();
-        settings.WriteColumnWidth(listNumber, c, stored);
+            widths[c] = applied[c].toInt();
     }
+    settings.StoreColumnWidths(listNumber, widths);
 }
 
 }  // namespace
@@ -39,20 +41,25 @@ int StoredColumnWidth(const QTreeView* list, int shown) {
     return FontUnits::MulDiv(shown, kStoredWidthBaseUnitX, BaseUnitX(list));
 }
 
-void ApplyStoredColumnWidths(QTreeView* list, int listNumber) {
-    settings::AppSettings settings;
+void ApplyStoredColumnWidths(QTreeView* list, int listNumber, SettingsService* settings) {
     list->header()->setStretchLastSection(false);
+    SettingsService::ColumnWidthList widths;
+    if (settings) {
+        widths = settings->ColumnWidths(listNumber);
+    } else {
+        for (int c = 0; c < SettingsService::kColumns; ++c)
+            widths[c] = settings::AppSettings::DefaultColumnWidth(listNumber, c);
+    }
     QVariantList applied;
-    for (int c = 0; c < 8; ++c) {
-        const int stored = settings.ReadColumnWidth(listNumber, c);
+    for (int c = 0; c < SettingsService::kColumns; ++c) {
+        const int stored = widths[c];
         applied.append(stored);
         list->setColumnWidth(c, ShownColumnWidth(list, stored));
     }
     list->setProperty(kStoredWidthsProperty, applied);
 }
 
-void SaveColumnWidths(QTreeView* library, QTreeView* loaded) {
-    settings::AppSettings settings;
+void SaveColumnWidths(QTreeView* library, QTreeView* loaded, SettingsService& settings) {
     if (library) SaveList(settings, library, 1);
     if (loaded) SaveList(settings, loaded, 2);
 }

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <cstdio>
 
 #include "core/catalogue/FolderPathLimit.h"
 #include "core/catalogue/FolderScan.h"
@@ -12,8 +11,8 @@
 #include "core/msgbox/MessageStyle.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
-#include "core/settings/AppSettings.h"
 #include "gui/services/FileDialogs.h"
+#include "gui/services/SettingsService.h"
 #include "gui/widgets/BitstreamListModel.h"
 #include "gui/widgets/InputBlocker.h"
 #include "gui/widgets/ScanProgressWindow.h"
@@ -30,10 +29,12 @@ QString Text(std::uint32_t id) { return QString::fromStdString(res::Text(id)); }
 }  // namespace
 
 LibraryBrowser::LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDialogs,
-                               QWidget* window, QLabel* curPath, QLabel* scanning, QObject* parent)
+                               SettingsService* settings, QWidget* window, QLabel* curPath,
+                               QLabel* scanning, QObject* parent)
     : QObject(parent),
       library_(library),
       fileDialogs_(fileDialogs),
+      settings_(settings),
       window_(window),
       curPath_(curPath),
       scanning_(scanning) {}
@@ -48,10 +49,11 @@ bool LibraryBrowser::RefuseLongFolder(const QString& folder) {
     if (catalogue::FolderFitsRecords(path)) return false;
     // Stored, it would be dropped or show files whose paths a record cannot hold.
     if (messages_) {
-        messages_->DoMessageBox(res::sid::kFolderPathTooLong,
-                                res::FillInserts(res::Text(res::sid::kFolderPathTooLong), path,
-                                                 std::to_string(catalogue::kMaxRecordPathChars)),
-                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        messages_->DoMessageBox(
+            res::sid::kFolderPathTooLong,
+            res::FillInserts(res::Text(res::sid::kFolderPathTooLong),
+                             {path, std::to_string(catalogue::kMaxRecordPathChars)}),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     return true;
 }
@@ -94,33 +96,26 @@ void LibraryBrowser::ScanFolder(const QString& folder) {
 
 void LibraryBrowser::BrowseForLibraryFolder() {
     if (!fileDialogs_) return;
-    settings::AppSettings settings;
-    settings.Load();
-    const QString folder =
-        fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryFolder),
-                                      QString::fromStdString(settings.currentLibraryDirectory));
+    const std::string stored = settings_ ? settings_->CurrentLibraryDirectory() : std::string();
+    const QString folder = fileDialogs_->BrowseForFolder(
+        window_, Text(res::sid::kBrowseLibraryFolder), QString::fromStdString(stored));
     if (folder.isEmpty() || RefuseLongFolder(folder)) return;
     ShowFolder(folder);
     // Browsing the stored folder again, to list it afresh, leaves the settings file alone:
     // writing the same value would flush the file and its folder to disk for nothing.
-    settings::AppSettings store;
-    store.Load();
-    if (store.currentLibraryDirectory != folder.toStdString())
-        store.SetCurrentLibraryDirectory(folder.toStdString());
+    if (settings_ && settings_->CurrentLibraryDirectory() != folder.toStdString())
+        settings_->StoreCurrentLibraryDirectory(folder.toStdString());
 }
 
 void LibraryBrowser::ChooseLibraryRoot() {
     scanner_.AbortWalk();
     if (fileDialogs_) {
-        settings::AppSettings settings;
-        settings.Load();
-        const QString root =
-            fileDialogs_->BrowseForFolder(window_, Text(res::sid::kBrowseLibraryRoot),
-                                          QString::fromStdString(settings.libraryRootDirectory));
+        const std::string stored = settings_ ? settings_->LibraryRootDirectory() : std::string();
+        const QString root = fileDialogs_->BrowseForFolder(
+            window_, Text(res::sid::kBrowseLibraryRoot), QString::fromStdString(stored));
         if (!root.isEmpty() && !RefuseLongFolder(root)) {
             scanner_.SetRoot(root.toStdString());
-            settings::AppSettings store;
-            store.SetLibraryRootDirectory(root.toStdString());
+            if (settings_) settings_->StoreLibraryRootDirectory(root.toStdString());
             missingRoot_.clear();
         } else if (!missingRoot_.empty() &&
                    QFileInfo(QString::fromStdString(missingRoot_)).isDir()) {
@@ -136,10 +131,9 @@ void LibraryBrowser::ChooseLibraryRoot() {
 }
 
 void LibraryBrowser::StartScanner() {
-    settings::AppSettings settings;
-    settings.Load();
     missingRoot_.clear();
-    for (const auto& f : settings.FallBackMissingFolders(QDir::currentPath().toStdString()))
+    if (!settings_) return;  // no root to walk
+    for (const auto& f : settings_->FallBackMissingFolders(QDir::currentPath().toStdString()))
         if (f.replacement.empty()) missingRoot_ = f.missing;
     if (!missingRoot_.empty()) {
         // Typically the unit's disc not inserted: nothing to walk this run, and the stored root
@@ -147,17 +141,15 @@ void LibraryBrowser::StartScanner() {
         ShowMissingRoot();
         return;
     }
-    scanner_.SetRoot(settings.libraryRootDirectory);
+    scanner_.SetRoot(settings_->LibraryRootDirectory());
     scanner_.Start();
 }
 
 void LibraryBrowser::ShowMissingRoot() {
     if (!scanning_) return;
-    scanning_->setText(QStringLiteral("Library root not found: not indexed"));
+    scanning_->setText(QString::fromStdString(res::Text(res::sid::kLibraryRootMissing)));
     scanning_->setToolTip(QString::fromStdString(
-        "The Library Root Directory " + missingRoot_ +
-        " was not found, so the library is not indexed this run. The setting is kept. "
-        "Settings > Library Root... chooses a folder and indexes it."));
+        res::FillInserts(res::Text(res::sid::kLibraryRootMissingTip), {missingRoot_})));
     scanning_->show();
 }
 
@@ -173,10 +165,8 @@ void LibraryBrowser::OnStatusTimer() {
     if (!line) return;
     if (!missingRoot_.empty()) return;  // the line says the root is missing
     if (scanner_.Walking()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Scanning library...found %d files",
-                      static_cast<int>(index_.Count()));
-        line->setText(QString::fromLatin1(text));
+        line->setText(QString::fromStdString(res::FillInserts(res::Text(res::sid::kScanningLibrary),
+                                                              {std::to_string(index_.Count())})));
         line->show();
     } else {
         line->hide();

@@ -19,14 +19,16 @@ namespace zr415::gui {
 
 class BitstreamListModel;
 class FileDialogs;
+class SettingsService;
 
 // The current library folder (Browse, the folder scan into the library list) and the library
 // root (Library Root..., the scanner thread that fills the library index, and its status line).
 class LibraryBrowser : public QObject {
     Q_OBJECT
 public:
-    LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDialogs, QWidget* window,
-                   QLabel* curPath, QLabel* scanning, QObject* parent = nullptr);
+    // Without `settings` no folder is stored or read, and there is no library root to walk.
+    LibraryBrowser(BitstreamListModel& library, FileDialogs* fileDialogs, SettingsService* settings,
+                   QWidget* window, QLabel* curPath, QLabel* scanning, QObject* parent = nullptr);
     ~LibraryBrowser() override;
     // Where a refused folder choice is reported; none: refused without a word.
     void SetMessages(msgbox::MessageHook* messages) { messages_ = messages; }
@@ -65,6 +67,7 @@ private:
     BitstreamListModel& library_;
     msgbox::MessageHook* messages_ = nullptr;
     FileDialogs* fileDialogs_;
+    SettingsService* settings_;
     QWidget* window_;
     QLabel* curPath_;
     QLabel* scanning_;

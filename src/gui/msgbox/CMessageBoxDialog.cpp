@@ -14,11 +14,10 @@
 #include <QUrl>
 
 #include "core/msgbox/MessageStyle.h"
-#include "core/msgbox/RememberedAnswers.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
-#include "core/settings/AppSettings.h"
 #include "gui/msgbox/WrappedTextStatic.h"
+#include "gui/services/SettingsService.h"
 #include "gui/widgets/FocusMarker.h"
 #include "gui/widgets/FontUnits.h"
 #include "gui/widgets/WindowKeys.h"
@@ -53,8 +52,8 @@ QRect ToQt(const msgbox::Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 CMessageBoxDialog::CMessageBoxDialog(QWidget* parent, const std::string& text,
                                      const std::string& title, std::uint32_t style,
-                                     std::uint32_t messageId)
-    : QDialog(parent), model_(text, style, messageId), title_(title) {
+                                     std::uint32_t messageId, SettingsService* settings)
+    : QDialog(parent), model_(text, style, messageId), title_(title), settings_(settings) {
     new FocusMarker(this);
 }
 
@@ -70,9 +69,8 @@ QPushButton* CMessageBoxDialog::Button(int id) const {
 }
 
 int CMessageBoxDialog::ShowModal() {
-    if (model_.HasRememberBit()) {
-        const int stored =
-            msgbox::RememberedAnswers().Lookup(model_.Style(), RememberedValueName());
+    if (model_.HasRememberBit() && settings_) {
+        const int stored = settings_->RememberedAnswer(model_.Style(), RememberedValueName());
         if (stored != -1) return stored;
     }
     Build();
@@ -231,18 +229,17 @@ void CMessageBoxDialog::OnButton(int id) {
 }
 
 void CMessageBoxDialog::OpenHelp() {
-    settings::AppSettings s;
-    s.Load();
-    const QString index = QDir(FromUtf8(s.helpDirectory)).filePath(QStringLiteral("index.html"));
-    if (!s.helpDirectory.empty() && QFileInfo::exists(index)) {
+    const std::string folder = settings_ ? settings_->HelpDirectory() : std::string();
+    const QString index = QDir(FromUtf8(folder)).filePath(QStringLiteral("index.html"));
+    if (!folder.empty() && QFileInfo::exists(index)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(index));
     }
 }
 
 void CMessageBoxDialog::EndWithAnswer(int id) {
-    if (model_.HasRememberBit() && checkBox_) {
-        msgbox::RememberedAnswers().Store(model_.Style(), RememberedValueName(),
-                                          checkBox_->isChecked(), id);
+    if (model_.HasRememberBit() && checkBox_ && settings_) {
+        settings_->RememberAnswer(model_.Style(), RememberedValueName(), checkBox_->isChecked(),
+                                  id);
     }
     qApp->removeEventFilter(this);
     done(id);

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace zr415::gui {
 
+class SettingsService;
 class WrappedTextStatic;
 
 // The one dialog every message, question and error is shown in. Its controls come from the
@@ -21,9 +22,11 @@ class WrappedTextStatic;
 class CMessageBoxDialog : public QDialog {
     Q_OBJECT
 public:
-    // An empty title means the application's name.
+    // An empty title means the application's name. Remembered answers and the help folder are
+    // kept in `settings`; without them nothing is remembered and Help opens nothing.
     CMessageBoxDialog(QWidget* parent, const std::string& text, const std::string& title,
-                      std::uint32_t style, std::uint32_t messageId);
+                      std::uint32_t style, std::uint32_t messageId,
+                      SettingsService* settings = nullptr);
     ~CMessageBoxDialog() override;
 
     // The remembered answer when there is one, else the id of the button that ended the dialog.
@@ -54,6 +57,7 @@ private:
 
     msgbox::MessageBoxModel model_;
     std::string title_;
+    SettingsService* settings_;
     msgbox::MessageBoxMeasures measures_;
     msgbox::MessageBoxLayout layout_;
     QLabel* icon_ = nullptr;

@@ -1,11 +1,21 @@
 #include "gui/services/AppSettingsService.h"
 
+#include "core/msgbox/RememberedAnswers.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/PortMap.h"
 #include "core/settings/RegistryPaths.h"
 #include "core/settings/SettingsFile.h"
 
 namespace zr415::gui {
+
+namespace {
+// One of the stored folders, read afresh.
+std::string StoredFolder(std::string settings::AppSettings::*folder) {
+    settings::AppSettings s;
+    s.Load();
+    return s.*folder;
+}
+}  // namespace
 
 bool AppSettingsService::LoadIsFirstRun() {
     settings::AppSettings s;
@@ -24,9 +34,46 @@ void AppSettingsService::StorePortIndex(int index) {
 }
 
 std::string AppSettingsService::CurrentLibraryDirectory() {
+    return StoredFolder(&settings::AppSettings::currentLibraryDirectory);
+}
+
+void AppSettingsService::StoreCurrentLibraryDirectory(const std::string& folder) {
     settings::AppSettings s;
-    s.Load();
-    return s.currentLibraryDirectory;
+    s.SetCurrentLibraryDirectory(folder);
+}
+
+std::string AppSettingsService::LibraryRootDirectory() {
+    return StoredFolder(&settings::AppSettings::libraryRootDirectory);
+}
+
+void AppSettingsService::StoreLibraryRootDirectory(const std::string& folder) {
+    settings::AppSettings s;
+    s.SetLibraryRootDirectory(folder);
+}
+
+std::string AppSettingsService::HelpDirectory() {
+    return StoredFolder(&settings::AppSettings::helpDirectory);
+}
+
+int AppSettingsService::RememberedAnswer(std::uint32_t style, const std::string& valueName) {
+    return msgbox::RememberedAnswers().Lookup(style, valueName);
+}
+
+void AppSettingsService::RememberAnswer(std::uint32_t style, const std::string& valueName,
+                                        bool checked, int answer) {
+    msgbox::RememberedAnswers().Store(style, valueName, checked, answer);
+}
+
+SettingsService::ColumnWidthList AppSettingsService::ColumnWidths(int list) {
+    settings::AppSettings s;
+    ColumnWidthList widths;
+    for (int c = 0; c < kColumns; ++c) widths[c] = s.ReadColumnWidth(list, c);
+    return widths;
+}
+
+void AppSettingsService::StoreColumnWidths(int list, const ColumnWidthList& widths) {
+    settings::AppSettings s;
+    for (int c = 0; c < kColumns; ++c) s.WriteColumnWidth(list, c, widths[c]);
 }
 
 std::vector<settings::AppSettings::FolderFallback> AppSettingsService::FallBackMissingFolders(

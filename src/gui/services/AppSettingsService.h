@@ -12,6 +12,15 @@ public:
     int StoredPortIndex() override;
     void StorePortIndex(int index) override;
     std::string CurrentLibraryDirectory() override;
+    void StoreCurrentLibraryDirectory(const std::string& folder) override;
+    std::string LibraryRootDirectory() override;
+    void StoreLibraryRootDirectory(const std::string& folder) override;
+    std::string HelpDirectory() override;
+    int RememberedAnswer(std::uint32_t style, const std::string& valueName) override;
+    void RememberAnswer(std::uint32_t style, const std::string& valueName, bool checked,
+                        int answer) override;
+    ColumnWidthList ColumnWidths(int list) override;
+    void StoreColumnWidths(int list, const ColumnWidthList& widths) override;
     std::vector<settings::AppSettings::FolderFallback> FallBackMissingFolders(
         const std::string& startFolder) override;
     bool StoredWindowSize(int* width, int* height) override;

@@ -6,10 +6,6 @@
 
 #include "core/settings/SerialDeviceChoices.h"
 
-namespace zr415::unit {
-class UnitLink;
-}
-
 namespace zr415::gui {
 
 // What the desktop tool asks of the link to the unit: choosing and releasing the port, the
@@ -52,8 +48,8 @@ public:
     }
     // The serial devices present, as the port picker offers them.
     virtual std::vector<settings::DeviceChoice> PresentDevices() const { return {}; }
-    // The unit link itself, for the unit operations; none when the window runs without one.
-    virtual unit::UnitLink* Unit() { return nullptr; }
+    // The device of the port the link holds open (as the port maps now); empty while closed.
+    virtual std::string DeviceInUse() const { return {}; }
 };
 
 }  // namespace zr415::gui

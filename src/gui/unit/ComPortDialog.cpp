@@ -15,7 +15,6 @@
 #include "core/settings/PortMap.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/PortResolver.h"
-#include "core/unit/UnitLink.h"
 #include "core/unit/UnitStatus.h"
 #include "gui/services/PortService.h"
 #include "gui/services/SettingsService.h"
@@ -31,6 +30,8 @@ constexpr int kBaud = unit::kUnitBaud;
 constexpr int kFirstRadio = 1053;
 // Template 145 is 160 units wide; the device boxes and their states need the rest.
 constexpr int kWidthUnits = 300;
+
+QString Text(std::uint32_t id) { return QString::fromStdString(res::Text(id)); }
 }  // namespace
 
 ComPortDialog::ComPortDialog(PortState& ports, PortService& link, SettingsService& settings,
@@ -86,11 +87,8 @@ ComPortDialog::ComPortDialog(PortState& ports, PortService& link, SettingsServic
     QLabel* found = AddText(-1, QString(), 150, 142, 144, 20);
     found->setObjectName(QStringLiteral("findResult"));
     found->setWordWrap(true);
-    auto* find =
-        new UnitFindButton(this, {std::begin(devices_), std::end(devices_)}, found, [this] {
-            const unit::UnitLink* unit = link_.Unit();
-            return unit != nullptr && unit->IsOpen() ? unit->DevicePath() : std::string();
-        });
+    auto* find = new UnitFindButton(this, {std::begin(devices_), std::end(devices_)}, found,
+                                    [this] { return link_.DeviceInUse(); });
     Place(find, -1, 214, 166, 60, 14);
     connect(ok_, &QPushButton::clicked, this, &ComPortDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -135,7 +133,8 @@ void ComPortDialog::FillDevices() {
             box->addItem(QString::fromStdString(c.label), QString::fromStdString(c.path));
         }
         const std::string device = link_.DevicePath(i + 1);
-        box->setEditText(device == "no device" ? QString() : QString::fromStdString(device));
+        box->setEditText(device == res::Text(res::sid::kNoDevice) ? QString()
+                                                                  : QString::fromStdString(device));
     }
 }
 
@@ -161,10 +160,8 @@ void ComPortDialog::ChooseDevice(int index, const QString& device) {
     // An empty box is the port's default device.
     if ((path.empty() ? unit::DefaultPortDevice(index + 1) : path) == ShownDevice(index)) return;
     if (!path.empty() && !settings::PortMap::IsValidDevicePath(path)) {
-        reasons_[index]->setText(QStringLiteral("not a device path"));
-        reasons_[index]->setToolTip(
-            QStringLiteral("A device path starts with /, e.g. /dev/ttyUSB0; a port on a serial "
-                           "server is rfc2217://HOST:PORT or socket://HOST:PORT."));
+        reasons_[index]->setText(Text(res::sid::kNotADevicePath));
+        reasons_[index]->setToolTip(Text(res::sid::kNotADevicePathTip));
         return;
     }
     changed_[index] = true;
@@ -189,8 +186,8 @@ bool ComPortDialog::StoreDevices() {
     for (int i = 0; i < 4; ++i) {
         if (!changed_[i]) continue;
         if (!settings_.StorePortDevice(i + 1, taken_[i])) {
-            reasons_[i]->setText(QStringLiteral("not stored"));
-            reasons_[i]->setToolTip(QStringLiteral("The settings file could not be written."));
+            reasons_[i]->setText(Text(res::sid::kDeviceNotStored));
+            reasons_[i]->setToolTip(Text(res::sid::kDeviceNotStoredTip));
             devices_[i]->setFocus();
             return false;
         }

@@ -1,5 +1,7 @@
 #include "gui/unit/LinkPortService.h"
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/settings/SerialDeviceScan.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/LinkFailureText.h"
@@ -46,7 +48,11 @@ void LinkPortService::ReleasePort() { link_.ClosePort(); }
 
 std::string LinkPortService::DevicePath(int port) const {
     const std::string device = resolver_ ? resolver_(port) : std::string();
-    return device.empty() ? std::string("no device") : device;
+    return device.empty() ? res::Text(res::sid::kNoDevice) : device;
+}
+
+std::string LinkPortService::DeviceInUse() const {
+    return link_.IsOpen() ? link_.DevicePath() : std::string();
 }
 
 std::string LinkPortService::OpenProblem(int port) const {
@@ -83,8 +89,9 @@ int LinkPortService::ProbePort(int port) {
         return unit::StatusOk;
     }
     if (device.empty()) {
-        problems_[port] = "No serial device is assigned to COM" + std::to_string(port) + ".";
-        briefs_[port] = "no device";
+        problems_[port] =
+            res::FillInserts(res::Text(res::sid::kNoDeviceForPort), {std::to_string(port)});
+        briefs_[port] = res::Text(res::sid::kNoDevice);
         return unit::StatusPortError;
     }
     return KeepProbe(port, device, unit::ProbeDevice(device));

@@ -29,7 +29,7 @@ public:
     int ProbeDevice(int port, const std::string& device) override;
     std::array<int, 4> ProbeNetworkPorts() override;
     std::vector<settings::DeviceChoice> PresentDevices() const override;
-    unit::UnitLink* Unit() override { return &link_; }
+    std::string DeviceInUse() const override;
 
     unit::UnitLink& Link() { return link_; }
 

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/msgbox/MessageHook.h"
@@ -81,18 +80,15 @@ void PortChoice::ValidatePortSelection() {
         while (state_.portAvailable[first] == 0) ++first;
         state_.selectedPortIndex = first;
         if (stored != -1) {
-            char text[128];
-            std::snprintf(text, sizeof text,
-                          "The previously selected COM%lld port is no longer\r\navailable.  "
-                          "Changed selection to COM%d",
-                          // A damaged store can hold any 32-bit value; widen before adding.
-                          static_cast<long long>(stored) + 1, first + 1);
-            std::string message = text;
+            std::string message = Compose(
+                res::sid::kPortNoLongerAvailable,
+                // A damaged store can hold any 32-bit value; widen before adding.
+                {std::to_string(static_cast<long long>(stored) + 1), std::to_string(first + 1)});
             if (IsPortIndex(stored)) {
                 const std::string reason = link_.OpenProblem(stored + 1);
                 if (!reason.empty()) message += "\r\n" + reason;
-                message += "\r\nCOM" + std::to_string(stored + 1) +
-                           " stays the stored choice for the next start.";
+                message +=
+                    "\r\n" + Compose(res::sid::kPortStaysStored, {std::to_string(stored + 1)});
             }
             messages_.DoMessageBox(0, message, msgbox::MB_OK);
         }

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
+
 namespace zr415::gui {
 namespace {
 const QString kUnitMark = QStringLiteral(" (ZR415)");
@@ -32,7 +35,7 @@ void UnitFindButton::Start() {
     if (searching_) return;
     searching_ = true;
     setEnabled(false);
-    summary_->setText(QStringLiteral("Looking for units..."));
+    summary_->setText(QString::fromStdString(res::Text(res::sid::kFindingUnits)));
     // The port the tool has open stays as it is: never probed, only named.
     const std::string inUse = inUse_ ? inUse_() : std::string();
     std::vector<session::FindCandidate> candidates = candidates_();
@@ -58,12 +61,14 @@ void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results
     for (const auto& r : results)
         if (r.state == session::FindState::Unit)
             units.push_back(session::DeviceIdentity(r.candidate.device));
-    QStringList found;
+    std::string found;
+    bool any = false;
     for (const auto& r : results) {
         if (r.state != session::FindState::Unit) continue;
-        QString text = QString::fromStdString(r.candidate.device);
-        for (int port : r.candidate.comPorts) text += QStringLiteral(" COM%1").arg(port);
-        found << text;
+        if (any) found += ", ";
+        any = true;
+        found += r.candidate.device;
+        for (int port : r.candidate.comPorts) found += " COM" + std::to_string(port);
     }
     for (QComboBox* box : devices_) {
         const QSignalBlocker quiet(box);
@@ -78,11 +83,11 @@ void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results
         }
         box->setEditText(edit);
     }
-    QString text = found.isEmpty()
-                       ? QStringLiteral("No unit answered.")
-                       : QStringLiteral("Units on: ") + found.join(QStringLiteral(", "));
+    std::string summary = !any ? res::Text(res::sid::kNoUnitAnswered)
+                               : res::FillInserts(res::Text(res::sid::kUnitsFound), {found});
     if (!skipped.empty())
-        text += QStringLiteral(" (%1 is in use: not probed)").arg(QString::fromStdString(skipped));
+        summary = res::FillInserts(res::Text(res::sid::kFindSkippedInUse), {summary, skipped});
+    const QString text = QString::fromStdString(summary);
     summary_->setText(text);
     summary_->setToolTip(text);
     searching_ = false;

@@ -15,7 +15,6 @@
 #include "core/uploadlist/DocumentNames.h"
 #include "core/uploadlist/ListFileReader.h"
 #include "core/uploadlist/ListFileWriter.h"
-#include "core/uploadlist/UploadListMessages.h"
 #include "gui/services/FileDialogs.h"
 #include "gui/widgets/SharedUploadList.h"
 
@@ -100,7 +99,7 @@ void DocumentCommands::FileOpen() {
 void DocumentCommands::OpenPath(const std::string& path) {
     if (!uploadlist::HasListExtension(path)) {
         if (messages_) {
-            messages_->DoMessageBox(0, uploadlist::messages::kNotAListFile, msgbox::MB_OK);
+            messages_->DoMessageBox(0, res::Text(res::sid::kListNotAListFile), msgbox::MB_OK);
         }
         return;
     }
@@ -113,8 +112,8 @@ void DocumentCommands::OpenPath(const std::string& path) {
     if (read && info.Truncated())
         messages_->DoMessageBox(
             0,
-            res::FillInserts(uploadlist::messages::kTruncatedList, path,
-                             std::to_string(info.present) + " of " + std::to_string(info.promised)),
+            res::FillInserts(res::Text(res::sid::kListTruncated),
+                             {path, std::to_string(info.present), std::to_string(info.promised)}),
             msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     if (read) {
         path_ = uploadlist::AbsolutePath(path);
@@ -132,7 +131,7 @@ bool DocumentCommands::FileSave() {
 bool DocumentCommands::FileSaveAs() {
     if (!messages_) return false;
     if (uploads_.list().Empty()) {
-        messages_->DoMessageBox(0, uploadlist::messages::kNothingToSave, msgbox::MB_OK);
+        messages_->DoMessageBox(0, res::Text(res::sid::kListNothingToSave), msgbox::MB_OK);
         return false;
     }
     if (!fileDialogs_) return false;
@@ -148,7 +147,7 @@ bool DocumentCommands::FileSaveAs() {
         // here, so an existing file is never replaced without a question.
         if (path == typed || !Exists(path) ||
             messages_->DoMessageBox(res::sid::kReplaceQuestion,
-                                    res::FillInserts(res::Text(res::sid::kReplaceQuestion), path),
+                                    res::FillInserts(res::Text(res::sid::kReplaceQuestion), {path}),
                                     msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
                 msgbox::IDYES) {
             return WriteTo(path);
@@ -177,7 +176,7 @@ bool DocumentCommands::WriteTo(const std::string& path) {
     if (!why.empty()) {
         messages_->DoMessageBox(
             res::sid::kSaveFailed,
-            res::FillInserts(res::Text(res::sid::kSaveFailed), path, Sentence(why)),
+            res::FillInserts(res::Text(res::sid::kSaveFailed), {path, Sentence(why)}),
             msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     if (written && path_ != path) {

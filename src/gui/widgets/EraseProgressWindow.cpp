@@ -2,6 +2,10 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <string>
+
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::gui {
 
@@ -32,7 +36,8 @@ EraseProgressWindow::EraseProgressWindow(QWidget* owner)
 }
 
 QString EraseProgressWindow::ElapsedText(int seconds) {
-    return QStringLiteral("%1 s of up to 30 s").arg(seconds);
+    return QString::fromStdString(
+        res::FillInserts(res::Text(res::sid::kEraseElapsed), {std::to_string(seconds)}));
 }
 
 void EraseProgressWindow::showEvent(QShowEvent* event) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/res/StringTable.h"
 
@@ -16,16 +18,25 @@ TEST(StringTable, IdsAreUniqueAndTextsLoad) {
     EXPECT_FALSE(HasString(1));
 }
 
-TEST(StringTable, FillsBothInserts) {
-    EXPECT_EQ(FillInserts("a %1 b %2 c %3 %", "X", "Y"), "a X b Y c %3 %");
-    EXPECT_EQ(FillInserts("%1%1", "ab"), "abab");
-}
-
-// Any number of inserts; an insert that itself holds "%2" is left as it is.
-TEST(StringTable, FillsManyInserts) {
-    EXPECT_EQ(FillInserts("%3-%1-%4 %5 %", std::vector<std::string>{"a", "%2", "c", "d"}),
-              "c-a-d %5 %");
-    EXPECT_EQ(FillInserts("%1", std::vector<std::string>{}), "%1");
+// Numbered inserts in any order, "%d" taking the inserts one after the other, and what is left
+// alone: a place holder without its insert, a lone '%', and an insert that itself holds one.
+TEST(StringTable, FillsInserts) {
+    const struct {
+        const char* text;
+        std::vector<std::string> inserts;
+        const char* filled;
+    } cases[] = {
+        {"a %1 b %2 c %3 %", {"X", "Y"}, "a X b Y c %3 %"},
+        {"%1%1", {"ab"}, "abab"},
+        {"%3-%1-%4 %5 %", {"a", "%2", "c", "d"}, "c-a-d %5 %"},
+        {"%1", {}, "%1"},
+        {"limit of %d streams", {"10"}, "limit of 10 streams"},
+        {"COM%d gone, COM%d taken", {"7", "%d"}, "COM7 gone, COM%d taken"},
+        {"COM%d and COM%d", {"2"}, "COM2 and COM%d"},
+        {"%d then %1", {"a"}, "a then a"},
+        {"100%", {"x"}, "100%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FillInserts(c.text, c.inserts), c.filled) << c.text;
 }
 
 }  // namespace
