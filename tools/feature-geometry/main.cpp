@@ -9,6 +9,7 @@
 
 #include "core/msgbox/MessageHook.h"
 #include "gui/app/MainDialog.h"
+#include "gui/services/AppSettingsService.h"
 #include "gui/widgets/ControlId.h"
 #include "gui/widgets/GuiResources.h"
 
@@ -31,8 +32,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     gui::InitGuiResources();
     NoMessages messages;
+    // The user's settings, as the program reads them: stored column widths move the controls.
+    gui::AppSettingsService settings;
     gui::MainDialogContext context;
     context.messages = &messages;
+    context.settings = &settings;
     gui::MainDialog main(context);
     main.show();
     QApplication::processEvents();
