@@ -3,19 +3,23 @@
 #include <strings.h>
 
 #include "core/io/PathNames.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::uploadlist {
 
 std::string DocumentTitle(const std::string& appTitle, const std::string& documentPath,
                           bool modified) {
-    std::string title = appTitle + " - [" + (documentPath.empty() ? "Untitled" : documentPath);
+    std::string title =
+        appTitle + " - [" + (documentPath.empty() ? res::Text(res::sid::kUntitled) : documentPath);
     if (modified) title += '*';
     return title + ']';
 }
 
 std::string DiscardQuestion(const std::string& documentPath) {
-    return "Do you want to save the changes you made to " +
-           (documentPath.empty() ? std::string("Untitled") : io::FileNamePart(documentPath));
+    return res::FillInserts(
+        res::Text(res::sid::kSaveChangesQuestion),
+        {documentPath.empty() ? res::Text(res::sid::kUntitled) : io::FileNamePart(documentPath)});
 }
 
 std::string ListDialogFolder(const std::string& documentPath, const std::string& libraryFolder) {

@@ -1,11 +1,14 @@
 #include "core/uploadlist/TransferProgress.h"
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/text/FigureText.h"
 
 namespace zr415::uploadlist {
 
 std::string FileCountText(int fileNumber, int fileCount) {
-    return "File " + std::to_string(fileNumber) + " of " + std::to_string(fileCount);
+    return res::FillInserts(res::Text(res::sid::kFileOfFiles),
+                            {std::to_string(fileNumber), std::to_string(fileCount)});
 }
 
 double TransferProgress::Rate() const {
@@ -13,18 +16,19 @@ double TransferProgress::Rate() const {
 }
 
 std::string TransferProgress::BytesText() const {
-    return text::FormatBytes(sent) + " of " + text::FormatBytes(total);
+    return res::FillInserts(res::Text(res::sid::kBytesOfTotal),
+                            {text::FormatBytes(sent), text::FormatBytes(total)});
 }
 
 std::string TransferProgress::RateText() const { return text::FormatRate(Rate()); }
 
 std::string TransferProgress::TimeLeftText() const {
-    if (sent >= total) return "waiting for the unit";
+    if (sent >= total) return res::Text(res::sid::kWaitingForUnit);
     const double rate = Rate();
-    if (rate <= 0) return "--:-- left";
-    return text::MinutesSeconds(
-               static_cast<std::uint64_t>(static_cast<double>(total - sent) / rate + 0.5)) +
-           " left";
+    if (rate <= 0) return res::Text(res::sid::kTimeLeftUnknown);
+    return res::FillInserts(res::Text(res::sid::kTimeLeft),
+                            {text::MinutesSeconds(static_cast<std::uint64_t>(
+                                static_cast<double>(total - sent) / rate + 0.5))});
 }
 
 }  // namespace zr415::uploadlist
