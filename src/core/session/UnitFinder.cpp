@@ -27,7 +27,8 @@ FindResult Probe(const FindCandidate& c, const unit::HolderSearch& where) {
         r.holders = unit::FindDeviceHolders(c.device, where);
         if (!r.holders.empty()) {
             r.state = FindState::Held;
-            r.reason = c.device + " is in use by " + unit::HolderText(r.holders.front());
+            r.reason = res::FillInserts(res::Text(res::sid::kPortInUseBy),
+                                        {c.device, unit::HolderText(r.holders.front())});
             return r;
         }
     }

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
+
 namespace zr415::unit {
 namespace {
 
@@ -131,8 +134,10 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const Hol
 }
 
 std::string HolderText(const DeviceHolder& holder) {
-    const std::string process = "process " + std::to_string(holder.pid);
-    return holder.command.empty() ? process : holder.command + " (" + process + ")";
+    const std::string pid = std::to_string(holder.pid);
+    if (holder.command.empty())
+        return res::FillInserts(res::Text(res::sid::kHolderProcessOnly), {pid});
+    return res::FillInserts(res::Text(res::sid::kLinkHolderProcess), {holder.command, pid});
 }
 
 }  // namespace zr415::unit

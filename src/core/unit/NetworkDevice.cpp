@@ -1,6 +1,10 @@
 #include "core/unit/NetworkDevice.h"
 
 #include <cctype>
+#include <cstdint>
+
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::unit {
 
@@ -18,8 +22,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     return true;
 }
 
-bool Fail(std::string* why, const char* text) {
-    if (why != nullptr) *why = text;
+bool Fail(std::string* why, std::uint32_t text) {
+    if (why != nullptr) *why = res::Text(text);
     return false;
 }
 
@@ -59,7 +63,7 @@ bool ParseNetworkDevice(const std::string& device, NetworkDevice* out, std::stri
         d.scheme = NetworkDevice::Scheme::Rfc2217;
         rest = device.substr(std::char_traits<char>::length(kRfc2217Scheme));
     } else {
-        return Fail(why, "it does not start with rfc2217:// or socket://");
+        return Fail(why, res::sid::kNetNameNoScheme);
     }
     // Nothing may follow the port but an optional closing slash.
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
@@ -67,30 +71,29 @@ bool ParseNetworkDevice(const std::string& device, NetworkDevice* out, std::stri
     std::string portText;
     if (!rest.empty() && rest[0] == '[') {
         const auto close = rest.find(']');
-        if (close == std::string::npos) return Fail(why, "the IPv6 address lacks its ']'");
+        if (close == std::string::npos) return Fail(why, res::sid::kNetNameIpv6Open);
         d.host = rest.substr(1, close - 1);
-        if (!ValidIpv6Literal(d.host)) return Fail(why, "the address in brackets is not IPv6");
+        if (!ValidIpv6Literal(d.host)) return Fail(why, res::sid::kNetNameNotIpv6);
         if (close + 1 >= rest.size() || rest[close + 1] != ':')
-            return Fail(why, "the port number is missing (HOST:PORT)");
+            return Fail(why, res::sid::kNetNameNoPort);
         portText = rest.substr(close + 2);
     } else {
         const auto colon = rest.rfind(':');
-        if (colon == std::string::npos) return Fail(why, "the port number is missing (HOST:PORT)");
+        if (colon == std::string::npos) return Fail(why, res::sid::kNetNameNoPort);
         d.host = rest.substr(0, colon);
-        if (d.host.find(':') != std::string::npos)
-            return Fail(why, "an IPv6 address must be put in brackets ([::1]:PORT)");
-        if (!ValidHostName(d.host)) return Fail(why, "the host name has characters it cannot have");
+        if (d.host.find(':') != std::string::npos) return Fail(why, res::sid::kNetNameIpv6Bare);
+        if (!ValidHostName(d.host)) return Fail(why, res::sid::kNetNameBadHost);
         portText = rest.substr(colon + 1);
     }
-    if (d.host.empty()) return Fail(why, "the host is missing (HOST:PORT)");
-    if (d.host.size() > kMaxHostLength) return Fail(why, "the host name is too long");
-    if (portText.empty() || portText.size() > 5) return Fail(why, "the port is not 1 to 65535");
+    if (d.host.empty()) return Fail(why, res::sid::kNetNameNoHost);
+    if (d.host.size() > kMaxHostLength) return Fail(why, res::sid::kNetNameHostTooLong);
+    if (portText.empty() || portText.size() > 5) return Fail(why, res::sid::kNetNamePortRange);
     int port = 0;
     for (unsigned char c : portText) {
-        if (!std::isdigit(c)) return Fail(why, "the port is not 1 to 65535");
+        if (!std::isdigit(c)) return Fail(why, res::sid::kNetNamePortRange);
         port = port * 10 + (c - '0');
     }
-    if (port < 1 || port > 65535) return Fail(why, "the port is not 1 to 65535");
+    if (port < 1 || port > 65535) return Fail(why, res::sid::kNetNamePortRange);
     d.port = port;
     if (out != nullptr) *out = d;
     return true;

@@ -1,5 +1,7 @@
 #include "core/unit/PortProbe.h"
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/NetworkChannel.h"
 #include "core/unit/NetworkDevice.h"
@@ -17,7 +19,7 @@ OpenError ProbeDevice(const std::string& device) {
     if (!probe.Configure(FormatLineSettings(kUnitBaud))) {
         error.reason = OpenFailure::BadSettings;
         error.device = device;
-        error.text = device + " does not take the line settings.";
+        error.text = res::FillInserts(res::Text(res::sid::kPortRefusesLine), {device});
     }
     probe.Close();
     return error;

@@ -21,6 +21,8 @@
 
 #include "core/io/ReplacementFile.h"
 #include "core/io/WriteAll.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/ReadTiming.h"
 
@@ -124,6 +126,11 @@ bool YoungFile(const std::string& path) {
     clock_gettime(CLOCK_REALTIME, &now);
     const long long age = static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec;
     return age < kYoungLockSeconds && age > -kYoungLockSeconds;
+}
+
+std::string InUseByAnother(const std::string& device) {
+    return res::FillInserts(res::Text(res::sid::kPortInUseBy),
+                            {device, res::Text(res::sid::kLinkAnotherProgram)});
 }
 
 PosixSerialPort::LockSeam g_lockSeam;
@@ -276,16 +283,17 @@ bool PosixSerialPort::TakeLockFile(const std::string& realDevice) {
         if (ProcessAlive(pid)) {
             error_.ownerPid = pid;
             error_.owner = CommandNameOf(pid);
-            std::string who = error_.owner.empty() ? "another program" : error_.owner;
-            return Fail(OpenFailure::Busy, error_.device + " is in use by " + who + " (process " +
-                                               std::to_string(pid) + ")");
+            const std::string who =
+                error_.owner.empty() ? res::Text(res::sid::kLinkAnotherProgram) : error_.owner;
+            const std::string holder = res::FillInserts(res::Text(res::sid::kLinkHolderProcess),
+                                                        {who, std::to_string(pid)});
+            return Fail(OpenFailure::Busy, res::FillInserts(res::Text(res::sid::kPortInUseBy),
+                                                            {error_.device, holder}));
         }
         // Empty or unreadable, and young: a program that is writing its id right now.
         if (pid <= 0 && YoungFile(path))
-            return Fail(OpenFailure::Busy, error_.device +
-                                               " is being opened by another program (its lock "
-                                               "file " +
-                                               path + " is new and still empty)");
+            return Fail(OpenFailure::Busy,
+                        res::FillInserts(res::Text(res::sid::kPortLockNew), {error_.device, path}));
         // Stale: its owner is gone.
         if (unlink(path.c_str()) != 0 && errno != ENOENT) return true;
     }
@@ -304,14 +312,15 @@ bool PosixSerialPort::Open(const std::string& device) {
     Close();
     error_ = OpenError();
     error_.device = device;
-    if (device.empty())
-        return Fail(OpenFailure::Missing, "no serial device is assigned to this port");
+    if (device.empty()) return Fail(OpenFailure::Missing, res::Text(res::sid::kPortNoDevice));
 
     char real[PATH_MAX];
     if (realpath(device.c_str(), real) == nullptr) {
         if (errno == EACCES)
-            return Fail(OpenFailure::Permission, "no permission to reach " + device);
-        return Fail(OpenFailure::Missing, device + " does not exist");
+            return Fail(OpenFailure::Permission,
+                        res::FillInserts(res::Text(res::sid::kPortNoPermissionToReach), {device}));
+        return Fail(OpenFailure::Missing,
+                    res::FillInserts(res::Text(res::sid::kPortMissing), {device}));
     }
     if (!TakeLockFile(real)) return false;
 
@@ -327,36 +336,40 @@ bool PosixSerialPort::Open(const std::string& device) {
                 // Joining the group helps only when the group may read and write the device.
                 error_.groupWouldGrant = stat(device.c_str(), &st) != 0 ||
                                          (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-                std::string text = "no permission to open " + device;
+                std::uint32_t text = res::sid::kPortNoPermission;
                 if (!error_.group.empty() && error_.groupWouldGrant)
-                    text += ": add your user to the group " + error_.group + " and log in again";
+                    text = res::sid::kPortNoPermissionGroup;
                 else if (!error_.groupWouldGrant)
-                    text += ": only its owner may read and write it";
-                return Fail(OpenFailure::Permission, text);
+                    text = res::sid::kPortNoPermissionOwnerOnly;
+                return Fail(OpenFailure::Permission,
+                            res::FillInserts(res::Text(text), {device, error_.group}));
             }
             case EBUSY:
-                return Fail(OpenFailure::Busy, device + " is in use by another program");
+                return Fail(OpenFailure::Busy, InUseByAnother(device));
             case ENOENT:
             case ENXIO:
             case ENODEV:
             case EIO:
-                return Fail(OpenFailure::Missing, device + " has no serial port behind it");
+                return Fail(OpenFailure::Missing,
+                            res::FillInserts(res::Text(res::sid::kPortNothingBehind), {device}));
             default:
                 return Fail(OpenFailure::Other,
-                            "cannot open " + device + ": " + std::strerror(err));
+                            res::FillInserts(res::Text(res::sid::kPortCannotOpen),
+                                             {device, std::strerror(err)}));
         }
     }
     if (!isatty(fd_)) {
         close(fd_);
         fd_ = -1;
         ReleaseLockFile();
-        return Fail(OpenFailure::NotSerial, device + " is not a serial device");
+        return Fail(OpenFailure::NotSerial,
+                    res::FillInserts(res::Text(res::sid::kPortNotSerial), {device}));
     }
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         close(fd_);
         fd_ = -1;
         ReleaseLockFile();
-        return Fail(OpenFailure::Busy, device + " is in use by another program");
+        return Fail(OpenFailure::Busy, InUseByAnother(device));
     }
     // Keeps other (unprivileged) programs out while we hold the port; some devices refuse it.
     ioctl(fd_, TIOCEXCL);
@@ -370,8 +383,8 @@ bool PosixSerialPort::Configure(const std::string& lineSettings) {
     speed_t speed = 0;
     if (!ParseLineSettings(lineSettings, &ls) || (speed = BaudToSpeed(ls.baud)) == 0)
         return Fail(OpenFailure::BadSettings,
-                    "the line settings \"" + lineSettings + "\" are not valid");
-    if (fd_ < 0) return Fail(OpenFailure::Other, "the port is not open");
+                    res::FillInserts(res::Text(res::sid::kPortBadLineSettings), {lineSettings}));
+    if (fd_ < 0) return Fail(OpenFailure::Other, res::Text(res::sid::kPortNotOpen));
 
     struct termios t;
     if (haveSettingsAtOpen_)

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/unit/LineSettings.h"
 
 namespace zr415::unit {
@@ -12,18 +14,18 @@ namespace {
 
 constexpr long long kMs = 1000000;  // nanoseconds
 
-const char* SettingName(std::uint8_t command) {
+std::string SettingName(std::uint8_t command) {
     switch (command) {
         case Rfc2217SerialPort::kSetBaudRate:
-            return "baud rate";
+            return res::Text(res::sid::kLineBaudRate);
         case Rfc2217SerialPort::kSetDataSize:
-            return "data bits";
+            return res::Text(res::sid::kLineDataBits);
         case Rfc2217SerialPort::kSetParity:
-            return "parity";
+            return res::Text(res::sid::kLineParity);
         case Rfc2217SerialPort::kSetStopSize:
-            return "stop bits";
+            return res::Text(res::sid::kLineStopBits);
         default:
-            return "flow control";
+            return res::Text(res::sid::kLineFlowControl);
     }
 }
 
@@ -45,14 +47,16 @@ bool Rfc2217SerialPort::Open(const std::string& device) {
         if (r < 0) ok = false;  // the reason is set: the server closed the connection
         if (r == 0) {
             ok = Fail(OpenFailure::NotRfc2217,
-                      Device() + " did not answer the COM port option in time");
+                      res::FillInserts(res::Text(res::sid::kNetComPortUnanswered), {Device()}));
         }
     }
     if (ok && codec_.Local(telnet::kComPort) != TelnetCodec::OptionState::Yes)
-        ok = Fail(OpenFailure::NotRfc2217, Device() + " refused the COM port option");
+        ok = Fail(OpenFailure::NotRfc2217,
+                  res::FillInserts(res::Text(res::sid::kNetComPortRefused), {Device()}));
     if (!ok) {
         if (LastOpenError().reason == OpenFailure::None)
-            Fail(OpenFailure::NoAnswer, Device() + " did not take the Telnet options");
+            Fail(OpenFailure::NoAnswer,
+                 res::FillInserts(res::Text(res::sid::kNetTelnetNotTaken), {Device()}));
         Close();
     }
     return ok;
@@ -62,8 +66,8 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
     LineSettings ls;
     if (!ParseLineSettings(lineSettings, &ls))
         return Fail(OpenFailure::BadSettings,
-                    "the line settings \"" + lineSettings + "\" are not valid");
-    if (!IsOpen()) return Fail(OpenFailure::Other, "the port is not open");
+                    res::FillInserts(res::Text(res::sid::kPortBadLineSettings), {lineSettings}));
+    if (!IsOpen()) return Fail(OpenFailure::Other, res::Text(res::sid::kPortNotOpen));
 
     const auto baud = static_cast<std::uint32_t>(ls.baud);
     const std::uint8_t parity = ls.parity == 'N' ? 1 : ls.parity == 'O' ? 2 : 3;
@@ -88,7 +92,8 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
     const long long deadline = ReplyDeadline();
     if (!SendRaw(wire, deadline)) {
         if (LastOpenError().reason != OpenFailure::ServerClosed)
-            Fail(OpenFailure::NoAnswer, Device() + " did not take the line settings");
+            Fail(OpenFailure::NoAnswer,
+                 res::FillInserts(res::Text(res::sid::kNetLineNotTaken), {Device()}));
         Close();
         return false;
     }
@@ -108,8 +113,9 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
     for (const auto& [command, value] : settings) {
         if (answers_[command] && *answers_[command] == value) continue;
         Fail(OpenFailure::LineRefused,
-             std::string("the server refused the line settings (") + SettingName(command) +
-                 (answers_[command] ? ": it set another value)" : ": no answer in time)"));
+             res::FillInserts(res::Text(answers_[command] ? res::sid::kNetLineOtherValue
+                                                          : res::sid::kNetLineUnanswered),
+                              {SettingName(command)}));
         Close();
         return false;
     }

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/ReadTiming.h"
 
@@ -127,8 +129,10 @@ void TcpSerialPort::ClosedByServer() {
     error_ = OpenError();
     error_.serverLine = ServerLineOf(greeting_);
     Fail(OpenFailure::ServerClosed,
-         "the server at " + device_ + " closed the connection" +
-             (error_.serverLine.empty() ? std::string() : ": \"" + error_.serverLine + "\""));
+         error_.serverLine.empty()
+             ? res::FillInserts(res::Text(res::sid::kNetServerClosed), {device_})
+             : res::FillInserts(res::Text(res::sid::kNetServerClosedSaying),
+                                {device_, error_.serverLine}));
 }
 
 bool TcpSerialPort::Connect(const NetworkDevice& address) {
@@ -141,13 +145,15 @@ bool TcpSerialPort::Connect(const NetworkDevice& address) {
     const std::string service = std::to_string(address.port);
     const int rc = Resolve(address.host, service, hints, deadline, &list);
     if (rc == EAI_INPROGRESS)
-        return Fail(OpenFailure::NoAnswer, "the name " + address.host + " did not resolve within " +
-                                               std::to_string((connectBoundMs_ + 999) / 1000) +
-                                               " s");
+        return Fail(
+            OpenFailure::NoAnswer,
+            res::FillInserts(res::Text(res::sid::kNetNameTimedOut),
+                             {address.host, std::to_string((connectBoundMs_ + 999) / 1000)}));
     if (rc != 0 || list == nullptr) {
         const std::string cause = rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc);
-        return Fail(OpenFailure::NoAddress,
-                    "the host name " + address.host + " does not resolve (" + cause + ")");
+        return Fail(
+            OpenFailure::NoAddress,
+            res::FillInserts(res::Text(res::sid::kNetNameUnresolved), {address.host, cause}));
     }
     int lastError = ETIMEDOUT;
     for (struct addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
@@ -192,19 +198,23 @@ bool TcpSerialPort::Connect(const NetworkDevice& address) {
     freeaddrinfo(list);
     switch (lastError) {
         case ECONNREFUSED:
-            return Fail(OpenFailure::Refused, "nothing listens at " + device_);
+            return Fail(OpenFailure::Refused,
+                        res::FillInserts(res::Text(res::sid::kNetNothingListens), {device_}));
         case ENETUNREACH:
         case EHOSTUNREACH:
         case ENETDOWN:
         case EHOSTDOWN:
-            return Fail(OpenFailure::Unreachable, "there is no route to " + address.host);
+            return Fail(OpenFailure::Unreachable,
+                        res::FillInserts(res::Text(res::sid::kNetNoRoute), {address.host}));
         case ETIMEDOUT:
-            return Fail(OpenFailure::NoAnswer, "no answer from " + device_ + " within " +
-                                                   std::to_string((connectBoundMs_ + 999) / 1000) +
-                                                   " s");
+            return Fail(
+                OpenFailure::NoAnswer,
+                res::FillInserts(res::Text(res::sid::kNetNoAnswerWithin),
+                                 {device_, std::to_string((connectBoundMs_ + 999) / 1000)}));
         default:
             return Fail(OpenFailure::Other,
-                        "cannot connect to " + device_ + ": " + std::strerror(lastError));
+                        res::FillInserts(res::Text(res::sid::kNetCannotConnectWhy),
+                                         {device_, std::strerror(lastError)}));
     }
 }
 
@@ -216,7 +226,8 @@ bool TcpSerialPort::Open(const std::string& device) {
     NetworkDevice address;
     std::string why;
     if (!ParseNetworkDevice(device, &address, &why))
-        return Fail(OpenFailure::BadAddress, device + " is not a network port name: " + why);
+        return Fail(OpenFailure::BadAddress,
+                    res::FillInserts(res::Text(res::sid::kNetNotPortName), {device, why}));
     if (!Connect(address)) return false;
     lineFreeNs_ = 0;
     return true;
@@ -226,8 +237,8 @@ bool TcpSerialPort::Configure(const std::string& lineSettings) {
     LineSettings ls;
     if (!ParseLineSettings(lineSettings, &ls))
         return Fail(OpenFailure::BadSettings,
-                    "the line settings \"" + lineSettings + "\" are not valid");
-    return fd_ >= 0 ? true : Fail(OpenFailure::Other, "the port is not open");
+                    res::FillInserts(res::Text(res::sid::kPortBadLineSettings), {lineSettings}));
+    return fd_ >= 0 ? true : Fail(OpenFailure::Other, res::Text(res::sid::kPortNotOpen));
 }
 
 void TcpSerialPort::Decode(std::span<const std::uint8_t> wire, std::vector<std::uint8_t>* data,

@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include "core/io/OpenInput.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/unit/LineSettings.h"
 #include "core/unit/NetworkChannel.h"
 #include "core/unit/PosixSerialPort.h"
@@ -142,7 +144,7 @@ UnitStatus UnitLink::DeviceFailed() {
     lastOpenError_ = OpenError();
     lastOpenError_.reason = OpenFailure::HungUp;
     lastOpenError_.device = device;
-    lastOpenError_.text = device + " hung up (disconnected?)";
+    lastOpenError_.text = res::FillInserts(res::Text(res::sid::kPortHungUp), {device});
     return StatusPortError;
 }
 

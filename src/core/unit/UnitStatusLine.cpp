@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/text/FigureText.h"
 #include "core/unit/LinkFailureText.h"
 
@@ -12,16 +14,16 @@ std::string UnitStatusLine(const UnitStatusReport& r) {
     if (!r.device.empty()) line += " (" + r.device + ")";
     char at[16];
     std::snprintf(at, sizeof at, "%02d:%02d:%02d", r.hour % 100, r.minute % 100, r.second % 100);
-    if (r.released)
-        return line + ": released at " + at +
-               " for other programs; Refresh, Upload or Erase All opens it again";
-    if (!r.asked) return line + ": not asked yet";
+    if (r.released) return res::FillInserts(res::Text(res::sid::kStatusLineReleased), {line, at});
+    if (!r.asked) return res::FillInserts(res::Text(res::sid::kStatusLineNotAsked), {line});
     if (r.status == StatusOk) {
-        return line + ": answered at " + at + ", " + text::FormatBytes(r.freeBytes) + " free of " +
-               text::FormatBytes(r.totalBytes);
+        return res::FillInserts(
+            res::Text(res::sid::kStatusLineAnswered),
+            {line, at, text::FormatBytes(r.freeBytes), text::FormatBytes(r.totalBytes)});
     }
-    return line + ": not answering at " + at + ". " +
-           LinkFailureText(r.status, r.openError, r.device, {}, r.listReplyEnd);
+    return res::FillInserts(
+        res::Text(res::sid::kStatusLineNotAnswering),
+        {line, at, LinkFailureText(r.status, r.openError, r.device, {}, r.listReplyEnd)});
 }
 
 }  // namespace zr415::unit
