@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "core/io/PathLook.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::io {
 
@@ -62,9 +64,9 @@ int OpenOutputStream(const std::string& path, int* error, bool* isFifo) {
 }
 
 std::string ErrorText(int error) {
-    if (error == kNotRegularFile) return "not a regular file";
-    if (error == kPathTooLong) return "the path is longer than 259 characters";
-    if (error == kNotOutputTarget) return "not a regular file, terminal or FIFO";
+    if (error == kNotRegularFile) return res::Text(res::sid::kNotRegularFile);
+    if (error == kPathTooLong) return res::Text(res::sid::kPathTooLong);
+    if (error == kNotOutputTarget) return res::Text(res::sid::kNotOutputTarget);
     return std::strerror(error);
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/io/OpenInput.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 #include "core/uploadlist/ListFileFormat.h"
 
 namespace zr415::session {
@@ -22,7 +24,10 @@ UploadSourceFiles::Ready Refused(FailureCause cause, std::string detail,
     return r;
 }
 
-std::string Bytes(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+std::string Bytes(std::uint64_t n) {
+    return res::FillInserts(res::Text(n == 1 ? res::sid::kByteCount : res::sid::kBytesCount),
+                            {std::to_string(n)});
+}
 
 // Whether the list file still holds the entry where it was read: its record (name, length)
 // right before the bytes. A list re-saved or replaced since it was read fails this.
@@ -54,13 +59,14 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
             std::FILE* file = ::fdopen(fd, "rb");
             if (!file) {
                 ::close(fd);
-                return Refused(FailureCause::Unit, "cannot be read", unit::StatusFileError);
+                return Refused(FailureCause::Unit, res::Text(res::sid::kSourceCannotRead),
+                               unit::StatusFileError);
             }
             found = lists_.emplace(s.path, file).first;
         }
         if (!HoldsEntry(::fileno(found->second), s))
             return Refused(FailureCause::SourceChanged,
-                           "the list file no longer holds " + s.name + " where it was read");
+                           res::FillInserts(res::Text(res::sid::kSourceGoneFromList), {s.name}));
         Ready r;
         r.ok = true;
         r.list = found->second;
@@ -73,7 +79,8 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return Refused(FailureCause::Unit, "cannot be read", unit::StatusFileError);
+        return Refused(FailureCause::Unit, res::Text(res::sid::kSourceCannotRead),
+                       unit::StatusFileError);
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
     std::string changed;
@@ -83,10 +90,11 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
     }
     if (s.inode != 0 && (static_cast<std::uint64_t>(st.st_dev) != s.device ||
                          static_cast<std::uint64_t>(st.st_ino) != s.inode))
-        changed = "another file is at its path now";
+        changed = res::Text(res::sid::kSourceReplaced);
     // A size of 0 was never read (a name the library does not decode): the file goes whole.
     else if (s.size != 0 && size != s.size)
-        changed = "it was " + Bytes(s.size) + " when checked and is " + Bytes(size) + " now";
+        changed =
+            res::FillInserts(res::Text(res::sid::kSourceSizeChanged), {Bytes(s.size), Bytes(size)});
     if (!changed.empty()) {
         ::close(fd);
         return Refused(FailureCause::SourceChanged, changed);
@@ -110,10 +118,10 @@ std::string UploadSourceFiles::ShrankWhileSent(const UploadSource& s, const Read
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (s.InListFile()) {
         if (size >= s.offset + s.size) return {};
-        return "the list file was cut to " + Bytes(size);
+        return res::FillInserts(res::Text(res::sid::kSourceListCut), {Bytes(size)});
     }
     if (size >= ready.size) return {};
-    return "it shrank from " + Bytes(ready.size) + " to " + Bytes(size);
+    return res::FillInserts(res::Text(res::sid::kSourceShrank), {Bytes(ready.size), Bytes(size)});
 }
 
 }  // namespace zr415::session

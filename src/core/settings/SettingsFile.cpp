@@ -48,13 +48,14 @@ bool FirstTelling(const KeptAsideSettings& aside) {
 std::string LockFailure(const std::string& lockPath, int error) {
     switch (error) {
         case EISDIR:
-            return "a folder is in the way at " + lockPath + ", the lock file's name";
+            return res::FillInserts(res::Text(res::sid::kSettingsLockFolder), {lockPath});
         case ELOOP:
-            return "a symbolic link is in the way at " + lockPath + ", the lock file's name";
+            return res::FillInserts(res::Text(res::sid::kSettingsLockLink), {lockPath});
         case EWOULDBLOCK:
-            return "another program kept " + lockPath + " locked";
+            return res::FillInserts(res::Text(res::sid::kSettingsLockHeld), {lockPath});
         default:
-            return "cannot open its lock file " + lockPath + ": " + std::strerror(error);
+            return res::FillInserts(res::Text(res::sid::kSettingsLockCannotOpen),
+                                    {lockPath, std::strerror(error)});
     }
 }
 
@@ -117,13 +118,14 @@ bool SettingsFile::ReadUnlocked(SettingsTree* data, std::string* damage) const {
     if (::fstat(fd, &st) != 0) {
         *damage = std::strerror(errno);
     } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-        *damage = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        *damage = res::FillInserts(res::Text(res::sid::kSettingsTooLarge),
+                                   {std::to_string(kMaxFileBytes >> 20)});
     } else if (const auto size = static_cast<std::size_t>(st.st_size);
                !io::ReadAll(fd, &text, size) || text.size() != size) {
-        *damage = "it could not be read whole";
+        *damage = res::Text(res::sid::kSettingsNotReadWhole);
     }
     ::close(fd);
-    if (damage->empty() && !data->Parse(text)) *damage = "not a valid settings file";
+    if (damage->empty() && !data->Parse(text)) *damage = res::Text(res::sid::kSettingsNotValid);
     if (damage->empty()) return true;
     *data = SettingsTree();
     return false;
@@ -178,15 +180,18 @@ void SettingsFile::Tell(const KeptAsideSettings& aside) {
 }
 
 bool SettingsFile::Fail(const std::string& why) {
-    lastFailure_ = "cannot write " + path_ + ": " + why;
+    lastFailure_ = res::FillInserts(res::Text(res::sid::kCannotWriteFile), {path_, why});
     return false;
 }
 
 bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change,
                                 KeptAsideSettings* aside) {
     lastFailure_.clear();
-    if (!MakeDirectories(io::FolderOf(path_)))
-        return Fail("cannot make its folder " + io::FolderOf(path_) + ": " + std::strerror(errno));
+    if (!MakeDirectories(io::FolderOf(path_))) {
+        const std::string cause = std::strerror(errno);
+        return Fail(res::FillInserts(res::Text(res::sid::kSettingsCannotMakeFolder),
+                                     {io::FolderOf(path_), cause}));
+    }
     // Lock beside the real file, so writers through a symlink and through its target agree.
     std::string why;
     const std::string target = ResolvedPath(&why);
@@ -197,9 +202,10 @@ bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change
     SettingsTree data;
     std::string damage;
     // A damaged file that cannot be moved aside must not be replaced by the new content.
-    if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside))
-        return Fail("it could not be used (" + damage +
-                    ") nor moved aside: " + std::strerror(errno));
+    if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside)) {
+        const std::string cause = std::strerror(errno);
+        return Fail(res::FillInserts(res::Text(res::sid::kSettingsNotMovedAside), {damage, cause}));
+    }
     if (!change(data)) return true;
     return WriteFile(data.Serialize());
 }
@@ -211,12 +217,11 @@ std::string SettingsFile::ResolvedPath(std::string* why) const {
     std::string target = io::WriteTargetOf(path_, &cause, &to);
     if (!target.empty()) return target;
     if (cause == ENOENT)
-        *why = "it is a symbolic link to " + to + ", which does not exist";
+        *why = res::FillInserts(res::Text(res::sid::kSettingsLinkDangling), {to});
     else if (cause == ELOOP)
-        *why = "it is a symbolic link that leads round in a loop";
+        *why = res::Text(res::sid::kSettingsLinkLoop);
     else
-        *why =
-            "it is a symbolic link that cannot be followed: " + std::string(std::strerror(cause));
+        *why = res::FillInserts(res::Text(res::sid::kSettingsLinkBroken), {std::strerror(cause)});
     return {};
 }
 
@@ -228,9 +233,11 @@ bool SettingsFile::WriteFile(const std::string& text) {
     // fixed temporary name can block a write, and a killed write leaves nothing behind.
     io::ReplacementFile replacement;
     const int fd = replacement.Create(target, ".tmp-", 0600);
-    if (fd < 0)
-        return Fail("cannot make a new file in " + io::FolderOf(target) + ": " +
-                    std::strerror(errno));
+    if (fd < 0) {
+        const std::string cause = std::strerror(errno);
+        return Fail(res::FillInserts(res::Text(res::sid::kSettingsCannotMakeFile),
+                                     {io::FolderOf(target), cause}));
+    }
     const std::size_t n = text.size() < writeLimit_ ? text.size() : writeLimit_;
     if (!WriteAll(fd, text.data(), n) || n != text.size()) {
         const int cause = n != text.size() ? ENOSPC : errno;

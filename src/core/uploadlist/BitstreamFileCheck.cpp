@@ -10,14 +10,22 @@
 #include "core/catalogue/BitstreamEntry.h"
 #include "core/catalogue/NameDecoder.h"
 #include "core/io/PathNames.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::uploadlist {
 namespace {
 
 int OpenReadOnly(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY); }
 
-FileCheck Problem(FileProblem problem, std::string reason, std::uint64_t size = 0) {
-    return FileCheck{problem, std::move(reason), size};
+FileCheck Problem(FileProblem problem, std::uint32_t reason, std::uint64_t size = 0) {
+    return FileCheck{problem, res::Text(reason), size};
+}
+
+FileCheck Unreadable(int error, std::uint64_t size = 0) {
+    return FileCheck{
+        FileProblem::Unreadable,
+        res::FillInserts(res::Text(res::sid::kCheckUnreadable), {std::strerror(error)}), size};
 }
 
 }  // namespace
@@ -28,28 +36,24 @@ FileCheck CheckBitstreamFile(const std::string& path, OpenForReadFn openForRead)
     // stat first: opening a device or a pipe to look at it could block or disturb it.
     if (::stat(path.c_str(), &st) != 0) {
         const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return Problem(FileProblem::Missing, "no such file");
-        return Problem(FileProblem::Unreadable,
-                       std::string("cannot be read (") + std::strerror(err) + ")");
+        if (err == ENOENT || err == ENOTDIR)
+            return Problem(FileProblem::Missing, res::sid::kCheckNoSuchFile);
+        return Unreadable(err);
     }
-    if (S_ISDIR(st.st_mode)) return Problem(FileProblem::Folder, "is a folder, not a file");
-    if (!S_ISREG(st.st_mode)) return Problem(FileProblem::NotRegularFile, "is not a regular file");
+    if (S_ISDIR(st.st_mode)) return Problem(FileProblem::Folder, res::sid::kCheckFolder);
+    if (!S_ISREG(st.st_mode))
+        return Problem(FileProblem::NotRegularFile, res::sid::kCheckNotRegular);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     const int fd = openForRead(path.c_str());
     if (fd < 0) {
-        const int err = errno;
-        return Problem(FileProblem::Unreadable,
-                       std::string("cannot be read (") + std::strerror(err) + ")", size);
+        return Unreadable(errno, size);
     }
     ::close(fd);
-    if (size == 0) return Problem(FileProblem::Empty, "is empty (0 bytes)");
+    if (size == 0) return Problem(FileProblem::Empty, res::sid::kCheckEmpty);
     if (size >= catalogue::kFileSizeTooLarge)
-        return Problem(FileProblem::TooLarge, "is 4 GB or larger", size);
+        return Problem(FileProblem::TooLarge, res::sid::kCheckTooLarge, size);
     if (!catalogue::IsBitstreamFileName(io::FileNamePart(path)))
-        return Problem(FileProblem::NotBitstreamName,
-                       "is not a bitstream file name (16 or 20 characters containing \"bin\" or "
-                       "\"dld\", as the library lists them)",
-                       size);
+        return Problem(FileProblem::NotBitstreamName, res::sid::kCheckNotBitstreamName, size);
     FileCheck ok{FileProblem::None, {}, size};
     ok.device = static_cast<std::uint64_t>(st.st_dev);
     ok.inode = static_cast<std::uint64_t>(st.st_ino);

@@ -277,26 +277,25 @@ std::string DescribeSaveFailure(const ListFileSaveResult& result, const std::str
     if (result.saved || result.messageShown || result.failedAt == SaveStep::None) return {};
     // A name the file system cannot hold fails the first step that uses it.
     if (result.error == ENAMETOOLONG)
-        return "cannot save " + target + ": the name is too long for the file system";
+        return res::FillInserts(res::Text(res::sid::kSaveNameTooLong), {target});
     const std::string why = io::ErrorText(result.error);
     switch (result.failedAt) {
         case SaveStep::Exists:
-            return target + " exists already";
+            return res::FillInserts(res::Text(res::sid::kSaveExists), {target});
         case SaveStep::Lock:
             if (result.error == EWOULDBLOCK)
-                return target + " is being saved by another program; try again";
-            return "cannot lock " + target + ": " + why;
+                return res::FillInserts(res::Text(res::sid::kSaveBusy), {target});
+            return res::FillInserts(res::Text(res::sid::kSaveCannotLock), {target, why});
         case SaveStep::CreateTemp:
-            return "cannot create a file in the folder of " + target + ": " + why;
+            return res::FillInserts(res::Text(res::sid::kSaveCannotCreate), {target, why});
         case SaveStep::ReadSource:
             if (result.error == EIO)
-                return "cannot read " + result.path +
-                       ": it is shorter than the list expects or unreadable";
-            return "cannot read " + result.path + ": " + why;
+                return res::FillInserts(res::Text(res::sid::kSaveSourceShort), {result.path});
+            return res::FillInserts(res::Text(res::sid::kSaveCannotRead), {result.path, why});
         case SaveStep::Replace:
-            return "cannot replace " + target + ": " + why;
+            return res::FillInserts(res::Text(res::sid::kSaveCannotReplace), {target, why});
         default:
-            return "cannot write " + target + ": " + why;
+            return res::FillInserts(res::Text(res::sid::kCannotWriteFile), {target, why});
     }
 }
 
