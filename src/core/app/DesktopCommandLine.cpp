@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "core/io/OpenInput.h"
+#include "core/res/StringIds.h"
+#include "core/res/StringTable.h"
 
 namespace zr415::app {
 
@@ -68,7 +70,8 @@ DesktopCommandLine ParseDesktopCommandLine(const std::vector<std::string>& args)
         if (IsOneOf(name, std::begin(kValueOptions), std::end(kValueOptions))) {
             line.toolkitArgs.push_back(word);
             if (inlineValue) continue;
-            if (i + 1 >= args.size()) return Refused(word + " needs a value");
+            if (i + 1 >= args.size())
+                return Refused(res::FillInserts(res::Text(res::sid::kUsageNeedsValue), {word}));
             line.toolkitArgs.push_back(args[++i]);
             continue;
         }
@@ -76,34 +79,20 @@ DesktopCommandLine ParseDesktopCommandLine(const std::vector<std::string>& args)
             line.toolkitArgs.push_back(word);
             continue;
         }
-        return Refused("unknown option '" + word + "'");
+        return Refused(res::FillInserts(res::Text(res::sid::kUsageUnknownOption), {word}));
     }
     if (files.size() > 1) {
-        return Refused("one list file at most, not " + std::to_string(files.size()) + " ('" +
-                       files[0] + "', '" + files[1] + "'...)");
+        return Refused(res::FillInserts(res::Text(res::sid::kUsageTooManyFiles),
+                                        {std::to_string(files.size()), files[0], files[1]}));
     }
     if (!files.empty()) {
-        if (files[0].empty()) return Refused("the list file's name is empty");
+        if (files[0].empty()) return Refused(res::Text(res::sid::kUsageEmptyListName));
         line.listFile = files[0];
     }
     return line;
 }
 
-std::string DesktopUsage() {
-    return "Usage: zr415-ozevez [OPTION]... [LIST.bsl]\n"
-           "Opens the desktop tool for the ZR415 unit, with LIST.bsl as its upload list when "
-           "given.\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help        print this help and exit\n"
-           "      --version     print the program's version and exit\n"
-           "  --                end of options: what follows is the list file's name\n"
-           "The toolkit's own options are taken too, e.g. -platform NAME, -style NAME,\n"
-           "-stylesheet FILE, -reverse.\n"
-           "\n"
-           "Exit status: 0 when the window was closed or help was printed, 2 for a wrong "
-           "command line.\n";
-}
+std::string DesktopUsage() { return res::Text(res::sid::kDesktopUsage); }
 
 std::string ListFileProblem(const std::string& path) {
     int error = 0;
