@@ -47,10 +47,7 @@ ComPortDialog::ComPortDialog(PortState& ports, PortService& link, SettingsServic
     logo->SetBitmapResource(kBitmapSmallLogo);
     logo->move((width() - logo->width()) / 2, logo->y());
 
-    AddText(
-        1058,
-        QStringLiteral("Please select the COM port you wish to use to connect to the ZR415 Unit. "),
-        10, 44, 140, 26);
+    AddText(1058, Text(res::sid::kComPortPrompt), 10, 44, 140, 26);
     for (int i = 0; i < 4; ++i) {
         radios_[i] = new QRadioButton(QStringLiteral("COM %1").arg(i + 1), this);
         // One group of four: the buttons share this parent, so Qt keeps them exclusive.
@@ -78,8 +75,7 @@ ComPortDialog::ComPortDialog(PortState& ports, PortService& link, SettingsServic
         reasons_[i]->setWordWrap(false);
         reasons_[i]->setEnabled(false);
     }
-    AddText(1060, QStringLiteral("Press 'Cancel' to select the COM Port later. "), 10, 142, 140,
-            18);
+    AddText(1060, Text(res::sid::kComPortLater), 10, 142, 140, 18);
     ok_ = AddButton(1, QStringLiteral("OK"), 24, 166, 50, 14);
     QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"), 86, 166, 50, 14);
     ok_->setDefault(true);
@@ -236,7 +232,7 @@ void ComPortDialog::ShowPortStates() {
         reasons_[i]->setToolTip(radios_[i]->toolTip());
         const QString brief =
             available ? QString() : QString::fromStdString(link_.OpenProblemBrief(i + 1));
-        const QString shown = available         ? QStringLiteral("available")
+        const QString shown = available         ? Text(res::sid::kPortAvailable)
                               : brief.isEmpty() ? device
                                                 : brief;
         reasons_[i]->setText(

@@ -13,7 +13,7 @@ EraseProgressWindow::EraseProgressWindow(QWidget* owner)
     : FontScaledDialog(owner, QStringLiteral("Erasing ZR415 Flash"), 126, 62, NoCloseBox) {
     setModal(false);
     QLabel* text =
-        AddText(1050, QStringLiteral("Erasing ZR415 flash memory. Please wait...."), 25, 9, 74, 18);
+        AddText(1050, QString::fromStdString(res::Text(res::sid::kEraseWait)), 25, 9, 74, 18);
     // The template's 39 units end under the text; the window grows to hold the bar and figure.
     busy_ = new QProgressBar(this);
     busy_->setTextVisible(false);

@@ -21,9 +21,7 @@ constexpr int kByteSteps = 10000;
 UploadProgressWindow::UploadProgressWindow(QWidget* owner)
     : FontScaledDialog(owner, QStringLiteral("Uploading Bitstreams"), 138, 116, NoCloseBox) {
     setModal(false);
-    note_ = AddText(
-        1044, QStringLiteral("Bitstreams are being loaded into the ZR415.  Press ESC to abort."),
-        11, 6, 114, 17);
+    note_ = AddText(1044, QString::fromStdString(res::Text(res::sid::kUploadWait)), 11, 6, 114, 17);
     AddText(1065, QStringLiteral("Loading:"), 11, 34, 28, 8);
     name_ = AddText(1066, QStringLiteral("Bitstream Name"), 45, 34, 90, 9);
     name_->setWordWrap(false);
