@@ -34,121 +34,19 @@
 #include <thread>
 #include <vector>
 
+#include "PacedUploadBench.h"
+#include "Ser2netProcess.h"
 #include "core/unit/UnitLink.h"
 
 extern char** environ;
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t kUploadBytes = 256 * 1024;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-pid_t Spawn(const std::vector<std::string>& args, int out) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (out >= 0) posix_spawn_file_actions_adddup2(&fa, out, 1);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 500; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-std::string TempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir =
-        std::string(tmp ? tmp : "/tmp") + "/zr415-netbench-" + std::to_string(getpid());
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
-}
-
-class Simulator {
-public:
-    explicit Simulator(std::vector<std::string> options) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        options.insert(options.begin(), ZR415_SIM_PATH);
-        pid_ = Spawn(options, fds[1]);
-        close(fds[1]);
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') device_ += c;
-        close(fds[0]);
-    }
-    ~Simulator() { Stop(pid_); }
-    const std::string& Device() const { return device_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string device_;
-};
-
-// The TCP port `pid` listens on, from its sockets in /proc.
-int ListeningPortOf(pid_t pid) {
-    std::set<unsigned long> inodes;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            char target[PATH_MAX] = {};
-            if (readlink((dir + "/" + e->d_name).c_str(), target, sizeof target - 1) <= 0) continue;
-            unsigned long inode = 0;
-            if (std::sscanf(target, "socket:[%lu]", &inode) == 1) inodes.insert(inode);
-        }
-        closedir(d);
-    }
-    std::ifstream in("/proc/net/tcp");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        std::string sl, local, remote, state, skip;
-        unsigned long inode = 0;
-        f >> sl >> local >> remote >> state >> skip >> skip >> skip >> skip >> skip >> inode;
-        if (state == "0A" && inodes.count(inode))
-            return static_cast<int>(std::stoul(local.substr(local.rfind(':') + 1), nullptr, 16));
-    }
-    return 0;
-}
-
-// ser2net in the foreground in front of `device`, on 127.0.0.1 with a port of its own.
-class Ser2net {
-public:
-    Ser2net(const std::string& accepter, const std::string& device) {
-        const std::string dir = TempFolder();
-        const std::string config = dir + "/ser2net-" + std::to_string(++count_) + ".yaml";
-        std::ofstream(config) << "connection: &unit\n  accepter: " << accepter
-                              << ",127.0.0.1,0\n  connector: serialdev," << device
-                              << ",115200n81,local\n";
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        pid_ = Spawn({"/usr/sbin/ser2net", "-n", "-u", "-c", config, "-P", config + ".pid"}, null);
-        close(null);
-        for (int i = 0; i < 250 && port_ == 0 && pid_ > 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            port_ = ListeningPortOf(pid_);
-        }
-    }
-    ~Ser2net() { Stop(pid_); }
-    int Port() const { return port_; }
-
-private:
-    static inline int count_ = 0;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+using zr415::bench::BenchFolder;
+using zr415::bench::Clock;
+using zr415::bench::kUploadBytes;
+using zr415::bench::RunToEnd;
+using zr415::bench::Simulator;
+using zr415::test::Ser2netProcess;
 
 int Listen(int* port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -262,8 +160,10 @@ private:
     std::thread thread_;
 };
 
+// A bitstream with a 0xFF byte every 97 bytes: the byte telnet must double on the way.
 std::string MakeFile(const std::string& stem, std::size_t size) {
-    const std::string path = TempFolder() + "/" + stem + ".bin";
+    ::mkdir(BenchFolder().c_str(), 0700);
+    const std::string path = BenchFolder() + "/" + stem + ".bin";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::string bytes = stem;
     for (std::size_t i = bytes.size(); i < size; ++i)
@@ -274,14 +174,11 @@ std::string MakeFile(const std::string& stem, std::size_t size) {
 }
 
 double UploadSeconds(const std::string& device, const std::string& file) {
-    const auto start = Clock::now();
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pid = Spawn({ZR415_CLI_PATH, "--device", device, "upload", file}, null);
+    const zr415::bench::Run run =
+        RunToEnd({ZR415_CLI_PATH, "--device", device, "upload", file}, null);
     close(null);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return Seconds(Clock::now() - start);
+    return run.status == 0 ? run.wall : -1;
 }
 
 void BM_PacedUpload256KThroughSer2net(benchmark::State& state) {
@@ -289,11 +186,11 @@ void BM_PacedUpload256KThroughSer2net(benchmark::State& state) {
     const std::string file = MakeFile("D3_2L448___K_1k_", kUploadBytes);
     for (auto _ : state) {
         Simulator local({"--pace"});
-        const double localSeconds = UploadSeconds(local.Device(), file);
+        const double localSeconds = UploadSeconds(local.DevicePath(), file);
         Simulator remote({"--pace"});
-        Ser2net server(rfc2217 ? "telnet(rfc2217),tcp" : "tcp", remote.Device());
-        const std::string url = std::string(rfc2217 ? "rfc2217" : "socket") +
-                                "://127.0.0.1:" + std::to_string(server.Port());
+        Ser2netProcess server(rfc2217 ? "telnet(rfc2217),tcp" : "tcp", remote.DevicePath(),
+                              BenchFolder());
+        const std::string url = server.Url(rfc2217 ? "rfc2217" : "socket");
         const double netSeconds = UploadSeconds(url, file);
         if (localSeconds < 0 || netSeconds < 0 || server.Port() == 0) {
             state.SkipWithError("an upload failed (is ser2net installed?)");
@@ -330,7 +227,8 @@ bool CommandHolds(int relayPort, bool memoryReply) {
 void BM_RoundTripLimit(benchmark::State& state) {
     for (auto _ : state) {
         Simulator sim({"--pace"});
-        Ser2net server("telnet(rfc2217),tcp", sim.Device());
+        ::mkdir(BenchFolder().c_str(), 0700);
+        Ser2netProcess server("telnet(rfc2217),tcp", sim.DevicePath(), BenchFolder());
         if (server.Port() == 0) {
             state.SkipWithError("ser2net did not start");
             break;

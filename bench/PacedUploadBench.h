@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "SimProcess.h"
+#include "core/unit/LineSettings.h"
+
 extern char** environ;
 
 namespace zr415::bench {
@@ -22,7 +25,7 @@ namespace zr415::bench {
 using Clock = std::chrono::steady_clock;
 
 inline constexpr std::size_t kUploadBytes = 256 * 1024;
-inline constexpr double kLineBytesPerSecond = 11520.0;
+inline constexpr double kLineBytesPerSecond = unit::kLineBytesPerSecond;
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -64,30 +67,8 @@ inline Run RunToEnd(const std::vector<std::string>& args, int out = -1) {
     return r;
 }
 
-class Simulator {
-public:
-    explicit Simulator(std::vector<std::string> options) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        options.insert(options.begin(), ZR415_SIM_PATH);
-        pid_ = Spawn(options, fds[1]);
-        close(fds[1]);
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') device_ += c;
-        close(fds[0]);
-    }
-    ~Simulator() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Device() const { return device_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string device_;
-};
+// The simulator the benchmarks upload to: the tests' own child process.
+using Simulator = test::SimProcess;
 
 // The bench's own folder, so the files keep plain bitstream names (zr415 upload refuses others).
 inline std::string BenchFolder() {

@@ -30,13 +30,13 @@ void BM_RackUpload256K(benchmark::State& state) {
         Run alone;
         {
             Simulator sim({"--pace"});
-            alone = RunToEnd({ZR415_CLI_PATH, "--device", sim.Device(), "upload", big});
+            alone = RunToEnd({ZR415_CLI_PATH, "--device", sim.DevicePath(), "upload", big});
         }
         std::vector<std::unique_ptr<Simulator>> sims;
         std::vector<std::string> args{ZR415_CLI_PATH};
         for (std::size_t i = 0; i < units; ++i) {
             sims.push_back(std::make_unique<Simulator>(std::vector<std::string>{"--pace"}));
-            args.insert(args.end(), {"--device", sims.back()->Device()});
+            args.insert(args.end(), {"--device", sims.back()->DevicePath()});
         }
         args.insert(args.end(), {"upload", big});
         const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -30,8 +30,8 @@ void BM_PacedUpload256K(benchmark::State& state) {
     std::string tiny = MakeFile("DP2_0__96__Z____", 16);
     for (auto _ : state) {
         Simulator sim({"--pace"});
-        Run fixed = RunToEnd({ZR415_CLI_PATH, "--device", sim.Device(), "upload", tiny});
-        Run run = RunToEnd({ZR415_CLI_PATH, "--device", sim.Device(), "upload", big});
+        Run fixed = RunToEnd({ZR415_CLI_PATH, "--device", sim.DevicePath(), "upload", tiny});
+        Run run = RunToEnd({ZR415_CLI_PATH, "--device", sim.DevicePath(), "upload", big});
         if (fixed.status != 0 || run.status != 0) state.SkipWithError("upload failed");
         double limit = kUploadBytes / kLineBytesPerSecond;
         state.counters["wall_s"] = run.wall;
@@ -60,8 +60,8 @@ void BM_UnpacedUpload256KVersusCat(benchmark::State& state) {
     constexpr int kCatCopies = 16;
     std::string big = MakeFile("D3_2L448___K_1k_", kUploadBytes);
     for (auto _ : state) {
-        Simulator sim({});
-        std::string device = sim.Device();
+        Simulator sim;
+        std::string device = sim.DevicePath();
         std::vector<double> catRuns, toolRuns;
         for (int i = 0; i < kRepeats; ++i) {
             int fd = open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

@@ -112,25 +112,17 @@ bool ReadListFile(UploadList& list, const std::string& path,
         found.openError = io::kPathTooLong;
         return false;
     }
-    const int fd = io::OpenRegularFile(path, &found.openError);
-    if (fd < 0) return false;
-    struct stat st;
-    std::optional<std::vector<ListFileRecord>> records;
-    ListFileShape shape;
-    if (::fstat(fd, &st) == 0)
-        records = ParseListFile(FileSource(fd, static_cast<std::uint64_t>(st.st_size)), &shape);
-    found.promised = shape.promised;
-    found.present = shape.present;
-    found.emptyNames = shape.emptyNames;
-    ::close(fd);
-    if (!records) {
-        hook.DoMessageBox(0, res::Text(res::sid::kListNotAListFile), mb::MB_OK);
+    std::vector<ListFileRecord> records;
+    if (!ReadListFileEntries(path, &records, &found)) {
+        // A file that could not be read is the caller's to explain, with its cause.
+        if (found.openError == 0)
+            hook.DoMessageBox(0, res::Text(res::sid::kListNotAListFile), mb::MB_OK);
         return false;
     }
     list.Clear();
-    list.Reserve(records->size());
+    list.Reserve(records.size());
     bool yesToAll = false;
-    for (const auto& r : *records) {
+    for (const auto& r : records) {
         if (r.length == 0) continue;  // adds nothing; named below
         if (!yesToAll && catalogue::IsOnUnit(loadedNames, r.name)) {
             const int answer = hook.DoMessageBox(
@@ -148,7 +140,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
         list.AppendFromListFile(e);
     }
     // An entry of 0 bytes adds nothing, but the user is told which one stays out.
-    for (const std::string& name : shape.emptyNames) {
+    for (const std::string& name : found.emptyNames) {
         hook.DoMessageBox(res::sid::kEmptyFileRefused,
                           res::FillInserts(res::Text(res::sid::kEmptyFileRefused), {name}),
                           mb::MB_OK | mb::MB_ICONEXCLAMATION);
