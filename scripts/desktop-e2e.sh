@@ -9,6 +9,7 @@
 #   scripts/desktop-e2e.sh [BUILD_DIR]        (needs xvfb-run, xdotool, imagemagick)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/desktop-drive.sh
 build=${1:-build}
 app="$PWD/$build/src/gui/zr415-ozevez"
 geometry="$PWD/$build/src/gui/zr415-feature-geometry"
@@ -55,37 +56,16 @@ sim_pid=$!
 sim2_pid=$!
 for _ in $(seq 100); do [[ -e "$work/tty" && -e "$work/tty2" ]] && break; sleep 0.05; done
 
-cat >"$work/config/zr415/registry.reg" <<REG
-REGEDIT4
+zr415_settings "$work" "$work/tty" "$work/tty2"
 
-[HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Ports]
-"COM1"="$work/tty"
-"COM2"="$work/tty2"
-
-[HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Settings]
-"First Run"=dword:00000000
-"GUI Serial Port Index"=dword:00000000
-"Library Root Directory"="$work/root"
-"Current Library Directory"="$work/empty"
-"Help Directory"="$work/Help"
-REG
-export XDG_CONFIG_HOME="$work/config"
-
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$app" "$geometry" "$work" "$out" "$cli" <<'DRIVE'
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$app" "$geometry" "$work" "$out" "$cli" \
+  "$PWD/scripts/desktop-drive.sh" <<'DRIVE'
 set -euo pipefail
 app=$1 geometry=$2 work=$3 out=$4 cli=$5
+source "$6"
 "$app" & app_pid=$!
 trap 'kill $app_pid 2>/dev/null || true' EXIT
-wid=$(xdotool search --sync --onlyvisible --name "ZR415 Zidavuzuz Ozevez" | head -1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
-declare -A gx gy gw gh
-while read -r name x y w h; do
-  gx[$name]=$x gy[$name]=$y gw[$name]=$w gh[$name]=$h
-done < <(cd "$work/library" && "$geometry")
-centre() { echo $((wx + gx[$1] + gw[$1] / 2)) $((wy + gy[$1] + gh[$1] / 2)); }
-click() { xdotool mousemove $(centre "$1") sleep 0.2 click 1; sleep "${2:-0.8}"; }
+zr415_window "$geometry" "$work/library"
 # The window has no frame on the bare display, so its title is written above the picture.
 shot() {
   sleep 0.5

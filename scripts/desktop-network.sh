@@ -6,6 +6,7 @@
 #   scripts/desktop-network.sh [BUILD_DIR]        (needs xvfb-run, xdotool, imagemagick, ser2net)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/desktop-drive.sh
 build=${1:-build}
 app="$PWD/$build/src/gui/zr415-ozevez"
 geometry="$PWD/$build/src/gui/zr415-feature-geometry"
@@ -53,36 +54,16 @@ done
 url="rfc2217://127.0.0.1:$port"
 echo "COM1 -> $url"
 
-cat >"$work/config/zr415/registry.reg" <<REG
-REGEDIT4
+zr415_settings "$work" "$url"
 
-[HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Ports]
-"COM1"="$url"
-
-[HKEY_CURRENT_USER\\Software\\Varnel Labs\\ZR415 Zidavuzuz Ozevez\\Settings]
-"First Run"=dword:00000000
-"GUI Serial Port Index"=dword:00000000
-"Library Root Directory"="$work/root"
-"Current Library Directory"="$work/empty"
-"Help Directory"="$work/Help"
-REG
-export XDG_CONFIG_HOME="$work/config"
-
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$app" "$geometry" "$work" "$out" <<'DRIVE'
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$app" "$geometry" "$work" "$out" \
+  "$PWD/scripts/desktop-drive.sh" <<'DRIVE'
 set -euo pipefail
 app=$1 geometry=$2 work=$3 out=$4
+source "$5"
 "$app" & app_pid=$!
 trap 'kill $app_pid 2>/dev/null || true' EXIT
-wid=$(xdotool search --sync --onlyvisible --name "ZR415 Zidavuzuz Ozevez" | head -1)
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
-declare -A gx gy gw gh
-while read -r name x y w h; do
-  gx[$name]=$x gy[$name]=$y gw[$name]=$w gh[$name]=$h
-done < <(cd "$work/root" && "$geometry")
-centre() { echo $((wx + gx[$1] + gw[$1] / 2)) $((wy + gy[$1] + gh[$1] / 2)); }
-click() { xdotool mousemove $(centre "$1") sleep 0.2 click 1; sleep "${2:-0.8}"; }
+zr415_window "$geometry" "$work/root"
 shot() {  # the window has no frame on the bare display: its title is written above it
   sleep 0.5
   import -window root -crop "${3:-$ww}x${4:-$wh}+${5:-$wx}+${6:-$wy}" +repage "$out/$1.png"
