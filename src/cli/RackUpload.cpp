@@ -154,8 +154,8 @@ void SendToUnit(std::size_t index, RackUnit& unit, const UploadBatch& batch, Rac
                                  "the unit's list could not be read after the upload, so the "
                                  "sent files were not checked against it.");
         } else if (const auto missing = s.SentButNotListed(); !missing.empty()) {
-            const std::string text = PrintableText(res::FillInserts(
-                res::Text(res::sid::kSentNotListed), {session::JoinNames(missing)}));
+            const std::string text =
+                PrintableText(res::Text(res::sid::kSentNotListed, {session::JoinNames(missing)}));
             unit.problems.push_back(text);
             progress.UnitMessage(index, text);
         }

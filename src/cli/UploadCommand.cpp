@@ -133,10 +133,9 @@ bool CheckSentFilesListed(CliUnitSession& session) {
     }
     const std::vector<session::UploadSource> missing = unit.SentButNotListed();
     if (missing.empty()) return true;
-    std::fprintf(stderr, "zr415 upload: %s\n",
-                 PrintableText(res::FillInserts(res::Text(res::sid::kSentNotListed),
-                                                {session::JoinNames(missing)}))
-                     .c_str());
+    std::fprintf(
+        stderr, "zr415 upload: %s\n",
+        PrintableText(res::Text(res::sid::kSentNotListed, {session::JoinNames(missing)})).c_str());
     return false;
 }
 

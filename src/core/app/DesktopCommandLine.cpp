@@ -70,8 +70,7 @@ DesktopCommandLine ParseDesktopCommandLine(const std::vector<std::string>& args)
         if (IsOneOf(name, std::begin(kValueOptions), std::end(kValueOptions))) {
             line.toolkitArgs.push_back(word);
             if (inlineValue) continue;
-            if (i + 1 >= args.size())
-                return Refused(res::FillInserts(res::Text(res::sid::kUsageNeedsValue), {word}));
+            if (i + 1 >= args.size()) return Refused(res::Text(res::sid::kUsageNeedsValue, {word}));
             line.toolkitArgs.push_back(args[++i]);
             continue;
         }
@@ -79,11 +78,11 @@ DesktopCommandLine ParseDesktopCommandLine(const std::vector<std::string>& args)
             line.toolkitArgs.push_back(word);
             continue;
         }
-        return Refused(res::FillInserts(res::Text(res::sid::kUsageUnknownOption), {word}));
+        return Refused(res::Text(res::sid::kUsageUnknownOption, {word}));
     }
     if (files.size() > 1) {
-        return Refused(res::FillInserts(res::Text(res::sid::kUsageTooManyFiles),
-                                        {std::to_string(files.size()), files[0], files[1]}));
+        return Refused(res::Text(res::sid::kUsageTooManyFiles,
+                                 {std::to_string(files.size()), files[0], files[1]}));
     }
     if (!files.empty()) {
         if (files[0].empty()) return Refused(res::Text(res::sid::kUsageEmptyListName));

@@ -32,6 +32,10 @@ std::string Text(std::uint32_t id) {
     return r ? std::string(r->text) : std::string();
 }
 
+std::string Text(std::uint32_t id, const std::vector<std::string>& inserts) {
+    return FillInserts(Text(id), inserts);
+}
+
 bool HasString(std::uint32_t id) { return Find(id) != nullptr; }
 
 std::string FillInserts(const std::string& text, const std::vector<std::string>& inserts) {

@@ -17,6 +17,9 @@ extern const StringResource kStringResources[];
 // The text of string resource `id`, or an empty string when the table has no such id.
 std::string Text(std::uint32_t id);
 
+// The text of `id` with its place holders filled by `inserts`, as FillInserts fills them.
+std::string Text(std::uint32_t id, const std::vector<std::string>& inserts);
+
 // True when the table holds `id`.
 bool HasString(std::uint32_t id);
 

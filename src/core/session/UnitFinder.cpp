@@ -27,8 +27,8 @@ FindResult Probe(const FindCandidate& c, const unit::HolderSearch& where) {
         r.holders = unit::FindDeviceHolders(c.device, where);
         if (!r.holders.empty()) {
             r.state = FindState::Held;
-            r.reason = res::FillInserts(res::Text(res::sid::kPortInUseBy),
-                                        {c.device, unit::HolderText(r.holders.front())});
+            r.reason =
+                res::Text(res::sid::kPortInUseBy, {c.device, unit::HolderText(r.holders.front())});
             return r;
         }
     }
@@ -48,16 +48,14 @@ FindResult Probe(const FindCandidate& c, const unit::HolderSearch& where) {
     }
     if (const unit::UnitStatus s = link.Ping(); s != unit::StatusOk) {
         r.state = FindState::NoAnswer;
-        r.reason =
-            res::FillInserts(res::Text(res::sid::kFindNoUnitAnswered), {unit::UnitStatusText(s)});
+        r.reason = res::Text(res::sid::kFindNoUnitAnswered, {unit::UnitStatusText(s)});
         return r;
     }
     r.state = FindState::Unit;
     const unit::UnitStatus s = link.QueryMemory(r.freeBytes, r.totalBytes);
     r.memoryRead = s == unit::StatusOk;
     if (!r.memoryRead)
-        r.reason =
-            res::FillInserts(res::Text(res::sid::kFindMemoryNotRead), {unit::UnitStatusText(s)});
+        r.reason = res::Text(res::sid::kFindMemoryNotRead, {unit::UnitStatusText(s)});
     return r;
 }
 

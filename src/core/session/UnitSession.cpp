@@ -182,10 +182,10 @@ unit::UnitStatus UnitSession::EraseAll() {
 std::string SourceChangeText(const UploadEvent& failed, const std::string& eraseHow) {
     const std::string file = failed.source ? failed.source->path : std::string();
     if (failed.cause == FailureCause::ChangedWhileSent)
-        return res::FillInserts(
-            res::Text(res::sid::kSourceChangedWhileSent),
+        return res::Text(
+            res::sid::kSourceChangedWhileSent,
             {file, failed.detail, failed.source ? failed.source->name : std::string(), eraseHow});
-    return res::FillInserts(res::Text(res::sid::kSourceChanged), {file, failed.detail});
+    return res::Text(res::sid::kSourceChanged, {file, failed.detail});
 }
 
 std::string JoinNames(const std::vector<UploadSource>& sources) {

@@ -25,8 +25,7 @@ UploadSourceFiles::Ready Refused(FailureCause cause, std::string detail,
 }
 
 std::string Bytes(std::uint64_t n) {
-    return res::FillInserts(res::Text(n == 1 ? res::sid::kByteCount : res::sid::kBytesCount),
-                            {std::to_string(n)});
+    return res::Text(n == 1 ? res::sid::kByteCount : res::sid::kBytesCount, {std::to_string(n)});
 }
 
 // Whether the list file still holds the entry where it was read: its record (name, length)
@@ -66,7 +65,7 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
         }
         if (!HoldsEntry(::fileno(found->second), s))
             return Refused(FailureCause::SourceChanged,
-                           res::FillInserts(res::Text(res::sid::kSourceGoneFromList), {s.name}));
+                           res::Text(res::sid::kSourceGoneFromList, {s.name}));
         Ready r;
         r.ok = true;
         r.list = found->second;
@@ -93,8 +92,7 @@ UploadSourceFiles::Ready UploadSourceFiles::Open(const UploadSource& s) {
         changed = res::Text(res::sid::kSourceReplaced);
     // A size of 0 was never read (a name the library does not decode): the file goes whole.
     else if (s.size != 0 && size != s.size)
-        changed =
-            res::FillInserts(res::Text(res::sid::kSourceSizeChanged), {Bytes(s.size), Bytes(size)});
+        changed = res::Text(res::sid::kSourceSizeChanged, {Bytes(s.size), Bytes(size)});
     if (!changed.empty()) {
         ::close(fd);
         return Refused(FailureCause::SourceChanged, changed);
@@ -118,10 +116,10 @@ std::string UploadSourceFiles::ShrankWhileSent(const UploadSource& s, const Read
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (s.InListFile()) {
         if (size >= s.offset + s.size) return {};
-        return res::FillInserts(res::Text(res::sid::kSourceListCut), {Bytes(size)});
+        return res::Text(res::sid::kSourceListCut, {Bytes(size)});
     }
     if (size >= ready.size) return {};
-    return res::FillInserts(res::Text(res::sid::kSourceShrank), {Bytes(ready.size), Bytes(size)});
+    return res::Text(res::sid::kSourceShrank, {Bytes(ready.size), Bytes(size)});
 }
 
 }  // namespace zr415::session

@@ -48,14 +48,13 @@ bool FirstTelling(const KeptAsideSettings& aside) {
 std::string LockFailure(const std::string& lockPath, int error) {
     switch (error) {
         case EISDIR:
-            return res::FillInserts(res::Text(res::sid::kSettingsLockFolder), {lockPath});
+            return res::Text(res::sid::kSettingsLockFolder, {lockPath});
         case ELOOP:
-            return res::FillInserts(res::Text(res::sid::kSettingsLockLink), {lockPath});
+            return res::Text(res::sid::kSettingsLockLink, {lockPath});
         case EWOULDBLOCK:
-            return res::FillInserts(res::Text(res::sid::kSettingsLockHeld), {lockPath});
+            return res::Text(res::sid::kSettingsLockHeld, {lockPath});
         default:
-            return res::FillInserts(res::Text(res::sid::kSettingsLockCannotOpen),
-                                    {lockPath, std::strerror(error)});
+            return res::Text(res::sid::kSettingsLockCannotOpen, {lockPath, std::strerror(error)});
     }
 }
 
@@ -71,9 +70,8 @@ bool MakeDirectories(const std::string& dir) {
 
 std::string DescribeKeptAside(const KeptAsideSettings& aside) {
     if (aside.keptAs.empty())
-        return res::FillInserts(res::Text(res::sid::kSettingsUnusable), {aside.path, aside.reason});
-    return res::FillInserts(res::Text(res::sid::kSettingsKeptAside),
-                            {aside.path, aside.reason, aside.keptAs});
+        return res::Text(res::sid::kSettingsUnusable, {aside.path, aside.reason});
+    return res::Text(res::sid::kSettingsKeptAside, {aside.path, aside.reason, aside.keptAs});
 }
 
 void SettingsFile::SetKeptAsideNotice(KeptAsideNotice notice) { Notice() = std::move(notice); }
@@ -118,8 +116,7 @@ bool SettingsFile::ReadUnlocked(SettingsTree* data, std::string* damage) const {
     if (::fstat(fd, &st) != 0) {
         *damage = std::strerror(errno);
     } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-        *damage = res::FillInserts(res::Text(res::sid::kSettingsTooLarge),
-                                   {std::to_string(kMaxFileBytes >> 20)});
+        *damage = res::Text(res::sid::kSettingsTooLarge, {std::to_string(kMaxFileBytes >> 20)});
     } else if (const auto size = static_cast<std::size_t>(st.st_size);
                !io::ReadAll(fd, &text, size) || text.size() != size) {
         *damage = res::Text(res::sid::kSettingsNotReadWhole);
@@ -180,7 +177,7 @@ void SettingsFile::Tell(const KeptAsideSettings& aside) {
 }
 
 bool SettingsFile::Fail(const std::string& why) {
-    lastFailure_ = res::FillInserts(res::Text(res::sid::kCannotWriteFile), {path_, why});
+    lastFailure_ = res::Text(res::sid::kCannotWriteFile, {path_, why});
     return false;
 }
 
@@ -189,8 +186,7 @@ bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change
     lastFailure_.clear();
     if (!MakeDirectories(io::FolderOf(path_))) {
         const std::string cause = std::strerror(errno);
-        return Fail(res::FillInserts(res::Text(res::sid::kSettingsCannotMakeFolder),
-                                     {io::FolderOf(path_), cause}));
+        return Fail(res::Text(res::sid::kSettingsCannotMakeFolder, {io::FolderOf(path_), cause}));
     }
     // Lock beside the real file, so writers through a symlink and through its target agree.
     std::string why;
@@ -204,7 +200,7 @@ bool SettingsFile::UpdateLocked(const std::function<bool(SettingsTree&)>& change
     // A damaged file that cannot be moved aside must not be replaced by the new content.
     if (!ReadUnlocked(&data, &damage) && !MoveAside(damage, aside)) {
         const std::string cause = std::strerror(errno);
-        return Fail(res::FillInserts(res::Text(res::sid::kSettingsNotMovedAside), {damage, cause}));
+        return Fail(res::Text(res::sid::kSettingsNotMovedAside, {damage, cause}));
     }
     if (!change(data)) return true;
     return WriteFile(data.Serialize());
@@ -217,11 +213,11 @@ std::string SettingsFile::ResolvedPath(std::string* why) const {
     std::string target = io::WriteTargetOf(path_, &cause, &to);
     if (!target.empty()) return target;
     if (cause == ENOENT)
-        *why = res::FillInserts(res::Text(res::sid::kSettingsLinkDangling), {to});
+        *why = res::Text(res::sid::kSettingsLinkDangling, {to});
     else if (cause == ELOOP)
         *why = res::Text(res::sid::kSettingsLinkLoop);
     else
-        *why = res::FillInserts(res::Text(res::sid::kSettingsLinkBroken), {std::strerror(cause)});
+        *why = res::Text(res::sid::kSettingsLinkBroken, {std::strerror(cause)});
     return {};
 }
 
@@ -235,8 +231,7 @@ bool SettingsFile::WriteFile(const std::string& text) {
     const int fd = replacement.Create(target, ".tmp-", 0600);
     if (fd < 0) {
         const std::string cause = std::strerror(errno);
-        return Fail(res::FillInserts(res::Text(res::sid::kSettingsCannotMakeFile),
-                                     {io::FolderOf(target), cause}));
+        return Fail(res::Text(res::sid::kSettingsCannotMakeFile, {io::FolderOf(target), cause}));
     }
     const std::size_t n = text.size() < writeLimit_ ? text.size() : writeLimit_;
     if (!WriteAll(fd, text.data(), n) || n != text.size()) {

@@ -135,9 +135,8 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const Hol
 
 std::string HolderText(const DeviceHolder& holder) {
     const std::string pid = std::to_string(holder.pid);
-    if (holder.command.empty())
-        return res::FillInserts(res::Text(res::sid::kHolderProcessOnly), {pid});
-    return res::FillInserts(res::Text(res::sid::kLinkHolderProcess), {holder.command, pid});
+    if (holder.command.empty()) return res::Text(res::sid::kHolderProcessOnly, {pid});
+    return res::Text(res::sid::kLinkHolderProcess, {holder.command, pid});
 }
 
 }  // namespace zr415::unit

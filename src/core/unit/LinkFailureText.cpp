@@ -25,41 +25,38 @@ std::string Sentence(std::string text) {
     return text;
 }
 
-std::string Filled(std::uint32_t id, const std::vector<std::string>& inserts) {
-    return res::FillInserts(res::Text(id), inserts);
-}
-
 std::string OpenFailureText(const OpenError& e, const std::string& device) {
     const std::string dev = !e.device.empty() ? e.device : device;
     if (dev.empty()) return res::Text(res::sid::kLinkNoDevice);
     if (IsNetworkFailure(e.reason)) return NetworkFailureText(e, dev);
     switch (e.reason) {
         case OpenFailure::Missing:
-            return Filled(res::sid::kLinkMissing, {dev});
+            return res::Text(res::sid::kLinkMissing, {dev});
         case OpenFailure::Busy:
             if (!e.owner.empty() || e.ownerPid > 0) {
                 std::string who =
                     e.owner.empty() ? res::Text(res::sid::kLinkAnotherProgram) : e.owner;
                 if (e.ownerPid > 0)
-                    who = Filled(res::sid::kLinkHolderProcess, {who, std::to_string(e.ownerPid)});
+                    who =
+                        res::Text(res::sid::kLinkHolderProcess, {who, std::to_string(e.ownerPid)});
                 // The desktop tool holds its port for its whole run; it lets go on request.
                 if (e.owner == kDesktopTool)
-                    return Filled(res::sid::kLinkBusyDesktopTool, {dev, who, kDesktopTool});
-                return Filled(res::sid::kLinkBusyBy, {dev, who});
+                    return res::Text(res::sid::kLinkBusyDesktopTool, {dev, who, kDesktopTool});
+                return res::Text(res::sid::kLinkBusyBy, {dev, who});
             }
-            return Filled(res::sid::kLinkBusy, {dev});
+            return res::Text(res::sid::kLinkBusy, {dev});
         case OpenFailure::Permission: {
             if (!e.groupWouldGrant)
-                return Filled(res::sid::kLinkNoPermissionOwnerOnly, {dev, kDefaultSerialGroup});
+                return res::Text(res::sid::kLinkNoPermissionOwnerOnly, {dev, kDefaultSerialGroup});
             const std::string group = e.group.empty() ? kDefaultSerialGroup : e.group;
-            return Filled(res::sid::kLinkNoPermission, {dev, group});
+            return res::Text(res::sid::kLinkNoPermission, {dev, group});
         }
         case OpenFailure::NotSerial:
-            return Filled(res::sid::kLinkNotSerial, {dev});
+            return res::Text(res::sid::kLinkNotSerial, {dev});
         case OpenFailure::BadSettings:
-            return Filled(res::sid::kLinkBadSettings, {dev});
+            return res::Text(res::sid::kLinkBadSettings, {dev});
         case OpenFailure::HungUp:
-            return Filled(res::sid::kLinkHungUp, {dev});
+            return res::Text(res::sid::kLinkHungUp, {dev});
         case OpenFailure::None:
         case OpenFailure::Other:
         case OpenFailure::BadAddress:
@@ -72,15 +69,15 @@ std::string OpenFailureText(const OpenError& e, const std::string& device) {
         case OpenFailure::NotRfc2217:
             break;
     }
-    const std::string what = e.text.empty() ? Filled(res::sid::kLinkCannotOpen, {dev}) : e.text;
-    return Filled(res::sid::kLinkCheckPort, {Sentence(what), dev});
+    const std::string what = e.text.empty() ? res::Text(res::sid::kLinkCannotOpen, {dev}) : e.text;
+    return res::Text(res::sid::kLinkCheckPort, {Sentence(what), dev});
 }
 
 // A sentence about the unit, which is its subject: "The ZR415 on /dev/ttyUSB0 ...".
 std::string AboutUnit(std::uint32_t id, const std::string& dev, const std::string& insert2 = {}) {
     const std::string unit =
-        dev.empty() ? res::Text(res::sid::kLinkUnit) : Filled(res::sid::kLinkUnitOn, {dev});
-    return Sentence(Filled(id, {unit, insert2}));
+        dev.empty() ? res::Text(res::sid::kLinkUnit) : res::Text(res::sid::kLinkUnitOn, {dev});
+    return Sentence(res::Text(id, {unit, insert2}));
 }
 
 }  // namespace
@@ -108,8 +105,8 @@ std::string LinkFailureText(UnitStatus status, const OpenError& openError,
         case StatusFailed:
             return AboutUnit(res::sid::kLinkTransferFailed, dev);
         case StatusFileError:
-            return Filled(res::sid::kLinkFileCannotOpen,
-                          {file.empty() ? res::Text(res::sid::kLinkBitstreamFile) : file});
+            return res::Text(res::sid::kLinkFileCannotOpen,
+                             {file.empty() ? res::Text(res::sid::kLinkBitstreamFile) : file});
         default:
             break;
     }
@@ -127,10 +124,11 @@ std::string OpenFailureBrief(const OpenError& e) {
             return res::Text(res::sid::kBriefNotPresent);
         case OpenFailure::Busy:
             return e.owner.empty() ? res::Text(res::sid::kBriefInUse)
-                                   : Filled(res::sid::kBriefInUseBy, {e.owner});
+                                   : res::Text(res::sid::kBriefInUseBy, {e.owner});
         case OpenFailure::Permission:
             if (!e.groupWouldGrant) return res::Text(res::sid::kBriefOwnerOnly);
-            return Filled(res::sid::kBriefGroup, {e.group.empty() ? kDefaultSerialGroup : e.group});
+            return res::Text(res::sid::kBriefGroup,
+                             {e.group.empty() ? kDefaultSerialGroup : e.group});
         case OpenFailure::NotSerial:
             return res::Text(res::sid::kBriefNotSerial);
         case OpenFailure::BadSettings:

@@ -24,7 +24,7 @@ std::vector<std::string> SplitListReply(std::string_view text) {
 std::string ListReplyEndText(std::uint8_t byte) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
-    return res::FillInserts(res::Text(res::sid::kUnitEndedListReply), {hex});
+    return res::Text(res::sid::kUnitEndedListReply, {hex});
 }
 
 }  // namespace zr415::unit

@@ -18,10 +18,6 @@ std::string DetailOf(const std::string& text) {
     return colon == std::string::npos ? std::string() : text.substr(colon + 2);
 }
 
-std::string Filled(std::uint32_t id, const std::vector<std::string>& inserts) {
-    return res::FillInserts(res::Text(id), inserts);
-}
-
 }  // namespace
 
 std::string NetworkFailureText(const OpenError& e, const std::string& device) {
@@ -29,36 +25,36 @@ std::string NetworkFailureText(const OpenError& e, const std::string& device) {
     switch (e.reason) {
         case OpenFailure::BadAddress: {
             const std::string why = DetailOf(e.text);
-            return why.empty() ? Filled(res::sid::kNetBadAddress, {url})
-                               : Filled(res::sid::kNetBadAddressWhy, {url, why});
+            return why.empty() ? res::Text(res::sid::kNetBadAddress, {url})
+                               : res::Text(res::sid::kNetBadAddressWhy, {url, why});
         }
         case OpenFailure::NoAddress: {
             // The resolver's own words, in brackets at the end of the channel's text.
             const std::size_t open = e.text.find('(');
             return open == std::string::npos
-                       ? Filled(res::sid::kNetNoAddress, {url})
-                       : Filled(res::sid::kNetNoAddressWhy, {url, e.text.substr(open)});
+                       ? res::Text(res::sid::kNetNoAddress, {url})
+                       : res::Text(res::sid::kNetNoAddressWhy, {url, e.text.substr(open)});
         }
         case OpenFailure::Refused:
-            return Filled(res::sid::kNetRefused, {url});
+            return res::Text(res::sid::kNetRefused, {url});
         case OpenFailure::Unreachable:
-            return Filled(res::sid::kNetUnreachable, {url});
+            return res::Text(res::sid::kNetUnreachable, {url});
         case OpenFailure::NoAnswer:
-            return Filled(res::sid::kNetNoAnswer, {url});
+            return res::Text(res::sid::kNetNoAnswer, {url});
         case OpenFailure::ServerClosed:
             if (!e.serverLine.empty())
-                return Filled(res::sid::kNetClosedSaying, {url, e.serverLine});
-            return Filled(res::sid::kNetClosed, {url});
+                return res::Text(res::sid::kNetClosedSaying, {url, e.serverLine});
+            return res::Text(res::sid::kNetClosed, {url});
         case OpenFailure::LineRefused:
-            return Filled(res::sid::kNetLineRefused, {url});
+            return res::Text(res::sid::kNetLineRefused, {url});
         case OpenFailure::NotRfc2217:
-            return Filled(res::sid::kNetNotRfc2217, {url});
+            return res::Text(res::sid::kNetNotRfc2217, {url});
         default:
             break;
     }
-    std::string what = e.text.empty() ? Filled(res::sid::kNetCannotConnectTo, {url}) : e.text;
+    std::string what = e.text.empty() ? res::Text(res::sid::kNetCannotConnectTo, {url}) : e.text;
     if (what[0] >= 'a' && what[0] <= 'z') what[0] = static_cast<char>(what[0] - 'a' + 'A');
-    return Filled(res::sid::kNetCheckAddress, {what});
+    return res::Text(res::sid::kNetCheckAddress, {what});
 }
 
 std::string NetworkFailureBrief(const OpenError& e) {
@@ -75,7 +71,7 @@ std::string NetworkFailureBrief(const OpenError& e) {
             return res::Text(res::sid::kBriefNoAnswer);
         case OpenFailure::ServerClosed:
             return e.serverLine.empty() ? res::Text(res::sid::kBriefClosed)
-                                        : Filled(res::sid::kBriefClosedSaying, {e.serverLine});
+                                        : res::Text(res::sid::kBriefClosedSaying, {e.serverLine});
         case OpenFailure::LineRefused:
             return res::Text(res::sid::kBriefLineRefused);
         case OpenFailure::NotRfc2217:

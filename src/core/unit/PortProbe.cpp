@@ -19,7 +19,7 @@ OpenError ProbeDevice(const std::string& device) {
     if (!probe.Configure(FormatLineSettings(kUnitBaud))) {
         error.reason = OpenFailure::BadSettings;
         error.device = device;
-        error.text = res::FillInserts(res::Text(res::sid::kPortRefusesLine), {device});
+        error.text = res::Text(res::sid::kPortRefusesLine, {device});
     }
     probe.Close();
     return error;

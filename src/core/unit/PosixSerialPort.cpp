@@ -129,8 +129,7 @@ bool YoungFile(const std::string& path) {
 }
 
 std::string InUseByAnother(const std::string& device) {
-    return res::FillInserts(res::Text(res::sid::kPortInUseBy),
-                            {device, res::Text(res::sid::kLinkAnotherProgram)});
+    return res::Text(res::sid::kPortInUseBy, {device, res::Text(res::sid::kLinkAnotherProgram)});
 }
 
 PosixSerialPort::LockSeam g_lockSeam;
@@ -285,15 +284,15 @@ bool PosixSerialPort::TakeLockFile(const std::string& realDevice) {
             error_.owner = CommandNameOf(pid);
             const std::string who =
                 error_.owner.empty() ? res::Text(res::sid::kLinkAnotherProgram) : error_.owner;
-            const std::string holder = res::FillInserts(res::Text(res::sid::kLinkHolderProcess),
-                                                        {who, std::to_string(pid)});
-            return Fail(OpenFailure::Busy, res::FillInserts(res::Text(res::sid::kPortInUseBy),
-                                                            {error_.device, holder}));
+            const std::string holder =
+                res::Text(res::sid::kLinkHolderProcess, {who, std::to_string(pid)});
+            return Fail(OpenFailure::Busy,
+                        res::Text(res::sid::kPortInUseBy, {error_.device, holder}));
         }
         // Empty or unreadable, and young: a program that is writing its id right now.
         if (pid <= 0 && YoungFile(path))
             return Fail(OpenFailure::Busy,
-                        res::FillInserts(res::Text(res::sid::kPortLockNew), {error_.device, path}));
+                        res::Text(res::sid::kPortLockNew, {error_.device, path}));
         // Stale: its owner is gone.
         if (unlink(path.c_str()) != 0 && errno != ENOENT) return true;
     }
@@ -318,9 +317,8 @@ bool PosixSerialPort::Open(const std::string& device) {
     if (realpath(device.c_str(), real) == nullptr) {
         if (errno == EACCES)
             return Fail(OpenFailure::Permission,
-                        res::FillInserts(res::Text(res::sid::kPortNoPermissionToReach), {device}));
-        return Fail(OpenFailure::Missing,
-                    res::FillInserts(res::Text(res::sid::kPortMissing), {device}));
+                        res::Text(res::sid::kPortNoPermissionToReach, {device}));
+        return Fail(OpenFailure::Missing, res::Text(res::sid::kPortMissing, {device}));
     }
     if (!TakeLockFile(real)) return false;
 
@@ -341,8 +339,7 @@ bool PosixSerialPort::Open(const std::string& device) {
                     text = res::sid::kPortNoPermissionGroup;
                 else if (!error_.groupWouldGrant)
                     text = res::sid::kPortNoPermissionOwnerOnly;
-                return Fail(OpenFailure::Permission,
-                            res::FillInserts(res::Text(text), {device, error_.group}));
+                return Fail(OpenFailure::Permission, res::Text(text, {device, error_.group}));
             }
             case EBUSY:
                 return Fail(OpenFailure::Busy, InUseByAnother(device));
@@ -351,19 +348,17 @@ bool PosixSerialPort::Open(const std::string& device) {
             case ENODEV:
             case EIO:
                 return Fail(OpenFailure::Missing,
-                            res::FillInserts(res::Text(res::sid::kPortNothingBehind), {device}));
+                            res::Text(res::sid::kPortNothingBehind, {device}));
             default:
                 return Fail(OpenFailure::Other,
-                            res::FillInserts(res::Text(res::sid::kPortCannotOpen),
-                                             {device, std::strerror(err)}));
+                            res::Text(res::sid::kPortCannotOpen, {device, std::strerror(err)}));
         }
     }
     if (!isatty(fd_)) {
         close(fd_);
         fd_ = -1;
         ReleaseLockFile();
-        return Fail(OpenFailure::NotSerial,
-                    res::FillInserts(res::Text(res::sid::kPortNotSerial), {device}));
+        return Fail(OpenFailure::NotSerial, res::Text(res::sid::kPortNotSerial, {device}));
     }
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         close(fd_);
@@ -383,7 +378,7 @@ bool PosixSerialPort::Configure(const std::string& lineSettings) {
     speed_t speed = 0;
     if (!ParseLineSettings(lineSettings, &ls) || (speed = BaudToSpeed(ls.baud)) == 0)
         return Fail(OpenFailure::BadSettings,
-                    res::FillInserts(res::Text(res::sid::kPortBadLineSettings), {lineSettings}));
+                    res::Text(res::sid::kPortBadLineSettings, {lineSettings}));
     if (fd_ < 0) return Fail(OpenFailure::Other, res::Text(res::sid::kPortNotOpen));
 
     struct termios t;

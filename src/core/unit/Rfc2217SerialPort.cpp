@@ -47,16 +47,14 @@ bool Rfc2217SerialPort::Open(const std::string& device) {
         if (r < 0) ok = false;  // the reason is set: the server closed the connection
         if (r == 0) {
             ok = Fail(OpenFailure::NotRfc2217,
-                      res::FillInserts(res::Text(res::sid::kNetComPortUnanswered), {Device()}));
+                      res::Text(res::sid::kNetComPortUnanswered, {Device()}));
         }
     }
     if (ok && codec_.Local(telnet::kComPort) != TelnetCodec::OptionState::Yes)
-        ok = Fail(OpenFailure::NotRfc2217,
-                  res::FillInserts(res::Text(res::sid::kNetComPortRefused), {Device()}));
+        ok = Fail(OpenFailure::NotRfc2217, res::Text(res::sid::kNetComPortRefused, {Device()}));
     if (!ok) {
         if (LastOpenError().reason == OpenFailure::None)
-            Fail(OpenFailure::NoAnswer,
-                 res::FillInserts(res::Text(res::sid::kNetTelnetNotTaken), {Device()}));
+            Fail(OpenFailure::NoAnswer, res::Text(res::sid::kNetTelnetNotTaken, {Device()}));
         Close();
     }
     return ok;
@@ -66,7 +64,7 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
     LineSettings ls;
     if (!ParseLineSettings(lineSettings, &ls))
         return Fail(OpenFailure::BadSettings,
-                    res::FillInserts(res::Text(res::sid::kPortBadLineSettings), {lineSettings}));
+                    res::Text(res::sid::kPortBadLineSettings, {lineSettings}));
     if (!IsOpen()) return Fail(OpenFailure::Other, res::Text(res::sid::kPortNotOpen));
 
     const auto baud = static_cast<std::uint32_t>(ls.baud);
@@ -92,8 +90,7 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
     const long long deadline = ReplyDeadline();
     if (!SendRaw(wire, deadline)) {
         if (LastOpenError().reason != OpenFailure::ServerClosed)
-            Fail(OpenFailure::NoAnswer,
-                 res::FillInserts(res::Text(res::sid::kNetLineNotTaken), {Device()}));
+            Fail(OpenFailure::NoAnswer, res::Text(res::sid::kNetLineNotTaken, {Device()}));
         Close();
         return false;
     }
@@ -112,10 +109,9 @@ bool Rfc2217SerialPort::Configure(const std::string& lineSettings) {
     }
     for (const auto& [command, value] : settings) {
         if (answers_[command] && *answers_[command] == value) continue;
-        Fail(OpenFailure::LineRefused,
-             res::FillInserts(res::Text(answers_[command] ? res::sid::kNetLineOtherValue
-                                                          : res::sid::kNetLineUnanswered),
-                              {SettingName(command)}));
+        Fail(OpenFailure::LineRefused, res::Text(answers_[command] ? res::sid::kNetLineOtherValue
+                                                                   : res::sid::kNetLineUnanswered,
+                                                 {SettingName(command)}));
         Close();
         return false;
     }

@@ -130,9 +130,8 @@ void TcpSerialPort::ClosedByServer() {
     error_.serverLine = ServerLineOf(greeting_);
     Fail(OpenFailure::ServerClosed,
          error_.serverLine.empty()
-             ? res::FillInserts(res::Text(res::sid::kNetServerClosed), {device_})
-             : res::FillInserts(res::Text(res::sid::kNetServerClosedSaying),
-                                {device_, error_.serverLine}));
+             ? res::Text(res::sid::kNetServerClosed, {device_})
+             : res::Text(res::sid::kNetServerClosedSaying, {device_, error_.serverLine}));
 }
 
 bool TcpSerialPort::Connect(const NetworkDevice& address) {
@@ -145,15 +144,13 @@ bool TcpSerialPort::Connect(const NetworkDevice& address) {
     const std::string service = std::to_string(address.port);
     const int rc = Resolve(address.host, service, hints, deadline, &list);
     if (rc == EAI_INPROGRESS)
-        return Fail(
-            OpenFailure::NoAnswer,
-            res::FillInserts(res::Text(res::sid::kNetNameTimedOut),
-                             {address.host, std::to_string((connectBoundMs_ + 999) / 1000)}));
+        return Fail(OpenFailure::NoAnswer,
+                    res::Text(res::sid::kNetNameTimedOut,
+                              {address.host, std::to_string((connectBoundMs_ + 999) / 1000)}));
     if (rc != 0 || list == nullptr) {
         const std::string cause = rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc);
-        return Fail(
-            OpenFailure::NoAddress,
-            res::FillInserts(res::Text(res::sid::kNetNameUnresolved), {address.host, cause}));
+        return Fail(OpenFailure::NoAddress,
+                    res::Text(res::sid::kNetNameUnresolved, {address.host, cause}));
     }
     int lastError = ETIMEDOUT;
     for (struct addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
@@ -198,23 +195,19 @@ bool TcpSerialPort::Connect(const NetworkDevice& address) {
     freeaddrinfo(list);
     switch (lastError) {
         case ECONNREFUSED:
-            return Fail(OpenFailure::Refused,
-                        res::FillInserts(res::Text(res::sid::kNetNothingListens), {device_}));
+            return Fail(OpenFailure::Refused, res::Text(res::sid::kNetNothingListens, {device_}));
         case ENETUNREACH:
         case EHOSTUNREACH:
         case ENETDOWN:
         case EHOSTDOWN:
-            return Fail(OpenFailure::Unreachable,
-                        res::FillInserts(res::Text(res::sid::kNetNoRoute), {address.host}));
+            return Fail(OpenFailure::Unreachable, res::Text(res::sid::kNetNoRoute, {address.host}));
         case ETIMEDOUT:
-            return Fail(
-                OpenFailure::NoAnswer,
-                res::FillInserts(res::Text(res::sid::kNetNoAnswerWithin),
-                                 {device_, std::to_string((connectBoundMs_ + 999) / 1000)}));
+            return Fail(OpenFailure::NoAnswer,
+                        res::Text(res::sid::kNetNoAnswerWithin,
+                                  {device_, std::to_string((connectBoundMs_ + 999) / 1000)}));
         default:
-            return Fail(OpenFailure::Other,
-                        res::FillInserts(res::Text(res::sid::kNetCannotConnectWhy),
-                                         {device_, std::strerror(lastError)}));
+            return Fail(OpenFailure::Other, res::Text(res::sid::kNetCannotConnectWhy,
+                                                      {device_, std::strerror(lastError)}));
     }
 }
 
@@ -226,8 +219,7 @@ bool TcpSerialPort::Open(const std::string& device) {
     NetworkDevice address;
     std::string why;
     if (!ParseNetworkDevice(device, &address, &why))
-        return Fail(OpenFailure::BadAddress,
-                    res::FillInserts(res::Text(res::sid::kNetNotPortName), {device, why}));
+        return Fail(OpenFailure::BadAddress, res::Text(res::sid::kNetNotPortName, {device, why}));
     if (!Connect(address)) return false;
     lineFreeNs_ = 0;
     return true;
@@ -237,7 +229,7 @@ bool TcpSerialPort::Configure(const std::string& lineSettings) {
     LineSettings ls;
     if (!ParseLineSettings(lineSettings, &ls))
         return Fail(OpenFailure::BadSettings,
-                    res::FillInserts(res::Text(res::sid::kPortBadLineSettings), {lineSettings}));
+                    res::Text(res::sid::kPortBadLineSettings, {lineSettings}));
     return fd_ >= 0 ? true : Fail(OpenFailure::Other, res::Text(res::sid::kPortNotOpen));
 }
 

@@ -144,7 +144,7 @@ UnitStatus UnitLink::DeviceFailed() {
     lastOpenError_ = OpenError();
     lastOpenError_.reason = OpenFailure::HungUp;
     lastOpenError_.device = device;
-    lastOpenError_.text = res::FillInserts(res::Text(res::sid::kPortHungUp), {device});
+    lastOpenError_.text = res::Text(res::sid::kPortHungUp, {device});
     return StatusPortError;
 }
 

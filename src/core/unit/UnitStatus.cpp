@@ -28,13 +28,13 @@ std::string UnitStatusText(UnitStatus status, std::optional<std::uint8_t> listRe
             break;
     }
     if (IsUnitErrorCode(status))
-        return res::FillInserts(res::Text(res::sid::kStatusUnitError), {std::to_string(status)});
+        return res::Text(res::sid::kStatusUnitError, {std::to_string(status)});
     if (status < 0 && status >= -128) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(status) & 0xFFu);
-        return res::FillInserts(res::Text(res::sid::kStatusListReplyEnd), {byte});
+        return res::Text(res::sid::kStatusListReplyEnd, {byte});
     }
-    return res::FillInserts(res::Text(res::sid::kStatusUnknown), {std::to_string(status)});
+    return res::Text(res::sid::kStatusUnknown, {std::to_string(status)});
 }
 
 }  // namespace zr415::unit

@@ -23,9 +23,8 @@ FileCheck Problem(FileProblem problem, std::uint32_t reason, std::uint64_t size 
 }
 
 FileCheck Unreadable(int error, std::uint64_t size = 0) {
-    return FileCheck{
-        FileProblem::Unreadable,
-        res::FillInserts(res::Text(res::sid::kCheckUnreadable), {std::strerror(error)}), size};
+    return FileCheck{FileProblem::Unreadable,
+                     res::Text(res::sid::kCheckUnreadable, {std::strerror(error)}), size};
 }
 
 }  // namespace

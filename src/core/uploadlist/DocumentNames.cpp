@@ -17,8 +17,8 @@ std::string DocumentTitle(const std::string& appTitle, const std::string& docume
 }
 
 std::string DiscardQuestion(const std::string& documentPath) {
-    return res::FillInserts(
-        res::Text(res::sid::kSaveChangesQuestion),
+    return res::Text(
+        res::sid::kSaveChangesQuestion,
         {documentPath.empty() ? res::Text(res::sid::kUntitled) : io::FileNamePart(documentPath)});
 }
 

@@ -125,9 +125,9 @@ bool ReadListFile(UploadList& list, const std::string& path,
     for (const auto& r : records) {
         if (r.length == 0) continue;  // adds nothing; named below
         if (!yesToAll && catalogue::IsOnUnit(loadedNames, r.name)) {
-            const int answer = hook.DoMessageBox(
-                0, res::FillInserts(res::Text(res::sid::kListAlreadyOnUnit), {r.name}),
-                mb::MB_YESNO | mb::MBX_YES_ALL_BUTTON);
+            const int answer =
+                hook.DoMessageBox(0, res::Text(res::sid::kListAlreadyOnUnit, {r.name}),
+                                  mb::MB_YESNO | mb::MBX_YES_ALL_BUTTON);
             if (answer == mb::MBX_ID_YES_ALL)
                 yesToAll = true;
             else if (answer != mb::IDYES)
@@ -142,7 +142,7 @@ bool ReadListFile(UploadList& list, const std::string& path,
     // An entry of 0 bytes adds nothing, but the user is told which one stays out.
     for (const std::string& name : found.emptyNames) {
         hook.DoMessageBox(res::sid::kEmptyFileRefused,
-                          res::FillInserts(res::Text(res::sid::kEmptyFileRefused), {name}),
+                          res::Text(res::sid::kEmptyFileRefused, {name}),
                           mb::MB_OK | mb::MB_ICONEXCLAMATION);
     }
     return true;

@@ -100,9 +100,8 @@ std::string WhereToWrite(const std::string& target, std::string* refusal) {
     std::string resolved = io::WriteTargetOf(target, &cause, &to);
     if (!resolved.empty()) return resolved;
     *refusal = cause == ENOENT
-                   ? res::FillInserts(res::Text(res::sid::kListDanglingLink), {target, to})
-                   : res::FillInserts(res::Text(res::sid::kListBrokenLink),
-                                      {target, io::ErrorText(cause)});
+                   ? res::Text(res::sid::kListDanglingLink, {target, to})
+                   : res::Text(res::sid::kListBrokenLink, {target, io::ErrorText(cause)});
     return {};
 }
 
@@ -147,8 +146,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
     if (!targetExists && errno != ENOENT) return failed(SaveStep::Target, errno, target);
     if (targetExists && !S_ISREG(targetStat.st_mode)) {
         result.error = io::kNotRegularFile;
-        return refuse(SaveStep::Target,
-                      res::FillInserts(res::Text(res::sid::kListTargetNotRegular), {target}));
+        return refuse(SaveStep::Target, res::Text(res::sid::kListTargetNotRegular, {target}));
     }
     if (targetExists) {
         // Only a list replaces a list: anything else there is the user's and stays.
@@ -157,8 +155,7 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
         if (!HasListFileHeader(path, &examineError)) {
             if (examineError != 0) return failed(SaveStep::Target, examineError, target);
             result.error = kNotAListFileError;
-            return refuse(SaveStep::Target,
-                          res::FillInserts(res::Text(res::sid::kListTargetNotList), {target}));
+            return refuse(SaveStep::Target, res::Text(res::sid::kListTargetNotList, {target}));
         }
         if (!options.replaceExisting) return failed(SaveStep::Exists, EEXIST, target);
     }
@@ -187,16 +184,15 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
             if (!S_ISREG(st.st_mode))
                 return failed(SaveStep::ReadSource, io::kNotRegularFile, p.path);
             if (static_cast<std::uint64_t>(st.st_size) > 0x7FFFFFFFu)
-                return refuse(SaveStep::Refused,
-                              res::FillInserts(res::Text(res::sid::kListTooLarge),
-                                               {std::string(TextOf(e.fileName))}));
+                return refuse(SaveStep::Refused, res::Text(res::sid::kListTooLarge,
+                                                           {std::string(TextOf(e.fileName))}));
             p.length = static_cast<std::uint32_t>(st.st_size);
         }
         p.to = offset + kRecordSize;
         offset = p.to + p.length + kMarkerSize;
         if (p.length > 0x7FFFFFFFu || p.to > 0xFFFFFFFFu)
-            return refuse(SaveStep::Refused, res::FillInserts(res::Text(res::sid::kListTooLarge),
-                                                              {std::string(TextOf(e.fileName))}));
+            return refuse(SaveStep::Refused,
+                          res::Text(res::sid::kListTooLarge, {std::string(TextOf(e.fileName))}));
         if (p.length == 0) result.emptyEntries.push_back(i);
     }
 
@@ -276,26 +272,23 @@ ListFileSaveResult SaveListFile(UploadList& list, const std::string& target,
 std::string DescribeSaveFailure(const ListFileSaveResult& result, const std::string& target) {
     if (result.saved || result.messageShown || result.failedAt == SaveStep::None) return {};
     // A name the file system cannot hold fails the first step that uses it.
-    if (result.error == ENAMETOOLONG)
-        return res::FillInserts(res::Text(res::sid::kSaveNameTooLong), {target});
+    if (result.error == ENAMETOOLONG) return res::Text(res::sid::kSaveNameTooLong, {target});
     const std::string why = io::ErrorText(result.error);
     switch (result.failedAt) {
         case SaveStep::Exists:
-            return res::FillInserts(res::Text(res::sid::kSaveExists), {target});
+            return res::Text(res::sid::kSaveExists, {target});
         case SaveStep::Lock:
-            if (result.error == EWOULDBLOCK)
-                return res::FillInserts(res::Text(res::sid::kSaveBusy), {target});
-            return res::FillInserts(res::Text(res::sid::kSaveCannotLock), {target, why});
+            if (result.error == EWOULDBLOCK) return res::Text(res::sid::kSaveBusy, {target});
+            return res::Text(res::sid::kSaveCannotLock, {target, why});
         case SaveStep::CreateTemp:
-            return res::FillInserts(res::Text(res::sid::kSaveCannotCreate), {target, why});
+            return res::Text(res::sid::kSaveCannotCreate, {target, why});
         case SaveStep::ReadSource:
-            if (result.error == EIO)
-                return res::FillInserts(res::Text(res::sid::kSaveSourceShort), {result.path});
-            return res::FillInserts(res::Text(res::sid::kSaveCannotRead), {result.path, why});
+            if (result.error == EIO) return res::Text(res::sid::kSaveSourceShort, {result.path});
+            return res::Text(res::sid::kSaveCannotRead, {result.path, why});
         case SaveStep::Replace:
-            return res::FillInserts(res::Text(res::sid::kSaveCannotReplace), {target, why});
+            return res::Text(res::sid::kSaveCannotReplace, {target, why});
         default:
-            return res::FillInserts(res::Text(res::sid::kCannotWriteFile), {target, why});
+            return res::Text(res::sid::kCannotWriteFile, {target, why});
     }
 }
 

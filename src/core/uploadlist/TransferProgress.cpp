@@ -7,8 +7,8 @@
 namespace zr415::uploadlist {
 
 std::string FileCountText(int fileNumber, int fileCount) {
-    return res::FillInserts(res::Text(res::sid::kFileOfFiles),
-                            {std::to_string(fileNumber), std::to_string(fileCount)});
+    return res::Text(res::sid::kFileOfFiles,
+                     {std::to_string(fileNumber), std::to_string(fileCount)});
 }
 
 double TransferProgress::Rate() const {
@@ -16,8 +16,7 @@ double TransferProgress::Rate() const {
 }
 
 std::string TransferProgress::BytesText() const {
-    return res::FillInserts(res::Text(res::sid::kBytesOfTotal),
-                            {text::FormatBytes(sent), text::FormatBytes(total)});
+    return res::Text(res::sid::kBytesOfTotal, {text::FormatBytes(sent), text::FormatBytes(total)});
 }
 
 std::string TransferProgress::RateText() const { return text::FormatRate(Rate()); }
@@ -26,9 +25,8 @@ std::string TransferProgress::TimeLeftText() const {
     if (sent >= total) return res::Text(res::sid::kWaitingForUnit);
     const double rate = Rate();
     if (rate <= 0) return res::Text(res::sid::kTimeLeftUnknown);
-    return res::FillInserts(res::Text(res::sid::kTimeLeft),
-                            {text::MinutesSeconds(static_cast<std::uint64_t>(
-                                static_cast<double>(total - sent) / rate + 0.5))});
+    return res::Text(res::sid::kTimeLeft, {text::MinutesSeconds(static_cast<std::uint64_t>(
+                                              static_cast<double>(total - sent) / rate + 0.5))});
 }
 
 }  // namespace zr415::uploadlist

@@ -9,14 +9,12 @@ std::string UnitFullText(const UploadList& list) {
     const BitstreamEntry* first = list.TakeFirst();
     if (!first) return {};
     if (list.freeBytes == 0)
-        return res::FillInserts(res::Text(res::sid::kUnitHasNoFreeMemory),
-                                {std::to_string(list.totalBytes)});
+        return res::Text(res::sid::kUnitHasNoFreeMemory, {std::to_string(list.totalBytes)});
     const std::uint64_t needed = EntryCost(*first);
     if (list.freeBytes >= needed) return {};
-    return res::FillInserts(
-        res::Text(res::sid::kFirstFileDoesNotFit),
-        {std::to_string(list.freeBytes), std::string(catalogue::TextOf(first->fileName)),
-         std::to_string(needed)});
+    return res::Text(res::sid::kFirstFileDoesNotFit,
+                     {std::to_string(list.freeBytes),
+                      std::string(catalogue::TextOf(first->fileName)), std::to_string(needed)});
 }
 
 }  // namespace zr415::uploadlist

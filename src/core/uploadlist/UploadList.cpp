@@ -21,10 +21,8 @@ namespace {
 
 bool RefuseTooLarge(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.fileSize != catalogue::kFileSizeTooLarge) return false;
-    hook.DoMessageBox(
-        0,
-        res::FillInserts(res::Text(res::sid::kListFileTooLarge), {std::string(TextOf(e.fileName))}),
-        mb::MB_OK);
+    hook.DoMessageBox(0, res::Text(res::sid::kListFileTooLarge, {std::string(TextOf(e.fileName))}),
+                      mb::MB_OK);
     return true;
 }
 
@@ -34,10 +32,9 @@ bool RefuseEmpty(const BitstreamEntry& e, mb::MessageHook& hook) {
     if (e.dataOffset != 0 || TextOf(e.filePath).empty()) return false;
     if (CheckBitstreamFile(std::string(TextOf(e.filePath))).problem != FileProblem::Empty)
         return false;
-    hook.DoMessageBox(
-        res::sid::kEmptyFileRefused,
-        res::FillInserts(res::Text(res::sid::kEmptyFileRefused), {std::string(TextOf(e.fileName))}),
-        mb::MB_OK | mb::MB_ICONEXCLAMATION);
+    hook.DoMessageBox(res::sid::kEmptyFileRefused,
+                      res::Text(res::sid::kEmptyFileRefused, {std::string(TextOf(e.fileName))}),
+                      mb::MB_OK | mb::MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -60,10 +57,9 @@ std::size_t UploadList::AddLibrarySelection(const std::vector<const BitstreamEnt
             break;
         }
         if (streamLimit != 0 && loadedNames.size() + entries_.size() + 1 > streamLimit) {
-            hook.DoMessageBox(0,
-                              res::FillInserts(res::Text(res::sid::kListStreamLimitToAdd),
-                                               {std::to_string(streamLimit)}),
-                              mb::MB_OK);
+            hook.DoMessageBox(
+                0, res::Text(res::sid::kListStreamLimitToAdd, {std::to_string(streamLimit)}),
+                mb::MB_OK);
             break;
         }
         const int answer = AddOne(*item, yesToAll, loadedNames, hook);
@@ -82,9 +78,8 @@ int UploadList::AddOne(const BitstreamEntry& item, bool skipQuestion,
     int answer = mb::IDOK;
     if (!skipQuestion && catalogue::IsOnUnit(loadedNames, fileName)) {
         const std::string stem(fileName.substr(0, std::min<std::size_t>(fileName.size(), 16)));
-        answer =
-            hook.DoMessageBox(0, res::FillInserts(res::Text(res::sid::kListAlreadyOnUnit), {stem}),
-                              mb::MB_YESNOCANCEL | mb::MBX_YES_ALL_BUTTON);
+        answer = hook.DoMessageBox(0, res::Text(res::sid::kListAlreadyOnUnit, {stem}),
+                                   mb::MB_YESNOCANCEL | mb::MBX_YES_ALL_BUTTON);
         if (answer == mb::IDNO || answer == mb::IDCANCEL) return answer;
     }
     if (!AlreadyQueued(fileName)) Append(item);

@@ -50,10 +50,10 @@ int LoaderApp::InitInstance() {
                 // A file that cannot be read is named, not passed over in silence.
                 const std::string problem = app::ListFileProblem(listFileToOpen_);
                 if (!problem.empty()) {
-                    DoMessageBox(res::sid::kListFileNotOpened,
-                                 res::FillInserts(res::Text(res::sid::kListFileNotOpened),
-                                                  {listFileToOpen_, problem}),
-                                 msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+                    DoMessageBox(
+                        res::sid::kListFileNotOpened,
+                        res::Text(res::sid::kListFileNotOpened, {listFileToOpen_, problem}),
+                        msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
                     return;
                 }
                 d.Features().documents().OpenPath(listFileToOpen_);
@@ -84,10 +84,10 @@ void LoaderApp::StartUp() {
     for (const auto& f : settings_.FallBackMissingFolders(start)) {
         if (f.replacement.empty()) continue;
         if (f.valueName == "Current Library Directory") folder = f.replacement;
-        DoMessageBox(res::sid::kStoredFolderNotFound,
-                     res::FillInserts(res::Text(res::sid::kStoredFolderNotFound),
-                                      {f.valueName, f.missing, f.replacement}),
-                     msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        DoMessageBox(
+            res::sid::kStoredFolderNotFound,
+            res::Text(res::sid::kStoredFolderNotFound, {f.valueName, f.missing, f.replacement}),
+            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     // A folder that cannot be made current leaves the start folder current.
     if (!folder.empty()) QDir::setCurrent(QString::fromStdString(folder));

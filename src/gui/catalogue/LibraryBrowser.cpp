@@ -49,11 +49,10 @@ bool LibraryBrowser::RefuseLongFolder(const QString& folder) {
     if (catalogue::FolderFitsRecords(path)) return false;
     // Stored, it would be dropped or show files whose paths a record cannot hold.
     if (messages_) {
-        messages_->DoMessageBox(
-            res::sid::kFolderPathTooLong,
-            res::FillInserts(res::Text(res::sid::kFolderPathTooLong),
-                             {path, std::to_string(catalogue::kMaxRecordPathChars)}),
-            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        messages_->DoMessageBox(res::sid::kFolderPathTooLong,
+                                res::Text(res::sid::kFolderPathTooLong,
+                                          {path, std::to_string(catalogue::kMaxRecordPathChars)}),
+                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     return true;
 }
@@ -148,8 +147,8 @@ void LibraryBrowser::StartScanner() {
 void LibraryBrowser::ShowMissingRoot() {
     if (!scanning_) return;
     scanning_->setText(QString::fromStdString(res::Text(res::sid::kLibraryRootMissing)));
-    scanning_->setToolTip(QString::fromStdString(
-        res::FillInserts(res::Text(res::sid::kLibraryRootMissingTip), {missingRoot_})));
+    scanning_->setToolTip(
+        QString::fromStdString(res::Text(res::sid::kLibraryRootMissingTip, {missingRoot_})));
     scanning_->show();
 }
 
@@ -165,8 +164,8 @@ void LibraryBrowser::OnStatusTimer() {
     if (!line) return;
     if (!missingRoot_.empty()) return;  // the line says the root is missing
     if (scanner_.Walking()) {
-        line->setText(QString::fromStdString(res::FillInserts(res::Text(res::sid::kScanningLibrary),
-                                                              {std::to_string(index_.Count())})));
+        line->setText(QString::fromStdString(
+            res::Text(res::sid::kScanningLibrary, {std::to_string(index_.Count())})));
         line->show();
     } else {
         line->hide();

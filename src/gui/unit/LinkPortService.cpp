@@ -89,8 +89,7 @@ int LinkPortService::ProbePort(int port) {
         return unit::StatusOk;
     }
     if (device.empty()) {
-        problems_[port] =
-            res::FillInserts(res::Text(res::sid::kNoDeviceForPort), {std::to_string(port)});
+        problems_[port] = res::Text(res::sid::kNoDeviceForPort, {std::to_string(port)});
         briefs_[port] = res::Text(res::sid::kNoDevice);
         return unit::StatusPortError;
     }

@@ -24,9 +24,6 @@ constexpr int kBaud = unit::kUnitBaud;
 
 bool IsPortIndex(int index) { return index >= 0 && index <= 3; }
 
-std::string Compose(std::uint32_t id, const std::vector<std::string>& inserts) {
-    return res::FillInserts(res::Text(id), inserts);
-}
 }  // namespace
 
 PortChoice::PortChoice(PortService& link, SettingsService& settings, msgbox::MessageHook& messages,
@@ -80,7 +77,7 @@ void PortChoice::ValidatePortSelection() {
         while (state_.portAvailable[first] == 0) ++first;
         state_.selectedPortIndex = first;
         if (stored != -1) {
-            std::string message = Compose(
+            std::string message = res::Text(
                 res::sid::kPortNoLongerAvailable,
                 // A damaged store can hold any 32-bit value; widen before adding.
                 {std::to_string(static_cast<long long>(stored) + 1), std::to_string(first + 1)});
@@ -88,7 +85,7 @@ void PortChoice::ValidatePortSelection() {
                 const std::string reason = link_.OpenProblem(stored + 1);
                 if (!reason.empty()) message += "\r\n" + reason;
                 message +=
-                    "\r\n" + Compose(res::sid::kPortStaysStored, {std::to_string(stored + 1)});
+                    "\r\n" + res::Text(res::sid::kPortStaysStored, {std::to_string(stored + 1)});
             }
             messages_.DoMessageBox(0, message, msgbox::MB_OK);
         }
@@ -168,16 +165,16 @@ bool PortChoice::ChoosePort(int index) {
     if (!IsPortIndex(current) || current == index) {
         // No other port to go back to; the link names this one, closed, and the item stays
         // choosable for a later try.
-        text = Compose(id, {std::to_string(index + 1), reason});
+        text = res::Text(id, {std::to_string(index + 1), reason});
     } else if (link_.SelectPort(current + 1, kBaud) == unit::StatusOk) {
         // The switch closed the port in use: it is open again, so a failed choice leaves the
         // tool working on the port it had.
         id = res::sid::kPortFailedOldKept;
-        text = Compose(id, {std::to_string(index + 1), reason, std::to_string(current + 1)});
+        text = res::Text(id, {std::to_string(index + 1), reason, std::to_string(current + 1)});
     } else {
         id = res::sid::kPortFailedOldLost;
-        text = Compose(id, {std::to_string(index + 1), reason, std::to_string(current + 1),
-                            link_.OpenProblem(current + 1)});
+        text = res::Text(id, {std::to_string(index + 1), reason, std::to_string(current + 1),
+                              link_.OpenProblem(current + 1)});
         state_.selectedPortIndex = -1;
         SyncChecks();
         lost = true;

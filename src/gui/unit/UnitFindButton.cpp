@@ -83,10 +83,9 @@ void UnitFindButton::ShowResults(const std::vector<session::FindResult>& results
         }
         box->setEditText(edit);
     }
-    std::string summary = !any ? res::Text(res::sid::kNoUnitAnswered)
-                               : res::FillInserts(res::Text(res::sid::kUnitsFound), {found});
-    if (!skipped.empty())
-        summary = res::FillInserts(res::Text(res::sid::kFindSkippedInUse), {summary, skipped});
+    std::string summary =
+        !any ? res::Text(res::sid::kNoUnitAnswered) : res::Text(res::sid::kUnitsFound, {found});
+    if (!skipped.empty()) summary = res::Text(res::sid::kFindSkippedInUse, {summary, skipped});
     const QString text = QString::fromStdString(summary);
     summary_->setText(text);
     summary_->setToolTip(text);

@@ -42,10 +42,6 @@ using res::sid::kStreamLimit;
 // How often the progress window is redrawn while a file is sent.
 constexpr int kRepaintMs = 20;
 
-std::string Composed(std::uint32_t id, const std::vector<std::string>& inserts) {
-    return res::FillInserts(res::Text(id), inserts);
-}
-
 // A message of the unit's link with the reason on a line of its own: the device, and whether it
 // is missing, held by another program, not permitted, silent or gone.
 std::string WithReason(const std::string& text, int status, unit::UnitLink* link,
@@ -174,8 +170,8 @@ public:
             // Stopped by Escape: what went and what stays, so the user can go on from there.
             messages->DoMessageBox(
                 res::sid::kUploadStopped,
-                Composed(res::sid::kUploadStopped,
-                         {JoinNames(sentNames_), std::to_string(uploads_.list().Count())}),
+                res::Text(res::sid::kUploadStopped,
+                          {JoinNames(sentNames_), std::to_string(uploads_.list().Count())}),
                 msgbox::MB_OK | msgbox::MB_ICONINFORMATION);
         }
     }
@@ -196,22 +192,22 @@ private:
         switch (e.cause) {
             case session::FailureCause::AlreadyOnUnit:
                 failureId_ = kAlreadyOnUnit;
-                failure_ = Composed(kAlreadyOnUnit, {name});
+                failure_ = res::Text(kAlreadyOnUnit, {name});
                 return;
             case session::FailureCause::EmptyFile:
                 // A file that became empty since it was queued would leave the unit waiting.
                 failureId_ = res::sid::kEmptyFileNotSent;
-                failure_ = Composed(res::sid::kEmptyFileNotSent, {name});
+                failure_ = res::Text(res::sid::kEmptyFileNotSent, {name});
                 return;
             case session::FailureCause::SourceChanged:
             case session::FailureCause::ChangedWhileSent:
                 failureId_ = kSendFailed;
-                failure_ = Composed(kSendFailed, {name, std::to_string(e.status)}) + "\r\n" +
+                failure_ = res::Text(kSendFailed, {name, std::to_string(e.status)}) + "\r\n" +
                            session::SourceChangeText(e, res::Text(res::sid::kEraseAllCommand));
                 return;
             case session::FailureCause::Unit:
                 failureId_ = kSendFailed;
-                failure_ = WithReason(Composed(kSendFailed, {name, std::to_string(e.status)}),
+                failure_ = WithReason(res::Text(kSendFailed, {name, std::to_string(e.status)}),
                                       e.status, link_, e.source->path);
                 return;
         }
@@ -296,8 +292,8 @@ int UnitOperations::Refresh(bool quiet) {
         if (report.notEnoughMemory)
             messages_->DoMessageBox(kNotEnoughMemory, res::Text(kNotEnoughMemory), msgbox::MB_OK);
         if (report.streamLimitPassed)
-            messages_->DoMessageBox(0, Composed(kStreamLimit, {std::to_string(report.streamLimit)}),
-                                    msgbox::MB_OK);
+            messages_->DoMessageBox(
+                0, res::Text(kStreamLimit, {std::to_string(report.streamLimit)}), msgbox::MB_OK);
     }
     if (report.status != unit::StatusOk && !quiet && messages_) {
         messages_->DoMessageBox(
@@ -351,7 +347,7 @@ void UnitOperations::RequeueUnlisted(const std::vector<catalogue::BitstreamEntry
     });
     if (messages_)
         messages_->DoMessageBox(res::sid::kSentNotListed,
-                                Composed(res::sid::kSentNotListed, {session::JoinNames(missing)}) +
+                                res::Text(res::sid::kSentNotListed, {session::JoinNames(missing)}) +
                                     "\r\n" + res::Text(res::sid::kSentNotListedRequeued),
                                 msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
 }

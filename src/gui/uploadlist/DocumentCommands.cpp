@@ -112,8 +112,8 @@ void DocumentCommands::OpenPath(const std::string& path) {
     if (read && info.Truncated())
         messages_->DoMessageBox(
             0,
-            res::FillInserts(res::Text(res::sid::kListTruncated),
-                             {path, std::to_string(info.present), std::to_string(info.promised)}),
+            res::Text(res::sid::kListTruncated,
+                      {path, std::to_string(info.present), std::to_string(info.promised)}),
             msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     if (read) {
         path_ = uploadlist::AbsolutePath(path);
@@ -146,10 +146,9 @@ bool DocumentCommands::FileSaveAs() {
         // The dialog confirmed the name as typed; a name the extension rule made is asked about
         // here, so an existing file is never replaced without a question.
         if (path == typed || !Exists(path) ||
-            messages_->DoMessageBox(res::sid::kReplaceQuestion,
-                                    res::FillInserts(res::Text(res::sid::kReplaceQuestion), {path}),
-                                    msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) ==
-                msgbox::IDYES) {
+            messages_->DoMessageBox(
+                res::sid::kReplaceQuestion, res::Text(res::sid::kReplaceQuestion, {path}),
+                msgbox::MB_YESNO | msgbox::MB_ICONEXCLAMATION) == msgbox::IDYES) {
             return WriteTo(path);
         }
     }
@@ -174,10 +173,9 @@ bool DocumentCommands::WriteTo(const std::string& path) {
     // The writer knows the cause; a save that fails in silence looks like one that worked.
     const std::string why = written ? std::string() : uploadlist::DescribeSaveFailure(result, path);
     if (!why.empty()) {
-        messages_->DoMessageBox(
-            res::sid::kSaveFailed,
-            res::FillInserts(res::Text(res::sid::kSaveFailed), {path, Sentence(why)}),
-            msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
+        messages_->DoMessageBox(res::sid::kSaveFailed,
+                                res::Text(res::sid::kSaveFailed, {path, Sentence(why)}),
+                                msgbox::MB_OK | msgbox::MB_ICONEXCLAMATION);
     }
     if (written && path_ != path) {
         path_ = path;

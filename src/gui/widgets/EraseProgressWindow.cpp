@@ -36,8 +36,7 @@ EraseProgressWindow::EraseProgressWindow(QWidget* owner)
 }
 
 QString EraseProgressWindow::ElapsedText(int seconds) {
-    return QString::fromStdString(
-        res::FillInserts(res::Text(res::sid::kEraseElapsed), {std::to_string(seconds)}));
+    return QString::fromStdString(res::Text(res::sid::kEraseElapsed, {std::to_string(seconds)}));
 }
 
 void EraseProgressWindow::showEvent(QShowEvent* event) {
