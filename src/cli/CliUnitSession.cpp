@@ -78,4 +78,9 @@ void CliUnitSession::ReportFailure(const std::string& what, UnitStatus status,
     std::fprintf(stderr, "%s\n", FailureText(what, status, file, refusalAdvice).c_str());
 }
 
+std::string WithoutProgramName(std::string text) {
+    if (text.rfind("zr415: ", 0) == 0) text.erase(0, 7);
+    return text;
+}
+
 }  // namespace zr415::cli

@@ -49,6 +49,10 @@ private:
     int port_ = 1;
 };
 
+// `text` (a FailureText, say) without the "zr415: " it may start with, for lines that name the
+// unit instead of the program.
+std::string WithoutProgramName(std::string text);
+
 // The port mapping the command line uses for --port.
 unit::PortResolver CliPortResolver();
 

@@ -24,11 +24,6 @@ struct UnitResult {
     unit::UnitSnapshot snapshot;
 };
 
-std::string WithoutProgramName(std::string text) {
-    if (text.rfind("zr415: ", 0) == 0) text.erase(0, 7);
-    return text;
-}
-
 // "" or the usage error for two names of one device.
 bool NamedOnce(const GlobalOptions& g, const char* command) {
     std::vector<std::string> devices;

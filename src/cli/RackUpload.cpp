@@ -12,6 +12,7 @@
 #include "RackProgress.h"
 #include "RackWorkers.h"
 #include "UnitTargets.h"
+#include "UploadReport.h"
 #include "core/io/PrintableText.h"
 #include "core/res/StringIds.h"
 #include "core/res/StringTable.h"
@@ -39,17 +40,6 @@ struct RackUnit {
 };
 
 // "zr415: cannot X" reads "cannot X" after the unit's name.
-std::string WithoutProgramName(std::string text) {
-    if (text.rfind("zr415: ", 0) == 0) text.erase(0, 7);
-    return text;
-}
-
-std::string Names(const std::vector<session::UploadSource>& sources) {
-    std::string out;
-    for (const auto& s : sources) out += (out.empty() ? "" : ", ") + PrintableText(s.name);
-    return out;
-}
-
 // Shows one unit's upload events in the rack's progress and keeps the interrupt's record of
 // the file in flight.
 class RackDriver : public session::UploadDriver {
@@ -76,7 +66,8 @@ public:
             case UploadEventKind::FileFailed: {
                 interrupt_.Sent(index_);
                 unit_.failedName = PrintableText(e.source->name);
-                const std::string text = WithoutProgramName(FailureText(e));
+                const std::string text =
+                    UploadFailureText(e, *unit_.session, EraseCommandFor(unit_.target));
                 unit_.problems.push_back(text);
                 progress_.UnitMessage(index_, text);
                 break;
@@ -87,24 +78,6 @@ public:
     }
 
 private:
-    std::string FailureText(const session::UploadEvent& e) const {
-        const session::UploadSource& s = *e.source;
-        const std::string what = "upload " + PrintableText(s.name);
-        switch (e.cause) {
-            case session::FailureCause::Unit:
-                return unit_.session->FailureText(what, e.status, PrintableText(s.path));
-            case session::FailureCause::AlreadyOnUnit:
-                return "cannot " + what + ": it is already on the ZR415.";
-            case session::FailureCause::EmptyFile:
-                return "cannot " + what + ": " + PrintableText(s.path) + " is empty (0 bytes) now.";
-            case session::FailureCause::SourceChanged:
-            case session::FailureCause::ChangedWhileSent:
-                return "cannot " + what + ": " +
-                       PrintableText(session::SourceChangeText(e, EraseCommandFor(unit_.target)));
-        }
-        return "cannot " + what;
-    }
-
     std::size_t index_;
     RackUnit& unit_;
     RackProgress& progress_;
@@ -142,30 +115,18 @@ void SendToUnit(std::size_t index, RackUnit& unit, const UploadBatch& batch, Rac
     unit.outcome = s.Upload(batch.items, driver);
     unit.end = Clock::now();
     const auto& o = unit.outcome;
-    if (o.failed && o.notSent.size() > 1) {
-        const std::size_t after = o.notSent.size() - 1;
-        progress.UnitMessage(index,
-                             Counted(after, "file") + " after it " + (after == 1 ? "was" : "were") +
-                                 " not sent: " + Names({o.notSent.begin() + 1, o.notSent.end()}));
-    }
-    if (!o.failed) {
-        if (s.Refresh().status != unit::StatusOk) {
-            progress.UnitMessage(index,
-                                 "the unit's list could not be read after the upload, so the "
-                                 "sent files were not checked against it.");
-        } else if (const auto missing = s.SentButNotListed(); !missing.empty()) {
-            const std::string text =
-                PrintableText(res::Text(res::sid::kSentNotListed, {session::JoinNames(missing)}));
-            unit.problems.push_back(text);
+    if (o.failed) {
+        if (const std::string text = NotSentAfterText(o); !text.empty())
+            progress.UnitMessage(index, text);
+    } else {
+        bool missing = false;
+        if (const std::string text = SentFilesCheck(s, &missing); !text.empty()) {
+            if (missing) unit.problems.push_back(text);
             progress.UnitMessage(index, text);
         }
     }
     if (o.stopped) {
-        std::string text = "stopped after " + std::to_string(o.sent.size()) + " of " +
-                           Counted(batch.items.size(), "file") + ".";
-        if (!o.sent.empty()) text += " Sent: " + Names(o.sent) + ".";
-        if (!o.notSent.empty()) text += " Not sent: " + Names(o.notSent) + ".";
-        progress.UnitMessage(index, text);
+        progress.UnitMessage(index, StoppedText(o, batch.items.size()));
     }
     progress.UnitEnded(index, o.failed ? "failed" : o.stopped ? "stopped" : "done");
 }

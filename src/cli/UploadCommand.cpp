@@ -10,6 +10,7 @@
 #include "RackUpload.h"
 #include "UploadBatch.h"
 #include "UploadInterrupt.h"
+#include "UploadReport.h"
 #include "WholeListCheck.h"
 #include "core/io/PrintableText.h"
 #include "core/res/StringIds.h"
@@ -21,13 +22,6 @@ namespace zr415::cli {
 namespace {
 using namespace zr415::unit;
 using io::PrintableText;
-
-std::string NameList(const std::vector<UploadItem>& items, std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t i = from; i < to; ++i)
-        out += (i > from ? ", " : "") + PrintableText(items[i].name);
-    return out;
-}
 
 void PrintProblems(const std::string& intro, const std::vector<std::string>& problems) {
     std::fprintf(stderr, "zr415 upload: %s; nothing was sent:\n", intro.c_str());
@@ -93,26 +87,8 @@ public:
 
 private:
     void ReportFailure(const session::UploadEvent& e) const {
-        const session::UploadSource& s = *e.source;
-        const std::string what = "upload " + PrintableText(s.name);
-        switch (e.cause) {
-            case session::FailureCause::Unit:
-                session_.ReportFailure(what, e.status, PrintableText(s.path));
-                break;
-            case session::FailureCause::AlreadyOnUnit:
-                std::fprintf(stderr, "zr415: cannot %s: it is already on the ZR415.\n",
-                             what.c_str());
-                break;
-            case session::FailureCause::EmptyFile:
-                std::fprintf(stderr, "zr415: cannot %s: %s is empty (0 bytes) now.\n", what.c_str(),
-                             PrintableText(s.path).c_str());
-                break;
-            case session::FailureCause::SourceChanged:
-            case session::FailureCause::ChangedWhileSent:
-                std::fprintf(stderr, "zr415: cannot %s: %s\n", what.c_str(),
-                             PrintableText(session::SourceChangeText(e, EraseCommand(g_))).c_str());
-                break;
-        }
+        std::fprintf(stderr, "zr415: %s\n",
+                     UploadFailureText(e, session_, EraseCommand(g_)).c_str());
     }
 
     const GlobalOptions& g_;
@@ -124,19 +100,10 @@ private:
 // Reads the unit's list again and names every sent file it does not list. False when one is
 // missing; a list that cannot be read is only pointed out.
 bool CheckSentFilesListed(CliUnitSession& session) {
-    session::UnitSession& unit = session.Unit();
-    if (unit.Refresh().status != StatusOk) {
-        std::fprintf(stderr,
-                     "zr415 upload: the unit's list could not be read after the upload, so the "
-                     "sent files were not checked against it.\n");
-        return true;
-    }
-    const std::vector<session::UploadSource> missing = unit.SentButNotListed();
-    if (missing.empty()) return true;
-    std::fprintf(
-        stderr, "zr415 upload: %s\n",
-        PrintableText(res::Text(res::sid::kSentNotListed, {session::JoinNames(missing)})).c_str());
-    return false;
+    bool missing = false;
+    const std::string text = SentFilesCheck(session.Unit(), &missing);
+    if (!text.empty()) std::fprintf(stderr, "zr415 upload: %s\n", text.c_str());
+    return !missing;
 }
 
 }  // namespace
@@ -200,26 +167,13 @@ int RunUpload(const GlobalOptions& g, const ParsedArgs& args) {
     CliUploadDriver driver(g, session, interrupt, bar);
     const session::UploadOutcome outcome = unit.Upload(items, driver);
     if (outcome.failed) {
-        if (outcome.notSent.size() > 1) {
-            const std::size_t after = outcome.notSent.size() - 1;
-            std::fprintf(stderr, "%s after it %s not sent: %s\n", Counted(after, "file").c_str(),
-                         after == 1 ? "was" : "were",
-                         NameList(outcome.notSent, 1, outcome.notSent.size()).c_str());
-        }
+        if (const std::string text = NotSentAfterText(outcome); !text.empty())
+            std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailed;
     }
     const bool allListed = CheckSentFilesListed(session);
     if (outcome.stopped || interrupt.StopRequested()) {
-        const std::size_t sentCount = outcome.sent.size();
-        std::fprintf(stderr, "zr415: stopped after %zu of %s.", sentCount,
-                     Counted(items.size(), "file").c_str());
-        if (sentCount > 0)
-            std::fprintf(stderr, " Sent: %s.",
-                         NameList(outcome.sent, 0, outcome.sent.size()).c_str());
-        if (!outcome.notSent.empty())
-            std::fprintf(stderr, " Not sent: %s.",
-                         NameList(outcome.notSent, 0, outcome.notSent.size()).c_str());
-        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "zr415: %s\n", StoppedText(outcome, items.size()).c_str());
         return kExitInterrupted;
     }
     if (!allListed) return kExitFailed;
